@@ -1,0 +1,46 @@
+# Helpers every folder uses, so that warnings and layout rules are the same everywhere.
+
+# Strict warnings, as errors, for the project's own code only.
+function(ludo_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                             -Wold-style-cast -Wcast-align -Woverloaded-virtual
+                                             -Wnull-dereference -Werror)
+endfunction()
+
+# ludo_library(name SOURCES ... DEPS ...): a library whose public headers sit in its folder and are
+# included by path from the repository root ("game/match/Board.h").
+function(ludo_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    ludo_warnings(${name})
+endfunction()
+
+# ludo_test(name SOURCES ... DEPS ... [LABELS ...]): one GoogleTest binary registered with CTest.
+function(ludo_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+    ludo_warnings(${name})
+    include(GoogleTest)
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                         PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+                         DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# Adds every direct sub-folder that has a CMakeLists.txt, in name order, so that new parts join the
+# build without anyone editing a shared list. Dependencies between them are by target name.
+macro(ludo_add_subfolders)
+    file(GLOB _ludo_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+         ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT _ludo_children)
+    foreach(_child ${_ludo_children})
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt)
+            add_subdirectory(${_child})
+        endif()
+    endforeach()
+endmacro()

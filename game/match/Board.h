@@ -51,6 +51,13 @@ constexpr SquareId PathSquare(Colour c, int pathIndex) {
 
 constexpr bool IsTrackSquare(SquareId s) { return s < kTrackSquares; }
 
+// The path index at which a colour's pawns stand on a track square; -1 for the one track square its
+// path never visits (the one just before its start square).
+constexpr int PathIndexOnTrack(Colour c, int trackSquare) {
+    const int index = (trackSquare - StartTrackSquare(c) + kTrackSquares) % kTrackSquares;
+    return index <= kLastTrackIndex ? index : -1;
+}
+
 // Start squares and star squares: no capture happens there, and blocks dissolve there.
 constexpr bool IsSafeSquare(SquareId s) {
     return IsTrackSquare(s) && (s % 13 == 0 || s % 13 == kStarPathIndex);

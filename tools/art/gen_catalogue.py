@@ -43,7 +43,7 @@ def pawns():
     for skin in pieces.PAWN_ORDER:
         for c in SEATS:
             rel = 'pawns/%s/%s.svg' % (skin, c)
-            d = new(64, 80, rel)
+            d = new(80, 100, rel)
             d.vb = (0, 0, 128, 160)
             d.add(pieces.pawn(d, skin, c))
             d.save(rel)

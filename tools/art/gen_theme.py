@@ -13,7 +13,7 @@ FONTS = {
     'textBlack': '/usr/share/fonts/truetype/lato/Lato-Black.ttf',
 }
 
-if __name__ == '__main__':
+def main():
     theme = {
         'comment': 'Palette and fonts of the game. Colours are #rrggbb; fonts are absolute paths from the Debian packages '
                    'fonts-league-spartan (display) and fonts-lato (text).',
@@ -24,3 +24,7 @@ if __name__ == '__main__':
     with open(os.path.join(ART, 'theme.json'), 'w') as f:
         json.dump(theme, f, indent=1)
         f.write('\n')
+
+
+if __name__ == '__main__':
+    main()

@@ -97,7 +97,7 @@ def bar(name, W, H, fill_top, fill_bot, inner=False, stripes=False):
     r = H / 2.0
     if inner:
         d.add(path(rrect_path(0, 0, W, H, r), fill=C['bgDeep'], fill_opacity=0.85))
-        d.add(path(rrect_path(0, 0, W, H, r), fill='none', stroke='#000000', stroke_opacity=0.25, stroke_width=2))
+        d.add(path(rrect_path(1, 1, W - 2, H - 2, r - 1), fill='none', stroke='#ffffff', stroke_opacity=0.22, stroke_width=2))
         d.add(path(rrect_path(3, 2, W - 6, H * 0.5, r * 0.6), fill='#000000', fill_opacity=0.25))
         d.add(path('M%s %s H%s' % (fmt(r), fmt(H - 1.5), fmt(W - r)), stroke='#ffffff', stroke_opacity=0.18, stroke_width=2))
     else:
@@ -224,8 +224,8 @@ def logo():
     for (x, y, w, h) in ((cx - 40, cy - 160, 80, 320), (cx - 160, cy - 40, 320, 80)):
         d.add(rect(x, y, w, h, 20, fill='#ffffff', fill_opacity=0.08))
     # die, tilted, behind the pawns
-    d.add(g(pieces.dice_face(d, 'classic', 5, -80, -80, 160), transform='translate(%d %d) rotate(-14)' % (cx, cy - 56)))
-    for colour, x, y, h in (('green', 146, 392, 150), ('yellow', 366, 392, 150), ('red', 206, 420, 176), ('blue', 306, 420, 176)):
+    d.add(g(pieces.dice_face(d, 'classic', 6, -100, -100, 200), transform='translate(%d %d) rotate(-14)' % (cx, cy - 70)))
+    for colour, x, y, h in (('green', 130, 404, 190), ('yellow', 382, 404, 190), ('red', 202, 444, 220), ('blue', 310, 444, 220)):
         d.add(pieces.pawn_at(d, 'classic', colour, x, y, h))
     for sx, sy, r in ((110, 130, 14), (404, 120, 10), (430, 210, 7)):
         d.add(path(rounded_star_path(sx, sy, r, r * 0.35, 4, -90, 0.05), fill='#ffffff', fill_opacity=0.9))

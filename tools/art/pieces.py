@@ -11,7 +11,7 @@ from palette import COLORS, seat
 DICE_SKINS = {
     'classic': dict(top='#ffffff', mid='#f3f0fa', bot='#d9d3ea', edge='#b7aed0', pip='#2a2250', pip1='#e8403f',
                     shape='circle', radius=0.22),
-    'palladium': dict(top='#f4f7fb', mid='#d5dce6', bot='#a9b4c4', edge='#7f8ba0', pip='#34405a', pip1='#34405a',
+    'palladium': dict(top='#eef4fb', mid='#c6d2e2', bot='#8d9db6', edge='#64758f', pip='#2c3e66', pip1='#2c3e66',
                       shape='circle', radius=0.2, bevel='#ffffff'),
     'silver': dict(top='#ffffff', mid='#d8dce6', bot='#9aa1b3', edge='#6f7689', pip='#1c2742', pip1='#1c2742',
                    shape='circle', radius=0.18, sheen=True),

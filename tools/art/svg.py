@@ -139,21 +139,29 @@ class Doc:
                 fmt(float(off)), col, '' if op == 1 else ' stop-opacity="%s"' % fmt(float(op))))
         return ''.join(out)
 
+    @staticmethod
+    def _c(v, user):
+        # The engine's rasteriser reads bare numbers as pixels even in bounding-box units, so
+        # fractions of the box are always written as percentages.
+        return fmt(float(v)) if user else fmt(float(v) * 100.0) + '%'
+
     def lin(self, stops, x1=0, y1=0, x2=0, y2=1, user=False, transform=None):
         i = self._id()
+        c = lambda v: self._c(v, user)
         self.defs.append('<linearGradient id="%s" x1="%s" y1="%s" x2="%s" y2="%s"%s%s>%s</linearGradient>' % (
-            i, fmt(float(x1)), fmt(float(y1)), fmt(float(x2)), fmt(float(y2)),
+            i, c(x1), c(y1), c(x2), c(y2),
             ' gradientUnits="userSpaceOnUse"' if user else '',
             (' gradientTransform="%s"' % transform) if transform else '', self._stops(stops)))
         return 'url(#%s)' % i
 
     def rad(self, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None, user=False):
         i = self._id()
+        c = lambda v: self._c(v, user)
         f = ''
         if fx is not None:
-            f = ' fx="%s" fy="%s"' % (fmt(float(fx)), fmt(float(fy)))
+            f = ' fx="%s" fy="%s"' % (c(fx), c(fy))
         self.defs.append('<radialGradient id="%s" cx="%s" cy="%s" r="%s"%s%s>%s</radialGradient>' % (
-            i, fmt(float(cx)), fmt(float(cy)), fmt(float(r)), f,
+            i, c(cx), c(cy), c(r), f,
             ' gradientUnits="userSpaceOnUse"' if user else '', self._stops(stops)))
         return 'url(#%s)' % i
 

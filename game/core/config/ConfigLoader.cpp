@@ -1,6 +1,7 @@
 // Reading and checking the authored catalogues. Every problem is reported as
 // "<file>: <entry>: <what>" and stops the load: a game with a broken catalogue must not start.
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -134,39 +135,57 @@ bool ReadSides(const Json& entry, Dice& dice, const std::string& where, std::str
     return true;
 }
 
-bool ReadDices(const Json& root, std::vector<Dice>& out, std::string& problem) {
-    const Json* list = EntryArray(root, "customDices", Config::Minimums::dice, problem);
+// Dice and pawn skins share their catalogue shape: id, name, tier, icon, pieces. readRest reads the
+// members of one kind; a skin's id must be unique and skin 0, the one a new player uses, owned.
+template <typename Skin, typename ReadRest>
+bool ReadSkins(const Json& root, std::string_view key, std::size_t minimum, std::string_view folder,
+               std::string_view kind, std::vector<Skin>& out, std::string& problem,
+               ReadRest readRest) {
+    const Json* list = EntryArray(root, key, minimum, problem);
     if (!list) return false;
     std::set<int> ids;
     for (std::size_t i = 0; i < list->size(); ++i) {
         const Json& entry = (*list)[i];
-        const auto id = ReadId(entry, "id", EntryName("customDices", i), problem);
+        const auto id = ReadId(entry, "id", EntryName(key, i), problem);
         if (!id) return false;
-        const std::string where = EntryName("customDices", i, id);
-        Dice dice;
-        dice.id = *id;
+        const std::string where = EntryName(key, i, id);
+        Skin skin;
+        skin.id = *id;
         JsonFields fields(entry, where, &problem);
-        fields.String("mName", dice.mName, true)
-            .EnumIn("mType", dice.mType, 0, kSkinTierCount - 1, true)
-            .PictureName("mIcon", dice.mIcon, true)
-            .IntIn("mPiecesCount", dice.mPiecesCount, 0, 1'000'000)
-            .IntIn("mPieces", dice.mPieces, 1, 1000)
-            .Float("mBooster", dice.mBooster);
+        fields.String("mName", skin.mName, true)
+            .EnumIn("mType", skin.mType, 0, kSkinTierCount - 1, true)
+            .PictureName("mIcon", skin.mIcon, true)
+            .IntIn("mPiecesCount", skin.mPiecesCount, 0, 1'000'000)
+            .IntIn("mPieces", skin.mPieces, 1, 1000);
         if (!fields.ok()) return false;
-        if (dice.mName.empty()) return Fail(problem, where, "mName must not be empty");
-        if (!CheckPictureName(dice.mIcon, "dice/", where, "mIcon", problem)) return false;
-        if (!ReadSides(entry, dice, where, problem)) return false;
-        if (!ids.insert(dice.id).second) {
-            return Fail(problem, where, "id " + std::to_string(dice.id) + " is used twice");
+        if (skin.mName.empty()) return Fail(problem, where, "mName must not be empty");
+        if (!CheckPictureName(skin.mIcon, folder, where, "mIcon", problem)) return false;
+        if (!readRest(entry, skin, fields, where)) return false;
+        if (!ids.insert(skin.id).second) {
+            return Fail(problem, where, "id " + std::to_string(skin.id) + " is used twice");
         }
-        if (dice.id == 0 && dice.isLocked()) {
+        if (skin.id == 0 && skin.isLocked()) {
             return Fail(problem, where,
-                        "the default dice must be owned (mPiecesCount at least mPieces)");
+                        "the default " + std::string(kind) +
+                            " must be owned (mPiecesCount at least mPieces)");
         }
-        out.push_back(std::move(dice));
+        out.push_back(std::move(skin));
     }
+    return true;
+}
+
+bool ReadDices(const Json& root, std::vector<Dice>& out, std::string& problem) {
+    const bool read = ReadSkins(
+        root, "customDices", Config::Minimums::dice, "dice/", "dice", out, problem,
+        [&problem](const Json& entry, Dice& dice, JsonFields& fields, const std::string& where) {
+            fields.Float("mBooster", dice.mBooster);
+            return fields.ok() && ReadSides(entry, dice, where, problem);
+        });
+    if (!read) return false;
     for (int id = 0; id < Config::Minimums::computerDiceIds; ++id) {
-        if (!ids.contains(id)) {
+        const bool present =
+            std::any_of(out.begin(), out.end(), [id](const Dice& d) { return d.id == id; });
+        if (!present) {
             return Fail(problem, "customDices",
                         "no dice with id " + std::to_string(id) + " (computer seats use ids 0 to " +
                             std::to_string(Config::Minimums::computerDiceIds - 1) + ")");
@@ -176,48 +195,27 @@ bool ReadDices(const Json& root, std::vector<Dice>& out, std::string& problem) {
 }
 
 bool ReadPawns(const Json& root, std::vector<Pawn>& out, std::string& problem) {
-    const Json* list = EntryArray(root, "customPawns", Config::Minimums::pawns, problem);
-    if (!list) return false;
     static constexpr std::array<std::string_view, kColorCount> kColourKeys = {"yellow", "blue",
                                                                               "red", "green"};
-    std::set<int> ids;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        const Json& entry = (*list)[i];
-        const auto id = ReadId(entry, "id", EntryName("customPawns", i), problem);
-        if (!id) return false;
-        const std::string where = EntryName("customPawns", i, id);
-        Pawn pawn;
-        pawn.id = *id;
-        JsonFields fields(entry, where, &problem);
-        fields.String("mName", pawn.mName, true)
-            .EnumIn("mType", pawn.mType, 0, kSkinTierCount - 1, true)
-            .PictureName("mIcon", pawn.mIcon, true)
-            .IntIn("mPiecesCount", pawn.mPiecesCount, 0, 1'000'000)
-            .IntIn("mPieces", pawn.mPieces, 1, 1000)
-            .IntIn("mColor", pawn.mColor, 0, kColorCount - 1);
-        const Json* colours = fields.Object("mColors");
-        if (!fields.ok()) return false;
-        if (pawn.mName.empty()) return Fail(problem, where, "mName must not be empty");
-        if (!CheckPictureName(pawn.mIcon, "pawns/", where, "mIcon", problem)) return false;
-        JsonFields colourFields(*colours, where + ": mColors", &problem);
-        for (std::string_view colour : kColourKeys) {
-            Picture picture;
-            colourFields.PictureName(colour, picture, true);
-            if (!colourFields.ok() ||
-                !CheckPictureName(picture, "pawns/", where + ": mColors", colour, problem)) {
-                return false;
+    const bool read = ReadSkins(
+        root, "customPawns", Config::Minimums::pawns, "pawns/", "pawn", out, problem,
+        [&problem](const Json&, Pawn& pawn, JsonFields& fields, const std::string& where) {
+            fields.IntIn("mColor", pawn.mColor, 0, kColorCount - 1);
+            const Json* colours = fields.Object("mColors");
+            if (!fields.ok()) return false;
+            JsonFields colourFields(*colours, where + ": mColors", &problem);
+            for (std::string_view colour : kColourKeys) {
+                Picture picture;
+                colourFields.PictureName(colour, picture, true);
+                if (!colourFields.ok() ||
+                    !CheckPictureName(picture, "pawns/", where + ": mColors", colour, problem)) {
+                    return false;
+                }
+                pawn.mColors.push_back(std::move(picture));
             }
-            pawn.mColors.push_back(std::move(picture));
-        }
-        if (!ids.insert(pawn.id).second) {
-            return Fail(problem, where, "id " + std::to_string(pawn.id) + " is used twice");
-        }
-        if (pawn.id == 0 && pawn.isLocked()) {
-            return Fail(problem, where,
-                        "the default pawn must be owned (mPiecesCount at least mPieces)");
-        }
-        out.push_back(std::move(pawn));
-    }
+            return true;
+        });
+    if (!read) return false;
     // Chests draw a pawn by a number below the pawn count, so the ids must be exactly 0..n-1.
     const int count = static_cast<int>(out.size());
     for (std::size_t i = 0; i < out.size(); ++i) {

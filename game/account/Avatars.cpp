@@ -25,7 +25,9 @@ bool OwnedFromJson(T& out, JsonFields& fields) {
 }
 }  // namespace
 
-Json ToJson(const UserAvatar& avatar, int avatarIndex) { return OwnedToJson(avatar, avatarIndex); }
+Json ToJson(const UserAvatar& avatar, int avatarIndex) {
+    return OwnedToJson(avatar, avatarIndex);
+}
 Json ToJson(const UserAvatarFrame& frame, int avatarFrameIndex) {
     return OwnedToJson(frame, avatarFrameIndex);
 }

@@ -37,7 +37,9 @@ bool ReadStored(const Json&, Chest& out, JsonFields& fields) {
     return fields.ok();
 }
 
-std::string WriteChestList(const std::vector<Chest>& chests) { return WriteJsonArray(chests); }
+std::string WriteChestList(const std::vector<Chest>& chests) {
+    return WriteJsonArray(chests);
+}
 std::optional<std::vector<Chest>> ReadChestList(std::string_view text, std::string* error) {
     return ReadStoredArray<Chest>(text, error);
 }

@@ -57,7 +57,9 @@ bool ReadStored(const Json&, Pawn& out, JsonFields& fields) {
     return fields.ok();
 }
 
-std::string WriteDiceList(const std::vector<Dice>& dices) { return WriteJsonArray(dices); }
+std::string WriteDiceList(const std::vector<Dice>& dices) {
+    return WriteJsonArray(dices);
+}
 std::string WritePawnList(const std::vector<Pawn>& pawns, int pawnIndex) {
     return WriteJsonArray(pawns, pawnIndex);
 }

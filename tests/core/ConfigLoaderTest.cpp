@@ -20,7 +20,8 @@ protected:
                ("ludo-config-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::create_directories(dir_);
         for (const auto& file : fs::directory_iterator("assets/data")) {
-            if (file.path().extension() == ".json") fs::copy_file(file.path(), dir_ / file.path().filename());
+            if (file.path().extension() == ".json")
+                fs::copy_file(file.path(), dir_ / file.path().filename());
         }
     }
     void TearDown() override { fs::remove_all(dir_); }

@@ -76,9 +76,9 @@ TEST_F(ConfigTest, ShippedCataloguesLoad) {
     ASSERT_EQ(config.bidCards.size(), 6u);
     EXPECT_EQ(config.bidCards.front().entryFee, 500);
     EXPECT_EQ(config.bidCards.back().entryFee, 1000000);
-    EXPECT_TRUE(std::any_of(config.bidCards.begin(), config.bidCards.end(),
-                            [](const BidCard& c) { return c.entryFee == 150000; }))
-        << "the default bet is one of the tables";
+    EXPECT_TRUE(std::any_of(config.bidCards.begin(), config.bidCards.end(), [](const BidCard& c) {
+        return c.entryFee == 150000;
+    })) << "the default bet is one of the tables";
     // Every tier a chest can award has a dice skin to draw from.
     for (int tier = 0; tier < kSkinTierCount; ++tier) {
         EXPECT_TRUE(std::any_of(config.customDices.begin(), config.customDices.end(),
@@ -92,13 +92,12 @@ TEST_F(ConfigTest, RankNames) {
         int level;
         std::string_view rank;
     };
-    const Case cases[] = {{-5, "Beginner"},    {0, "Beginner"},      {2, "Beginner"},
-                          {3, "Trainee"},      {5, "Trainee"},       {6, "Explorer"},
-                          {11, "Hero"},        {20, "Veteran"},      {21, "Guru"},
-                          {40, "Lord"},        {41, "Champion"},     {56, "Elite"},
-                          {90, "Super Star"},  {91, "Celebrity"},    {110, "Celebrity"},
-                          {111, "Phenomenon"}, {135, "Phenomenon"},  {136, "Legend"},
-                          {100000, "Legend"}};
+    const Case cases[] = {
+        {-5, "Beginner"},    {0, "Beginner"},   {2, "Beginner"},    {3, "Trainee"},
+        {5, "Trainee"},      {6, "Explorer"},   {11, "Hero"},       {20, "Veteran"},
+        {21, "Guru"},        {40, "Lord"},      {41, "Champion"},   {56, "Elite"},
+        {90, "Super Star"},  {91, "Celebrity"}, {110, "Celebrity"}, {111, "Phenomenon"},
+        {135, "Phenomenon"}, {136, "Legend"},   {100000, "Legend"}};
     for (const Case& c : cases) EXPECT_EQ(Config::GetRankName(c.level), c.rank) << c.level;
 }
 
@@ -108,11 +107,24 @@ TEST_F(ConfigTest, Abbreviations) {
         std::string text;
     };
     const Case cases[] = {
-        {0, "0"},          {12, "12"},          {999, "999"},          {1000, "1 K"},
-        {1499, "1 K"},     {1500, "2 K"},       {2500, "3 K"},         {12345, "12 K"},
-        {100000, "100 K"}, {150000, "150 K"},   {999499, "999 K"},     {1000000, "1 M"},
-        {3000000, "3 M"},  {1000000000, "1 B"}, {2147483647, "2 B"},   {-1500, "-2 K"},
-        {-12, "-12"},      {999999999, "1000 M"} /* single precision, as shown before */,
+        {0, "0"},
+        {12, "12"},
+        {999, "999"},
+        {1000, "1 K"},
+        {1499, "1 K"},
+        {1500, "2 K"},
+        {2500, "3 K"},
+        {12345, "12 K"},
+        {100000, "100 K"},
+        {150000, "150 K"},
+        {999499, "999 K"},
+        {1000000, "1 M"},
+        {3000000, "3 M"},
+        {1000000000, "1 B"},
+        {2147483647, "2 B"},
+        {-1500, "-2 K"},
+        {-12, "-12"},
+        {999999999, "1000 M"} /* single precision, as shown before */,
         {1000000000000, "1000 B"},
     };
     for (const Case& c : cases) EXPECT_EQ(Config::GetAbreviation(c.value), c.text) << c.value;
@@ -313,8 +325,8 @@ TEST_F(ConfigTest, DeviceIdDigitsComeFromTheClocks) {
     Config::CustomPlayerID.clear();
     settings.DeleteAll();
     // The last character of each.
-    const std::string last = Config::GetIniqueId(
-        settings, clock, [](std::size_t count) { return count - 1; });
+    const std::string last =
+        Config::GetIniqueId(settings, clock, [](std::size_t count) { return count - 1; });
     EXPECT_EQ(last, "WYNB-0000-0000-0000-0042");
 
     // A preset id wins over the generated one.
@@ -367,7 +379,8 @@ TEST_F(ConfigTest, CreatedChestsAreFreshCopiesOfTheirTemplate) {
     EXPECT_EQ(wooden->TimerMaxHours, 3) << "the count runs over all kinds";
 
     EXPECT_FALSE(config.CreateChest(42, settings, clock));
-    EXPECT_EQ(settings.GetInt(Config::CREATE_CHEST_COUNT_KEY), 5) << "a failed create counts nothing";
+    EXPECT_EQ(settings.GetInt(Config::CREATE_CHEST_COUNT_KEY), 5)
+        << "a failed create counts nothing";
 }
 
 TEST_F(ConfigTest, ShareTexts) {

@@ -1,6 +1,6 @@
-#include "game/core/state/Enums.h"
-
 #include <gtest/gtest.h>
+
+#include "game/core/state/Enums.h"
 
 namespace ludo {
 namespace {

@@ -1,9 +1,9 @@
-#include "game/core/state/GameManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "game/core/state/GameManager.h"
 
 namespace ludo {
 namespace {
@@ -50,7 +50,9 @@ void ExpectDefaults(const GameManager& gm) {
     EXPECT_FALSE(gm.gameSceneStarted);
 }
 
-TEST_F(GameManagerTest, FirstUseCreatesTheDefaults) { ExpectDefaults(GameManager::Instance()); }
+TEST_F(GameManagerTest, FirstUseCreatesTheDefaults) {
+    ExpectDefaults(GameManager::Instance());
+}
 
 TEST_F(GameManagerTest, LosingTheConnectionRestartsOnlyAfterTheStartUpScene) {
     struct Case {

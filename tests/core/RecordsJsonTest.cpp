@@ -136,9 +136,9 @@ TEST(RecordsJsonTest, AppleProductsEndInIos) {
         const char* id;
         bool apple;
     };
-    for (const Case& c : {Case{"ludo_gems_pack_1iOS", true}, Case{"ludo_remove_ads_IOS", true},
-                          Case{"ios", true}, Case{"ludo_gems_pack_1", false},
-                          Case{"ios_pack", false}, Case{"", false}}) {
+    for (const Case& c :
+         {Case{"ludo_gems_pack_1iOS", true}, Case{"ludo_remove_ads_IOS", true}, Case{"ios", true},
+          Case{"ludo_gems_pack_1", false}, Case{"ios_pack", false}, Case{"", false}}) {
         InAppItem item;
         item.mId = c.id;
         EXPECT_EQ(item.IsAppleProduct(), c.apple) << c.id;

@@ -2,10 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <cmath>
-#include <algorithm>
 #include <limits>
 
 #include "game/core/state/GameManager.h"
@@ -20,8 +20,8 @@ std::string FormatText(std::string_view pattern, std::initializer_list<std::stri
             const std::size_t close = pattern.find('}', i);
             if (close != std::string_view::npos) {
                 const std::string_view inside = pattern.substr(i + 1, close - i - 1);
-                if (auto n = ParseDecimalInt(inside); n && *n >= 0 &&
-                                                      static_cast<std::size_t>(*n) < args.size()) {
+                if (auto n = ParseDecimalInt(inside);
+                    n && *n >= 0 && static_cast<std::size_t>(*n) < args.size()) {
                     out += *(args.begin() + *n);
                     i = close;
                     continue;
@@ -45,22 +45,31 @@ const InAppItem* Config::GetInAppItem(int index) const {
 }
 
 void Config::KeepInAppItemsOf(bool appleStore) {
-    std::erase_if(InAppItems,
-                  [appleStore](const InAppItem& item) { return item.IsAppleProduct() != appleStore; });
+    std::erase_if(InAppItems, [appleStore](const InAppItem& item) {
+        return item.IsAppleProduct() != appleStore;
+    });
 }
 
-std::string_view Config::Mode(GameMode mode) { return ToString(mode); }
-std::string_view Config::Mode() const { return Mode(GameManager::Instance().Mode); }
+std::string_view Config::Mode(GameMode mode) {
+    return ToString(mode);
+}
+std::string_view Config::Mode() const {
+    return Mode(GameManager::Instance().Mode);
+}
 
 std::string_view Config::ModeHints(GameMode mode) {
     switch (mode) {
         case GameMode::Classic:
-        case GameMode::Master: return "score 4 pucks";
-        case GameMode::Quick: return "score 2 pucks";
+        case GameMode::Master:
+            return "score 4 pucks";
+        case GameMode::Quick:
+            return "score 2 pucks";
     }
     return {};
 }
-std::string_view Config::ModeHints() const { return ModeHints(GameManager::Instance().Mode); }
+std::string_view Config::ModeHints() const {
+    return ModeHints(GameManager::Instance().Mode);
+}
 
 namespace {
 const Picture& EntryOrFirst(const std::vector<Picture>& list, int index) {
@@ -70,8 +79,12 @@ const Picture& EntryOrFirst(const std::vector<Picture>& list, int index) {
 }
 }  // namespace
 
-const Picture& Config::RandomAvatar(int index) const { return EntryOrFirst(botAvatars, index); }
-const Picture& Config::GetFrame(int id) const { return EntryOrFirst(customAvatarFrames, id); }
+const Picture& Config::RandomAvatar(int index) const {
+    return EntryOrFirst(botAvatars, index);
+}
+const Picture& Config::GetFrame(int id) const {
+    return EntryOrFirst(customAvatarFrames, id);
+}
 
 const Picture* Config::GetEmoji(int index) const {
     if (index < 0 || index >= static_cast<int>(emojis.size())) return nullptr;
@@ -149,7 +162,8 @@ void Config::loadMyAvatarAsync(PictureCallback callback, const std::string& url,
 
 const Picture& Config::GetCountryFlag(std::string_view countryCode) const {
     std::string wanted = "flags/flag_";
-    for (char c : countryCode) wanted += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : countryCode)
+        wanted += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const Picture* fallback = nullptr;
     for (const Picture& flag : flags) {
         if (flag.name == wanted) return flag;
@@ -161,7 +175,8 @@ const Picture& Config::GetCountryFlag(std::string_view countryCode) const {
 
 std::string_view Config::GetRankName(int level) {
     // Highest level of each rank but the last.
-    static constexpr std::array<int, 12> kRankTops = {2, 5, 10, 15, 20, 30, 40, 55, 70, 90, 110, 135};
+    static constexpr std::array<int, 12> kRankTops = {2,  5,  10, 15, 20,  30,
+                                                      40, 55, 70, 90, 110, 135};
     for (std::size_t i = 0; i < kRankTops.size(); ++i) {
         if (level <= kRankTops[i]) return rankNames[i];
     }
@@ -204,7 +219,8 @@ std::string Config::GetIniqueId(engine::SettingsStore& settings, const engine::W
 
 std::string Config::GetAbreviation(std::int64_t value) {
     // Negative amounts read as their size with a sign, rather than being scaled up.
-    if (value < 0) return "-" + GetAbreviation(-std::max(value, -std::numeric_limits<std::int64_t>::max()));
+    if (value < 0)
+        return "-" + GetAbreviation(-std::max(value, -std::numeric_limits<std::int64_t>::max()));
     int power = -3;
     if (value >= 1) {
         const int digits = static_cast<int>(std::to_string(value).size());
@@ -254,7 +270,9 @@ std::optional<Chest> Config::CreateChest(int type, engine::SettingsStore& settin
     return chest;
 }
 
-std::string Config::StoreLink() const { return FormatText(StorePageAddress, {AndroidPackageName}); }
+std::string Config::StoreLink() const {
+    return FormatText(StorePageAddress, {AndroidPackageName});
+}
 
 std::string Config::RoomCodeShareText(std::string_view roomCode) const {
     return FormatText(roomCodeShareText, {notificationTitle, roomCode}) + StoreLink();

@@ -110,8 +110,8 @@ public:
 
     // ---- Fixed tables and texts ----
     static constexpr std::array<std::string_view, 13> rankNames = {
-        "Beginner", "Trainee",  "Explorer",  "Hero",       "Veteran",    "Guru",  "Lord",
-        "Champion", "Elite",    "Super Star", "Celebrity", "Phenomenon", "Legend"};
+        "Beginner", "Trainee", "Explorer",   "Hero",      "Veteran",    "Guru",  "Lord",
+        "Champion", "Elite",   "Super Star", "Celebrity", "Phenomenon", "Legend"};
     int adTimerMaxHours = 0;
     int adTimerMaxMinutes = 0;
     int adTimerMaxSeconds = 10;
@@ -131,12 +131,24 @@ public:
     static constexpr std::string_view roomCodeShareText =
         "Let's play {0} with me. My ROOM CODE is: {1}\nTap on link below to Download it:\n";
 
-    static constexpr std::array<std::string_view, 18> chatMessages = {
-        "Please don't kill", "Play Fast",       "I will eat you", "You are good",
-        "Well played",       "Today is your day", "Hehehe",       "Unlucky",
-        "Thanks",            "Yeah",            "Remove Blockade", "Good Game",
-        "Oops",              "Today is my day", "All the best",   "Hi",
-        "Hello",             "Nice move"};
+    static constexpr std::array<std::string_view, 18> chatMessages = {"Please don't kill",
+                                                                      "Play Fast",
+                                                                      "I will eat you",
+                                                                      "You are good",
+                                                                      "Well played",
+                                                                      "Today is your day",
+                                                                      "Hehehe",
+                                                                      "Unlucky",
+                                                                      "Thanks",
+                                                                      "Yeah",
+                                                                      "Remove Blockade",
+                                                                      "Good Game",
+                                                                      "Oops",
+                                                                      "Today is my day",
+                                                                      "All the best",
+                                                                      "Hi",
+                                                                      "Hello",
+                                                                      "Nice move"};
     static constexpr std::array<int, 6> chatPrices = {1000, 5000, 10000, 50000, 100000, 250000};
     static constexpr std::array<int, 5> emojisPrices = {1000, 5000, 10000, 50000, 100000};
     static constexpr std::array<std::string_view, 6> chatNames = {
@@ -213,8 +225,7 @@ public:
         });
     }
     // With the system's secure random source: the id is what a guest logs in with.
-    static std::string GetIniqueId(engine::SettingsStore& settings,
-                                   const engine::WallClock& clock);
+    static std::string GetIniqueId(engine::SettingsStore& settings, const engine::WallClock& clock);
 
     // Short text of a coin amount: "999", "1 K", "150 K", "3 M", "1 B".
     static std::string GetAbreviation(std::int64_t value);

@@ -26,7 +26,8 @@ bool Fail(std::string& problem, const std::string& where, const std::string& wha
 // An art name that must sit under folder ("avatars/avatar_").
 bool CheckPictureName(const Picture& picture, std::string_view prefix, const std::string& where,
                       std::string_view field, std::string& problem) {
-    if (picture.name.empty()) return Fail(problem, where, std::string(field) + " must name a picture");
+    if (picture.name.empty())
+        return Fail(problem, where, std::string(field) + " must name a picture");
     if (!picture.name.starts_with(prefix)) {
         return Fail(problem, where,
                     std::string(field) + " \"" + picture.name + "\" must start with \"" +
@@ -324,7 +325,8 @@ bool ReadStoreSet(const std::vector<InAppItem>& set, std::size_t firstIndex, std
     }
     for (std::size_t slot = 0; slot < set.size(); ++slot) {
         const InAppItem& item = set[slot];
-        const std::string where = EntryName("InAppItems", firstIndex + slot) + " (" + item.mId + ")";
+        const std::string where =
+            EntryName("InAppItems", firstIndex + slot) + " (" + item.mId + ")";
         const ItemType wanted = Config::kSlotItemTypes[slot];
         if (item.mItemType != wanted) {
             return Fail(problem, where,
@@ -434,17 +436,23 @@ std::optional<Config> Config::Load(const std::filesystem::path& dataDir, std::st
              return ReadPictureList(j, "customAvatarFrames", Minimums::frames, "frames/frame_",
                                     config.customAvatarFrames, p);
          }},
-        {"dice.json", [&](const Json& j, std::string& p) { return ReadDices(j, config.customDices, p); }},
-        {"pawns.json", [&](const Json& j, std::string& p) { return ReadPawns(j, config.customPawns, p); }},
-        {"chests.json", [&](const Json& j, std::string& p) { return ReadChests(j, config.mChests, p); }},
+        {"dice.json",
+         [&](const Json& j, std::string& p) { return ReadDices(j, config.customDices, p); }},
+        {"pawns.json",
+         [&](const Json& j, std::string& p) { return ReadPawns(j, config.customPawns, p); }},
+        {"chests.json",
+         [&](const Json& j, std::string& p) { return ReadChests(j, config.mChests, p); }},
         {"bet_tables.json",
          [&](const Json& j, std::string& p) { return ReadBidCards(j, config.bidCards, p); }},
-        {"store.json", [&](const Json& j, std::string& p) { return ReadStore(j, config.InAppItems, p); }},
+        {"store.json",
+         [&](const Json& j, std::string& p) { return ReadStore(j, config.InAppItems, p); }},
         {"emojis.json",
          [&](const Json& j, std::string& p) {
-             return ReadPictureList(j, "emojis", Minimums::emojis, "emojis/emoji_", config.emojis, p);
+             return ReadPictureList(j, "emojis", Minimums::emojis, "emojis/emoji_", config.emojis,
+                                    p);
          }},
-        {"flags.json", [&](const Json& j, std::string& p) { return ReadFlags(j, config.flags, p); }},
+        {"flags.json",
+         [&](const Json& j, std::string& p) { return ReadFlags(j, config.flags, p); }},
     };
     for (const auto& [name, step] : files) {
         const std::filesystem::path path = dataDir / name;

@@ -58,7 +58,11 @@ enum class ColorNames : int { yellow = 0, blue = 1, red = 2, green = 3 };
 inline constexpr int kColorCount = 4;
 
 // Action of an inbox message.
-enum class InboxEvent : int { AcceptFriendRequest = 101, AcceptGift = 102, AcceptGiftRequest = 103 };
+enum class InboxEvent : int {
+    AcceptFriendRequest = 101,
+    AcceptGift = 102,
+    AcceptGiftRequest = 103
+};
 
 // Place where an ad is requested.
 enum class AdLocation : int {

@@ -31,10 +31,16 @@ void GameManager::resetAllDataOnLogout() {
     *slot = GameManager();
 }
 
-void GameManager::ResetInstance() { Slot().reset(); }
+void GameManager::ResetInstance() {
+    Slot().reset();
+}
 
-void GameManager::SetLifecycle(AppLifecycle* lifecycle) { LifecycleSlot() = lifecycle; }
-AppLifecycle* GameManager::Lifecycle() { return LifecycleSlot(); }
+void GameManager::SetLifecycle(AppLifecycle* lifecycle) {
+    LifecycleSlot() = lifecycle;
+}
+AppLifecycle* GameManager::Lifecycle() {
+    return LifecycleSlot();
+}
 
 void GameManager::SetIsConnected(bool value) {
     isConnected = value;

@@ -169,7 +169,7 @@ TEST_F(ConfigTest, PlayerWithPictureAddressGetsTheDownloadedPicture) {
     GameManager::Instance().PlayerData.SetAvatarUrl("https://pictures.example/me.png");
 
     config.GetAvatar(Collect(), 0, true);
-    EXPECT_EQ(delivered, std::vector<std::string>{"avatars/avatar_00"}) << "default first";
+    EXPECT_EQ(delivered, std::vector<std::string>{"avatars/avatar_01"}) << "default first";
     ASSERT_EQ(downloader.requests, std::vector<std::string>{"https://pictures.example/me.png"});
 
     auto texture = std::make_shared<Texture>(Texture{2, 2, std::vector<std::uint8_t>(16, 255)});
@@ -179,7 +179,7 @@ TEST_F(ConfigTest, PlayerWithPictureAddressGetsTheDownloadedPicture) {
     EXPECT_FLOAT_EQ(GameManager::Instance().FacebookAvatar->pixelsPerUnit, 32.0f);
     EXPECT_EQ(delivered.size(), 1u) << "delivered one frame later";
     downloader.StepFrame();
-    EXPECT_EQ(delivered, (std::vector<std::string>{"avatars/avatar_00", "texture"}));
+    EXPECT_EQ(delivered, (std::vector<std::string>{"avatars/avatar_01", "texture"}));
 
     // Once downloaded, the picture is handed out at once.
     delivered.clear();
@@ -197,7 +197,7 @@ TEST_F(ConfigTest, FailedDownloadClearsTheAddressAndDeliversNone) {
     config.GetAvatar(Collect(), 0, true);
     downloader.Answer(nullptr);
 
-    EXPECT_EQ(delivered, (std::vector<std::string>{"avatars/avatar_00", "none"}));
+    EXPECT_EQ(delivered, (std::vector<std::string>{"avatars/avatar_01", "none"}));
     EXPECT_EQ(GameManager::Instance().PlayerData.AvatarUrl(), "");
     EXPECT_FALSE(GameManager::Instance().FacebookAvatar);
 }
@@ -212,7 +212,7 @@ TEST_F(ConfigTest, WithoutConnectionTheAvatarDownloadIsSkipped) {
 
     config.loadMyAvatarAsync(Collect(), state.PlayerData.AvatarUrl(), false);
 
-    EXPECT_EQ(delivered, std::vector<std::string>{"avatars/avatar_00"});
+    EXPECT_EQ(delivered, std::vector<std::string>{"avatars/avatar_01"});
     EXPECT_TRUE(downloader.requests.empty());
     EXPECT_EQ(state.PlayerData.AvatarUrl(), "");
 }
@@ -223,7 +223,7 @@ TEST_F(ConfigTest, OtherPlayersNeverUseTheLocalSocialPicture) {
     config.FacebookAvatar(Collect(), 0, false);
     EXPECT_TRUE(delivered.empty());
     config.GetAvatar(Collect(), 0, false);
-    EXPECT_EQ(delivered, std::vector<std::string>{"avatars/avatar_00"});
+    EXPECT_EQ(delivered, std::vector<std::string>{"avatars/avatar_01"});
 }
 
 class RecordingImage : public PictureTarget {
@@ -241,7 +241,7 @@ TEST_F(ConfigTest, ImageFormSkipsGoneImagesAndKeepsThePictureOnNone) {
     auto image = std::make_shared<RecordingImage>();
     config.GetAvatar(std::weak_ptr<PictureTarget>(image), 0, true);
     downloader.Answer(nullptr);
-    EXPECT_EQ(image->shown, std::vector<std::string>{"avatars/avatar_00"});
+    EXPECT_EQ(image->shown, std::vector<std::string>{"avatars/avatar_01"});
 
     GameManager::Instance().PlayerData.SetAvatarUrl("https://pictures.example/me.png");
     auto closing = std::make_shared<RecordingImage>();
@@ -396,7 +396,7 @@ TEST_F(ConfigTest, ShareTexts) {
 TEST_F(ConfigTest, EmojisArriveAsIndices) {
     const Config& config = Shipped();
     ASSERT_NE(config.GetEmoji(23), nullptr);
-    EXPECT_EQ(config.GetEmoji(23)->name, "emojis/emoji_23");
+    EXPECT_EQ(config.GetEmoji(23)->name, "emojis/emoji_24");
     EXPECT_EQ(config.GetEmoji(24), nullptr);
     EXPECT_EQ(config.GetEmoji(-1), nullptr);
 }

@@ -133,13 +133,13 @@ TEST_F(ConfigTest, Abbreviations) {
 TEST_F(ConfigTest, FramesAndComputerAvatarsFallBackToTheFirst) {
     const Config& config = Shipped();
     const int frames = static_cast<int>(config.customAvatarFrames.size());
-    EXPECT_EQ(config.GetFrame(3).name, "frames/frame_03");
+    EXPECT_EQ(config.GetFrame(3).name, "frames/frame_04");
     for (int id : {-1, frames, frames + 10}) {
-        EXPECT_EQ(config.GetFrame(id).name, "frames/frame_00") << id;
+        EXPECT_EQ(config.GetFrame(id).name, "frames/frame_01") << id;
     }
-    EXPECT_EQ(config.RandomAvatar(11).name, "avatars/bot_11");
-    EXPECT_EQ(config.RandomAvatar(12).name, "avatars/bot_00");
-    EXPECT_EQ(config.RandomAvatar(-1).name, "avatars/bot_00");
+    EXPECT_EQ(config.RandomAvatar(11).name, "avatars/bot_12");
+    EXPECT_EQ(config.RandomAvatar(12).name, "avatars/bot_01");
+    EXPECT_EQ(config.RandomAvatar(-1).name, "avatars/bot_01");
 }
 
 TEST_F(ConfigTest, CatalogueAvatarsByIndex) {

@@ -1,14 +1,12 @@
 // The ludo-server program as an operator runs it: killed hard, stopped with SIGTERM.
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "server/client/ServerProcess.h"
 #include "tests/server/support/TestServer.h"
 
 namespace ludo::test {
@@ -16,49 +14,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A child ludo-server process; its port is read from its first line of output.
-class ServerProcess {
-public:
-    explicit ServerProcess(const std::string& dbUrl) {
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            execl(LUDO_SERVER_BIN, LUDO_SERVER_BIN, "--listen", "127.0.0.1:0", "--db", dbUrl.c_str(),
-                  "--fast-password-hash", "--log-level", "warn", "--account-rate", "0", "--http-rate", "0",
-                  "--login-rate", "0", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        FILE* f = fdopen(out[0], "r");
-        char line[256] = {};
-        if (!fgets(line, sizeof line, f)) throw std::runtime_error("ludo-server printed nothing");
-        fclose(f);
-        std::string text(line);
-        port_ = static_cast<std::uint16_t>(std::stoi(text.substr(text.rfind(':') + 1)));
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::uint16_t port() const { return port_; }
-    // Sends `sig` and returns the exit status (or 128 + signal).
-    int Signal(int sig) {
-        kill(pid_, sig);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::uint16_t port_ = 0;
+// The real program, as an operator starts it, with the limits that would slow the test off.
+struct ServerProcess : client::ServerProcess {
+    explicit ServerProcess(const std::string& dbUrl)
+        : client::ServerProcess(LUDO_SERVER_BIN, {"--db", dbUrl, "--fast-password-hash", "--log-level", "warn",
+                                                  "--account-rate", "0", "--http-rate", "0", "--login-rate", "0"}) {}
 };
 
 class ProcessTest : public ::testing::TestWithParam<std::string> {};

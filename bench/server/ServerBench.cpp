@@ -123,9 +123,12 @@ void BM_RoomEventDelivery(benchmark::State& state) {
                     io.restart();
                     while (running) {
                         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                        const auto due = static_cast<std::int64_t>(elapsed * rate);
-                        for (auto& c : mine) {
-                            while (c->sent < due) c->SendEvent();
+                        // Each client has its own phase, so sends spread evenly over time
+                        // instead of arriving as one burst per period.
+                        for (std::size_t k = 0; k < mine.size(); ++k) {
+                            const double phase = static_cast<double>(k) / static_cast<double>(mine.size());
+                            const auto due = static_cast<std::int64_t>(elapsed * rate + phase);
+                            while (mine[k]->sent < due) mine[k]->SendEvent();
                         }
                         io.run_for(1ms);
                     }

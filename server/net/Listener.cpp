@@ -40,6 +40,9 @@ void Listener::DoAccept() {
             beast::error_code ignored;
             socket.close(ignored);
         } else {
+            // Room events are small and must leave at once, not wait to be coalesced.
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
             std::make_shared<HttpSession>(std::move(socket), self->server_)->Run();
         }
         self->DoAccept();

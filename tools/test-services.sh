@@ -36,6 +36,13 @@ start() {
     if [ "$(id -u)" -eq 0 ]; then
         id postgres >/dev/null 2>&1 || { echo "test-services: no postgres user; PostgreSQL tests will skip" >&2; return 0; }
         chown postgres "$dir"
+        # The postgres user may not be able to reach a checkout under a private home folder.
+        if ! runuser -u postgres -- test -w "$dir" 2>/dev/null; then
+            dir="/tmp/ludo-test-services"
+            data="$dir/pg"
+            mkdir -p "$dir" && chown postgres "$dir"
+            echo "$dir" >"$root/build/test-services.location"
+        fi
     fi
     if [ ! -f "$data/PG_VERSION" ]; then
         as_owner "$bin/initdb" -D "$data" -U postgres -A trust --no-sync >"$dir/initdb.log" 2>&1 || {
@@ -56,6 +63,10 @@ start() {
 stop() {
     local bin
     bin=$(pgbin) || return 0
+    if [ -f "$root/build/test-services.location" ]; then
+        dir=$(cat "$root/build/test-services.location")
+        data="$dir/pg"
+    fi
     [ -f "$data/PG_VERSION" ] || return 0
     as_owner "$bin/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true
 }

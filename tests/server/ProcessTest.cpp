@@ -21,6 +21,13 @@ struct ServerProcess : client::ServerProcess {
                                                   "--account-rate", "0", "--http-rate", "0", "--login-rate", "0"}) {}
 };
 
+// Built step by step: GCC 12 at -O3 warns falsely on "K" + std::to_string(i).
+std::string Key(int i) {
+    std::string key = std::to_string(i);
+    key.insert(key.begin(), 'K');
+    return key;
+}
+
 class ProcessTest : public ::testing::TestWithParam<std::string> {};
 
 // Writes numbered keys until stopped; remembers which writes were answered with success.
@@ -32,7 +39,7 @@ struct Writer {
         client::HttpClient http("127.0.0.1", port);
         http.SetToken(token);
         for (int i = 0; !stop; ++i) {
-            auto r = http.Post("/v1/userdata", {{"data", {{"K" + std::to_string(i), std::to_string(i * 7)}}}});
+            auto r = http.Post("/v1/userdata", {{"data", {{Key(i), std::to_string(i * 7)}}}});
             if (!r.ok()) break;  // the server is gone
             acked.push_back(i);
             ++acknowledged;
@@ -54,7 +61,7 @@ void ExpectAllAcknowledgedWritesKept(const std::string& dbUrl, const std::vector
     auto data = http.Get("/v1/userdata");
     ASSERT_EQ(data.status, 200);
     for (int i : acked) {
-        ASSERT_EQ(data.body["data"]["K" + std::to_string(i)]["value"], std::to_string(i * 7)) << "lost write " << i;
+        ASSERT_EQ(data.body["data"][Key(i)]["value"], std::to_string(i * 7)) << "lost write " << i;
     }
 }
 

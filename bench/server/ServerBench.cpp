@@ -1,0 +1,290 @@
+// Load benchmark of ludo-server on 127.0.0.1: room event delivery (rate and latency), memory
+// per idle connection, realtime resumes and password logins. Each benchmark starts its own
+// server process and runs once; the figures are reported as counters.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+
+#include "LoadClient.h"
+#include "server/client/HttpClient.h"
+#include "server/client/RealtimeClient.h"
+#include "server/client/ServerProcess.h"
+
+namespace ludo::bench {
+namespace {
+
+using client::Json;
+using namespace std::chrono_literals;
+
+void RaiseDescriptorLimit() {
+    rlimit lim{};
+    if (getrlimit(RLIMIT_NOFILE, &lim) == 0) {
+        lim.rlim_cur = lim.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &lim);
+    }
+}
+
+// Benchmarks measure the server, not its abuse protection.
+std::vector<std::string> OpenLimits(std::vector<std::string> extra = {}) {
+    std::vector<std::string> a = {"--db", "sqlite::memory:", "--log-level", "error", "--http-rate", "0",
+                                  "--login-rate", "0", "--account-rate", "0", "--ws-rate", "0",
+                                  "--ws-idle-timeout", "120", "--max-connections", "30000"};
+    a.insert(a.end(), extra.begin(), extra.end());
+    return a;
+}
+
+struct Account {
+    std::string id, session, roomToken;
+};
+
+Account NewGuest(client::HttpClient& http, int n) {
+    auto r = http.Post("/v1/auth/guest", {{"custom_id", "bench-" + std::to_string(n)},
+                                          {"device_secret", "bench-device-secret-" + std::to_string(n)}});
+    Account a{r.body.value("account_id", ""), r.body.value("session_token", ""), ""};
+    http.SetToken(a.session);
+    a.roomToken = http.Post("/v1/realtime/token", Json::object()).body.value("token", "");
+    http.SetToken("");
+    return a;
+}
+
+struct Percentiles {
+    double p50us = 0, p99us = 0;
+};
+Percentiles Summarise(std::vector<std::int32_t>& us) {
+    if (us.empty()) return {};
+    std::sort(us.begin(), us.end());
+    auto at = [&](double q) { return static_cast<double>(us[static_cast<std::size_t>(q * static_cast<double>(us.size() - 1))]); };
+    return {at(0.50), at(0.99)};
+}
+
+// 250 rooms of 4 clients; every client raises `rate` events a second; each event reaches the
+// three others. Two load threads drive the clients; the server has its one network thread.
+void BM_RoomEventDelivery(benchmark::State& state) {
+    RaiseDescriptorLimit();
+    constexpr int kRooms = 250, kClients = kRooms * 4, kThreads = 2;
+    client::ServerProcess server(LUDO_SERVER_BIN, OpenLimits({"--fast-password-hash"}));
+    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server.port());
+    client::HttpClient http("127.0.0.1", server.port());
+    std::vector<Account> accounts;
+    for (int i = 0; i < kClients; ++i) accounts.push_back(NewGuest(http, i));
+
+    std::vector<std::unique_ptr<asio::io_context>> ios;
+    std::vector<std::vector<std::shared_ptr<LoadClient>>> clients(kThreads);
+    std::vector<std::vector<std::int32_t>> samples(kThreads);
+    std::atomic<bool> recording{false};
+    std::atomic<int> ready{0}, failed{0};
+    for (int t = 0; t < kThreads; ++t) ios.push_back(std::make_unique<asio::io_context>(1));
+    for (int i = 0; i < kClients; ++i) {
+        const int t = i % kThreads;
+        auto c = std::make_shared<LoadClient>(*ios[static_cast<std::size_t>(t)], accounts[static_cast<std::size_t>(i)].id);
+        c->onLatency = [&, t](std::int64_t ns) {
+            if (recording) samples[static_cast<std::size_t>(t)].push_back(static_cast<std::int32_t>(ns / 1000));
+        };
+        clients[static_cast<std::size_t>(t)].push_back(c);
+        // Clients of one room join one after another, so the first opens it and three join.
+        c->Start(endpoint, accounts[static_cast<std::size_t>(i)].roomToken, "bench-room-" + std::to_string(i / 4),
+                 [&](bool ok) { ok ? ++ready : ++failed; });
+        if (i % 4 == 3) {
+            for (auto& io : ios) io->poll();
+            for (int spin = 0; ready + failed < i + 1 && spin < 2000; ++spin) {
+                for (auto& io : ios) io->run_for(1ms);
+            }
+        }
+    }
+    if (failed > 0 || ready != kClients) {
+        state.SkipWithError("clients could not join their rooms");
+        return;
+    }
+
+    struct Level {
+        int rate;
+        double deliveriesPerSecond;
+        Percentiles p;
+    };
+    std::vector<Level> levels;
+    for (auto _ : state) {
+        for (int rate : {10, 20, 40, 60, 80, 100, 130, 170, 220}) {
+            std::atomic<bool> running{true};
+            std::vector<std::thread> threads;
+            std::vector<std::int64_t> delivered(kThreads, 0);
+            const auto start = std::chrono::steady_clock::now();
+            const auto warm = start + 1s, end = warm + 3s;
+            for (int t = 0; t < kThreads; ++t) {
+                threads.emplace_back([&, t] {
+                    auto& io = *ios[static_cast<std::size_t>(t)];
+                    auto& mine = clients[static_cast<std::size_t>(t)];
+                    for (auto& c : mine) c->sent = 0;
+                    io.restart();
+                    while (running) {
+                        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                        // Each client has its own phase, so sends spread evenly over time
+                        // instead of arriving as one burst per period.
+                        for (std::size_t k = 0; k < mine.size(); ++k) {
+                            const double phase = static_cast<double>(k) / static_cast<double>(mine.size());
+                            const auto due = static_cast<std::int64_t>(elapsed * rate + phase);
+                            while (mine[k]->sent < due) mine[k]->SendEvent();
+                        }
+                        io.run_for(1ms);
+                    }
+                    // Let the last events arrive.
+                    io.run_for(200ms);
+                });
+            }
+            std::this_thread::sleep_until(warm);
+            for (auto& s : samples) s.clear();
+            recording = true;
+            std::this_thread::sleep_until(end);
+            recording = false;
+            running = false;
+            for (auto& th : threads) th.join();
+            std::vector<std::int32_t> all;
+            for (auto& s : samples) all.insert(all.end(), s.begin(), s.end());
+            const double perSecond = static_cast<double>(all.size()) / 3.0;
+            auto p = Summarise(all);
+            levels.push_back({rate, perSecond, p});
+            std::printf("  rate %4d/s per client: %9.0f deliveries/s  p50 %7.0f us  p99 %7.0f us\n", rate, perSecond,
+                        p.p50us, p.p99us);
+            std::fflush(stdout);
+            if (p.p99us >= 5000) break;
+        }
+    }
+    const Level& base = levels.front();
+    state.counters["base_deliveries_per_s"] = base.deliveriesPerSecond;
+    state.counters["base_p50_us"] = base.p.p50us;
+    state.counters["base_p99_us"] = base.p.p99us;
+    const Level* best = &base;
+    for (const auto& l : levels) {
+        if (l.p.p99us < 5000 && l.deliveriesPerSecond > best->deliveriesPerSecond) best = &l;
+    }
+    state.counters["max_rate_per_client"] = best->rate;
+    state.counters["max_deliveries_per_s"] = best->deliveriesPerSecond;
+    state.counters["max_p50_us"] = best->p.p50us;
+    state.counters["max_p99_us"] = best->p.p99us;
+}
+BENCHMARK(BM_RoomEventDelivery)->Iterations(1)->Unit(benchmark::kSecond);
+
+// 10,000 connections that said hello and then stay silent.
+void BM_IdleConnectionMemory(benchmark::State& state) {
+    RaiseDescriptorLimit();
+    constexpr int kConnections = 10000;
+    client::ServerProcess server(LUDO_SERVER_BIN, OpenLimits({"--fast-password-hash"}));
+    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server.port());
+    client::HttpClient http("127.0.0.1", server.port());
+    std::vector<Account> accounts;
+    for (int i = 0; i < 20; ++i) accounts.push_back(NewGuest(http, i));
+    std::this_thread::sleep_for(300ms);
+    const auto before = server.ResidentBytes();
+
+    asio::io_context io(1);
+    std::vector<std::shared_ptr<LoadClient>> clients;
+    std::atomic<int> ready{0}, failed{0};
+    for (auto _ : state) {
+        for (int i = 0; i < kConnections; ++i) {
+            auto c = std::make_shared<LoadClient>(io, accounts[static_cast<std::size_t>(i % 20)].id);
+            c->Start(endpoint, accounts[static_cast<std::size_t>(i % 20)].roomToken, "", [&](bool ok) { ok ? ++ready : ++failed; });
+            clients.push_back(c);
+            // A few hundred handshakes at a time keep the listen queue from overflowing.
+            if (i % 250 == 249) {
+                while (ready + failed < i + 1 - 200) io.run_for(1ms);
+            }
+        }
+        while (ready + failed < kConnections) io.run_for(5ms);
+        io.run_for(1s);
+    }
+    const auto after = server.ResidentBytes();
+    state.counters["connections"] = ready.load();
+    state.counters["failed"] = failed.load();
+    state.counters["bytes_per_idle_connection"] = static_cast<double>(after - before) / std::max(1, ready.load());
+    std::printf("  %d idle connections: server RSS %.1f MB -> %.1f MB, %.0f bytes each\n", ready.load(),
+                static_cast<double>(before) / 1e6, static_cast<double>(after) / 1e6,
+                static_cast<double>(after - before) / std::max(1, ready.load()));
+    for (auto& c : clients) c->Drop();
+    io.run_for(100ms);
+}
+BENCHMARK(BM_IdleConnectionMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A paused member coming back: connect, hello with its resume token, get its seat back.
+void BM_RealtimeResume(benchmark::State& state) {
+    client::ServerProcess server(LUDO_SERVER_BIN, OpenLimits({"--fast-password-hash"}));
+    client::HttpClient http("127.0.0.1", server.port());
+    auto host = NewGuest(http, 1), member = NewGuest(http, 2);
+    client::RealtimeClient a;
+    a.Connect("127.0.0.1", server.port());
+    a.Hello(host.roomToken, "1.4");
+    a.Send({{"t", "create"}, {"name", "resume-room"}});
+    a.WaitType("joined", 5s);
+    auto b = std::make_unique<client::RealtimeClient>();
+    b->Connect("127.0.0.1", server.port());
+    auto welcome = b->Hello(member.roomToken, "1.4", 300);
+    const std::string resumeToken = welcome->value("resume_token", "");
+    b->Send({{"t", "join"}, {"name", "resume-room"}});
+    b->WaitType("joined", 5s);
+    std::int64_t resumes = 0;
+    for (auto _ : state) {
+        b->Drop();
+        auto next = std::make_unique<client::RealtimeClient>();
+        next->Connect("127.0.0.1", server.port());
+        auto r = next->Hello(member.roomToken, "1.4", 300, std::make_pair(resumeToken, b->lastRs()));
+        if (!r || r->value("t", "") != "resumed") {
+            state.SkipWithError("resume failed");
+            break;
+        }
+        b = std::move(next);
+        ++resumes;
+    }
+    state.counters["resumes_per_s"] = benchmark::Counter(static_cast<double>(resumes), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RealtimeResume)->Iterations(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// E-mail logins at the production Argon2id cost, four clients at once, two worker threads.
+void BM_PasswordLogin(benchmark::State& state) {
+    client::ServerProcess server(LUDO_SERVER_BIN, OpenLimits({"--workers", "2"}));
+    {
+        client::HttpClient http("127.0.0.1", server.port());
+        http.Post("/v1/auth/email/register", {{"email", "bench@example.com"}, {"password", "bench-password"}});
+    }
+    std::int64_t logins = 0;
+    for (auto _ : state) {
+        std::atomic<std::int64_t> done{0};
+        std::vector<std::thread> threads;
+        const auto end = std::chrono::steady_clock::now() + 3s;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&] {
+                client::HttpClient http("127.0.0.1", server.port());
+                while (std::chrono::steady_clock::now() < end) {
+                    auto r = http.Post("/v1/auth/email/login", {{"email", "bench@example.com"}, {"password", "bench-password"}});
+                    if (r.ok()) ++done;
+                }
+            });
+        }
+        for (auto& th : threads) th.join();
+        logins = done;
+    }
+    state.counters["logins_per_s"] = static_cast<double>(logins) / 3.0;
+}
+BENCHMARK(BM_PasswordLogin)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Authenticated requests that resume a stored session (the token from an earlier login).
+void BM_SessionResume(benchmark::State& state) {
+    client::ServerProcess server(LUDO_SERVER_BIN, OpenLimits({"--fast-password-hash"}));
+    client::HttpClient http("127.0.0.1", server.port());
+    auto a = NewGuest(http, 1);
+    http.SetToken(a.session);
+    for (auto _ : state) {
+        auto r = http.Get("/v1/account");
+        if (!r.ok()) state.SkipWithError("session check failed");
+    }
+    state.counters["resumes_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SessionResume)->Iterations(5000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+}  // namespace ludo::bench
+
+BENCHMARK_MAIN();

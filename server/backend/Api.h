@@ -1,0 +1,136 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "server/auth/Crypto.h"
+#include "server/auth/DevIdentityProvider.h"
+#include "server/core/Clock.h"
+#include "server/core/Config.h"
+#include "server/core/Json.h"
+#include "server/core/Metrics.h"
+#include "server/core/RateLimiter.h"
+#include "server/store/Store.h"
+
+namespace ludo::server {
+
+struct HttpRequest {
+    std::string method;  // "GET", "POST", ...
+    std::string path;    // without the query
+    std::map<std::string, std::string> query;
+    std::string body;
+    std::string authorization;  // the Authorization header
+    std::string contentType;
+    std::string remoteAddress;
+    std::string country;  // from the trusted country header, "" when unknown
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+};
+
+// Where stored push messages go for immediate delivery to connected devices. Called from worker
+// threads; the implementation hands the message to the network thread.
+class PushSink {
+public:
+    virtual ~PushSink() = default;
+    virtual void Deliver(const std::string& accountId, std::int64_t id, const std::string& payload) = 0;
+};
+
+// The keys the server signs with; created once and kept in the database.
+struct ServerKeys {
+    std::string realtime;  // room-service tokens
+    std::string identity;  // the development identity provider
+};
+
+// The HTTP + JSON backend under /v1. Handle() is thread-safe and blocking (storage, hashing); it
+// runs on the worker threads. Every answer is JSON; errors are {"error": {"code", "message"}}.
+class Api {
+public:
+    Api(Store& store, const Clock& clock, const ServerConfig& config, Metrics& metrics, ServerKeys keys,
+        PushSink& push);
+
+    HttpResponse Handle(const HttpRequest& request);
+
+    const DevIdentityProvider& identityProvider() const { return idp_; }
+    const ServerKeys& keys() const { return keys_; }
+
+    // Stores a push message for `target` and hands it to the connected devices.
+    Status SendPush(const std::string& target, const Json& customData, const std::optional<Json>& giftData,
+                    const std::string& title, const std::string& body);
+
+private:
+    using Handler = Result<Json> (Api::*)(const HttpRequest&, const std::string& caller, const Json& body);
+    struct Route {
+        Handler handler;
+        bool auth = true;
+        bool login = false;  // counts against the stricter login limit
+    };
+
+    Result<std::string> Authenticate(const HttpRequest& request);
+    Result<Json> Dispatch(const HttpRequest& request);
+
+    // Logins (Auth.cpp).
+    Result<Json> GuestLogin(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> EmailRegister(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> EmailLogin(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> EmailRecover(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> EmailReset(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> ProviderLogin(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> Logout(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> RealtimeToken(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> IssueSession(const std::string& accountId, bool created, const std::string& country);
+    Result<std::string> NewAccount(const std::string& provider, const std::string& subject,
+                                   const std::string& secretHash, const std::string& country, bool& created);
+
+    // Player data, friends, push registration, config, analytics, achievements (UserApi.cpp).
+    Result<Json> GetAccount(const HttpRequest&, const std::string&, const Json&);
+    Result<Json> SetDisplayName(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> GetProfile(const HttpRequest&, const std::string&, const Json&);
+    Result<Json> GetUserData(const HttpRequest&, const std::string&, const Json&);
+    Result<Json> PutUserData(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> ListFriends(const HttpRequest&, const std::string&, const Json&);
+    Result<Json> AddFriend(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> RemoveFriend(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> RegisterPush(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> PendingPush(const HttpRequest&, const std::string&, const Json&);
+    Result<Json> AckPush(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> RemoteConfig(const HttpRequest&, const std::string&, const Json&);
+    Result<Json> Analytics(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> IncrementAchievement(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> UnlockAchievement(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> ListAchievements(const HttpRequest&, const std::string&, const Json&);
+    Result<Json> SubmitScore(const HttpRequest&, const std::string&, const Json& body);
+    Result<Json> Leaderboard(const HttpRequest&, const std::string&, const Json&);
+    Result<Json> RequireAccount(const std::string& accountId);
+
+    // Server functions (ServerFunctions.cpp).
+    Result<Json> CallFunction(const HttpRequest&, const std::string& caller, const Json& body);
+    Result<Json> PushToFriends(const std::string& caller, const char* code, const std::string& title,
+                               const std::string& body);
+    Result<Json> PushToTarget(const std::string& caller, const Json& params, const char* code, bool withRoom);
+    Status SetServerKey(const std::string& caller, const std::string& key, const std::string& value);
+
+    Store& store_;
+    const Clock& clock_;
+    const ServerConfig& config_;
+    Metrics& metrics_;
+    ServerKeys keys_;
+    PushSink& push_;
+    DevIdentityProvider idp_;
+    PasswordCost passwordCost_;
+    KeyedRateLimiter perAddress_, perLoginAddress_, perAccount_;
+    std::map<std::string, Route> routes_;  // "POST /v1/auth/guest"
+};
+
+// User-data keys: 1 to 64 of A-Z a-z 0-9 _ - .
+bool ValidKey(const std::string& key);
+Json RecordJson(const UserRecord& r);
+
+}  // namespace ludo::server

@@ -1,0 +1,195 @@
+// Logins, sessions and the room-service token.
+#include <algorithm>
+#include <cctype>
+
+#include <spdlog/spdlog.h>
+
+#include "server/auth/SignedToken.h"
+#include "server/backend/Api.h"
+#include "server/core/Log.h"
+
+namespace ludo::server {
+
+namespace {
+
+// A sanity check only; the client applies the game's own e-mail rule before it sends.
+bool PlausibleEmail(const std::string& email) {
+    auto at = email.find('@');
+    if (at == std::string::npos || at == 0 || at + 1 >= email.size() || email.find('@', at + 1) != std::string::npos)
+        return false;
+    return std::none_of(email.begin(), email.end(), [](unsigned char c) { return std::isspace(c) || c < 0x20; });
+}
+
+std::string Lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+Result<Json> Api::IssueSession(const std::string& accountId, bool created, const std::string& country) {
+    const auto now = clock_.NowMs();
+    std::string token = RandomToken(32);
+    const auto expires = now + config_.sessionTtlMs;
+    LUDO_TRY(store_.PutSession(HashToken(token), accountId, now, expires));
+    if (!created) LUDO_TRY(store_.TouchLogin(accountId, country, now));
+    ++metrics_.logins;
+    return Json{{"account_id", accountId},
+                {"created", created},
+                {"session_token", token},
+                {"session_expires_at", FormatIsoUtc(expires)}};
+}
+
+Result<std::string> Api::NewAccount(const std::string& provider, const std::string& subject,
+                                    const std::string& secretHash, const std::string& country, bool& created) {
+    // Account ids are random: two ids colliding is a constraint error, retried with a new id.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto r = store_.CreateAccount(provider, subject, secretHash, RandomHex(16), country, clock_.NowMs());
+        if (r.ok()) {
+            created = r->created;
+            if (!created && !secretHash.empty() && !r->identity.secretHash.empty()) {
+                // A racing login created the identity first; this caller must prove the same secret.
+                return Error{409, "identity_taken", "this identity was just created by another login"};
+            }
+            return r->identity.accountId;
+        }
+        if (r.error().code != "constraint") return r.error();
+    }
+    return StorageError("could not allocate an account id");
+}
+
+Result<Json> Api::GuestLogin(const HttpRequest& request, const std::string&, const Json& body) {
+    auto customId = GetString(body, "custom_id", 128);
+    if (!customId.ok()) return customId.error();
+    // The device id is no secret (other players can learn it); the account also needs the
+    // random secret the device made when it first logged in.
+    auto secret = GetString(body, "device_secret", 256);
+    if (!secret.ok()) return secret.error();
+    if (secret->size() < 16) return BadRequest("invalid_field", "field \"device_secret\" needs at least 16 bytes");
+    const bool create = body.value("create", true);
+
+    auto found = store_.FindIdentity("custom", *customId);
+    if (!found.ok()) return found.error();
+    if (*found) {
+        if (!VerifyPassword((*found)->secretHash, *secret))
+            return Unauthorized("the device secret does not match this custom id");
+        return IssueSession((*found)->accountId, false, request.country);
+    }
+    if (!create) return NotFound("account_not_found", "no account has this custom id");
+    auto hash = HashPassword(*secret, passwordCost_);
+    if (!hash.ok()) return hash.error();
+    bool created = false;
+    auto account = NewAccount("custom", *customId, *hash, request.country, created);
+    if (!account.ok()) return account.error();
+    return IssueSession(*account, created, request.country);
+}
+
+Result<Json> Api::EmailRegister(const HttpRequest& request, const std::string&, const Json& body) {
+    auto email = GetString(body, "email", 254);
+    if (!email.ok()) return email.error();
+    if (!PlausibleEmail(*email)) return BadRequest("invalid_email", "Invalid email address");
+    auto password = GetString(body, "password", 1024);
+    if (!password.ok()) return password.error();
+    if (password->size() < 6) return BadRequest("invalid_password", "the password needs at least 6 characters");
+    std::string displayName;
+    if (body.contains("display_name")) {
+        auto name = GetString(body, "display_name", 64, true);
+        if (!name.ok()) return name.error();
+        displayName = *name;
+    }
+    const std::string subject = Lower(*email);
+    auto found = store_.FindIdentity("email", subject);
+    if (!found.ok()) return found.error();
+    if (*found) return Conflict("email_taken", "Email address already exists");
+    auto hash = HashPassword(*password, passwordCost_);
+    if (!hash.ok()) return hash.error();
+    bool created = false;
+    auto account = NewAccount("email", subject, *hash, request.country, created);
+    if (!account.ok()) return account.error();
+    if (!created) return Conflict("email_taken", "Email address already exists");
+    if (!displayName.empty()) LUDO_TRY(store_.SetDisplayName(*account, displayName));
+    return IssueSession(*account, true, request.country);
+}
+
+Result<Json> Api::EmailLogin(const HttpRequest& request, const std::string&, const Json& body) {
+    auto email = GetString(body, "email", 254);
+    if (!email.ok()) return email.error();
+    auto password = GetString(body, "password", 1024);
+    if (!password.ok()) return password.error();
+    auto found = store_.FindIdentity("email", Lower(*email));
+    if (!found.ok()) return found.error();
+    // One answer for an unknown address and a wrong password.
+    if (!*found || !VerifyPassword((*found)->secretHash, *password))
+        return Unauthorized("User not found or password is wrong");
+    return IssueSession((*found)->accountId, false, request.country);
+}
+
+Result<Json> Api::EmailRecover(const HttpRequest&, const std::string&, const Json& body) {
+    auto email = GetString(body, "email", 254);
+    if (!email.ok()) return email.error();
+    auto found = store_.FindIdentity("email", Lower(*email));
+    if (!found.ok()) return found.error();
+    if (!*found) return NotFound("account_not_found", "Account with specified email doesn't exist");
+    std::string token = RandomToken(24);
+    LUDO_TRY(store_.PutReset(HashToken(token), (*found)->accountId, clock_.NowMs() + config_.resetTtlMs));
+    // No mail server is configured: the operator's outbox is the server log.
+    spdlog::warn("mail outbox: password reset to={} account={} reset_token={} valid_minutes={}", LogValue(*email),
+                 (*found)->accountId, token, config_.resetTtlMs / 60000);
+    return Json{{"ok", true}};
+}
+
+Result<Json> Api::EmailReset(const HttpRequest&, const std::string&, const Json& body) {
+    auto token = GetString(body, "reset_token", 128);
+    if (!token.ok()) return token.error();
+    auto password = GetString(body, "password", 1024);
+    if (!password.ok()) return password.error();
+    if (password->size() < 6) return BadRequest("invalid_password", "the password needs at least 6 characters");
+    auto hash = HashPassword(*password, passwordCost_);
+    if (!hash.ok()) return hash.error();
+    auto account = store_.TakeReset(HashToken(*token), clock_.NowMs());
+    if (!account.ok()) return account.error();
+    if (!*account) return Unauthorized("the reset token is unknown, used or expired");
+    LUDO_TRY(store_.SetIdentitySecret(**account, "email", *hash));
+    // A new password ends every session made with the old one.
+    LUDO_TRY(store_.DeleteSessionsOf(**account));
+    return Json{{"ok", true}};
+}
+
+Result<Json> Api::ProviderLogin(const HttpRequest& request, const std::string&, const Json& body) {
+    const std::string provider = request.path.substr(request.path.rfind('/') + 1);
+    auto token = GetString(body, "id_token", 4096);
+    if (!token.ok()) return token.error();
+    auto who = idp_.Verify(provider, *token, clock_.NowMs());
+    if (!who.ok()) return who.error();
+    const bool create = body.value("create", true);
+    auto found = store_.FindIdentity(provider, who->subject);
+    if (!found.ok()) return found.error();
+    Result<Json> session = Json();
+    if (*found) {
+        session = IssueSession((*found)->accountId, false, request.country);
+    } else {
+        if (!create) return NotFound("account_not_found", "no account is linked to this identity");
+        bool created = false;
+        auto account = NewAccount(provider, who->subject, "", request.country, created);
+        if (!account.ok()) return account.error();
+        session = IssueSession(*account, created, request.country);
+    }
+    if (!session.ok()) return session;
+    (*session)["provider_user"] = {{"id", who->subject}, {"name", who->name}, {"email", who->email}};
+    return session;
+}
+
+Result<Json> Api::Logout(const HttpRequest& request, const std::string&, const Json&) {
+    std::string token = request.authorization.substr(std::string("Bearer ").size());
+    LUDO_TRY(store_.DeleteSession(HashToken(token)));
+    return Json{{"ok", true}};
+}
+
+Result<Json> Api::RealtimeToken(const HttpRequest&, const std::string& caller, const Json&) {
+    const auto now = clock_.NowMs();
+    const auto expires = now + config_.roomTokenTtlMs;
+    Json claims = {{"aud", "realtime"}, {"sub", caller}, {"iat", now}, {"exp", expires}};
+    return Json{{"token", SignToken(claims, keys_.realtime)}, {"expires_at", FormatIsoUtc(expires)}};
+}
+
+}  // namespace ludo::server

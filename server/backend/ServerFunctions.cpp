@@ -1,0 +1,148 @@
+// The named server functions the game calls. The caller is always the session's account; a
+// sender id inside the parameters is replaced by it, never trusted.
+#include "server/backend/Api.h"
+
+namespace ludo::server {
+
+namespace {
+
+constexpr std::size_t kMaxGifts = 100;
+
+// A function's own failure (an unknown target...) is an answer, not a failed request.
+Json FunctionError(const std::string& code, const std::string& message) {
+    return {{"ok", false}, {"function_error", {{"code", code}, {"message", message}}}};
+}
+
+Result<std::string> OptionalText(const Json& params, const char* field, std::size_t maxLen) {
+    if (!params.contains(field)) return std::string();
+    return GetString(params, field, maxLen, true);
+}
+
+}  // namespace
+
+Status Api::SetServerKey(const std::string& caller, const std::string& key, const std::string& value) {
+    UserData rec;
+    rec[key] = UserRecord{value, true, clock_.NowMs()};
+    return store_.PutUserData(caller, rec);
+}
+
+Result<Json> Api::PushToFriends(const std::string& caller, const char* code, const std::string& title,
+                                const std::string& body) {
+    auto friends = store_.ListFriends(caller);
+    if (!friends.ok()) return friends.error();
+    for (const auto& f : *friends) {
+        LUDO_TRY(SendPush(f, Json{{"SenderId", caller}, {"MessageCode", code}}, std::nullopt, title, body));
+    }
+    return Json{{"ok", true}, {"result", {{"delivered_to", friends->size()}}}};
+}
+
+Result<Json> Api::PushToTarget(const std::string& caller, const Json& params, const char* code, bool withRoom) {
+    auto target = GetString(params, "TargetId", 64);
+    if (!target.ok()) return target.error();
+    auto body = OptionalText(params, "Body", 256);
+    if (!body.ok()) return body.error();
+    Json custom = {{"SenderId", caller}, {"MessageCode", code}};
+    if (params.contains("Region")) {
+        auto region = GetIntOrText(params, "Region", 0, 1000000);
+        if (!region.ok()) return region.error();
+        custom["Region"] = std::to_string(*region);
+    }
+    if (params.contains("Mode")) {
+        auto mode = GetIntOrText(params, "Mode", 0, 1000);
+        if (!mode.ok()) return mode.error();
+        custom["Mode"] = std::to_string(*mode);
+    }
+    if (withRoom) {
+        auto room = GetString(params, "RoomID", 64);
+        if (!room.ok()) return room.error();
+        custom["RoomID"] = *room;
+    }
+    if (*target == caller) return FunctionError("invalid_target", "a player cannot send this to itself");
+    auto acc = store_.GetAccount(*target);
+    if (!acc.ok()) return acc.error();
+    if (!*acc) return FunctionError("target_not_found", "no such player: " + *target);
+    LUDO_TRY(SendPush(*target, custom, std::nullopt, "", *body));
+    return Json{{"ok", true}, {"result", {{"delivered_to", 1}}}};
+}
+
+Result<Json> Api::CallFunction(const HttpRequest& request, const std::string& caller, const Json& params) {
+    const std::string name = request.path.substr(std::string("/v1/functions/").size());
+
+    if (name == "UpdateUserData" || name == "SendOfflineStatusToAllFriends") {
+        auto key = GetString(params, "keyName", 64);
+        if (!key.ok()) return key.error();
+        if (!ValidKey(*key)) return BadRequest("invalid_key", "invalid user-data key: " + *key);
+        auto value = GetString(params, "valueString", config_.maxValueBytes, true);
+        if (!value.ok()) return value.error();
+        LUDO_TRY(SetServerKey(caller, *key, *value));
+        if (name == "UpdateUserData") return Json{{"ok", true}, {"result", {{"updated", *key}}}};
+        return PushToFriends(caller, "STATUS_OFFLINE", "", "");
+    }
+    if (name == "SendOnlineNotificationToAllFriends" || name == "SendOnlineStatusToAllFriends") {
+        auto title = OptionalText(params, "Title", 128);
+        if (!title.ok()) return title.error();
+        auto body = OptionalText(params, "Body", 256);
+        if (!body.ok()) return body.error();
+        // Only the notification variant is shown to the friends as a visible message.
+        bool visible = name == "SendOnlineNotificationToAllFriends";
+        return PushToFriends(caller, "STATUS_ONLINE", visible ? *title : "", visible ? *body : "");
+    }
+    if (name == "AddFriend") return PushToTarget(caller, params, "FRIEND_REQUEST", false);
+    if (name == "FriendAdded") return PushToTarget(caller, params, "FRIEND_REQUEST_ACCEPTED", false);
+    if (name == "SendChallenge") return PushToTarget(caller, params, "CHALLENGE_TO_PLAY", false);
+    if (name == "ChallengeAccepted") return PushToTarget(caller, params, "CHALLENGE_ACCEPTED", true);
+    if (name == "InviteFriend") return PushToTarget(caller, params, "INVITE_TO_PLAY_PRIVATE", true);
+    if (name == "SendGift") {
+        auto it = params.find("Data");
+        if (it == params.end()) return BadRequest("missing_field", "missing field \"Data\"");
+        if (!it->is_array() || it->empty() || it->size() > kMaxGifts)
+            return BadRequest("invalid_field", "field \"Data\" must be a list of 1 to 100 gifts");
+        // Check every gift before sending any, so a bad list sends nothing.
+        struct Out {
+            std::string target, code, title, message;
+            Json gift;
+        };
+        std::vector<Out> outs;
+        for (const auto& g : *it) {
+            if (!g.is_object()) return BadRequest("invalid_field", "each gift is an object");
+            auto target = GetString(g, "mTargetId", 64);
+            if (!target.ok()) return target.error();
+            auto code = GetString(g, "mMessageCode", 32);
+            if (!code.ok()) return code.error();
+            if (*code != "SEND_GIFT" && *code != "SEND_GIFT_REQUEST")
+                return BadRequest("invalid_field", "mMessageCode must be SEND_GIFT or SEND_GIFT_REQUEST");
+            Out o{*target, *code, "", "", Json::object()};
+            for (const char* f : {"mSenderName", "mTitle", "mMessage"}) {
+                auto v = OptionalText(g, f, 256);
+                if (!v.ok()) return v.error();
+                o.gift[f] = *v;
+            }
+            o.title = o.gift["mTitle"];
+            o.message = o.gift["mMessage"];
+            o.gift = Json{{"SenderId", caller},          {"mTargetId", *target},
+                          {"mSenderName", o.gift["mSenderName"]}, {"mTitle", o.title},
+                          {"mMessage", o.message},       {"mMessageCode", *code}};
+            outs.push_back(std::move(o));
+        }
+        std::size_t delivered = 0;
+        Json skipped = Json::array();
+        for (const auto& o : outs) {
+            auto acc = store_.GetAccount(o.target);
+            if (!acc.ok()) return acc.error();
+            if (!*acc || o.target == caller) {
+                skipped.push_back(o.target);
+                continue;
+            }
+            std::optional<Json> giftData;
+            if (o.code == "SEND_GIFT") giftData = o.gift;
+            LUDO_TRY(SendPush(o.target, Json{{"SenderId", caller}, {"MessageCode", o.code}}, giftData, o.title,
+                              o.message));
+            ++delivered;
+        }
+        if (delivered == 0) return FunctionError("target_not_found", "no gift had a known target");
+        return Json{{"ok", true}, {"result", {{"delivered_to", delivered}, {"skipped", skipped}}}};
+    }
+    return NotFound("unknown_function", "no server function named \"" + name + "\"");
+}
+
+}  // namespace ludo::server

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ludo::server {
+
+// The server's counters, rendered in the Prometheus text format at /metrics. Counters and gauges
+// are atomics so any thread may bump them; gauges that belong to the network thread are read
+// through callbacks that run when /metrics is served (on that thread).
+class Metrics {
+public:
+    std::atomic<std::int64_t> httpConnections{0};      // open HTTP connections (gauge)
+    std::atomic<std::int64_t> wsConnections{0};        // open realtime connections (gauge)
+    std::atomic<std::int64_t> httpRequests{0};         // requests answered (counter)
+    std::atomic<std::int64_t> httpErrors{0};           // requests answered with 4xx or 5xx (counter)
+    std::atomic<std::int64_t> rateLimited{0};          // requests and messages refused by a rate limit
+    std::atomic<std::int64_t> eventsRelayed{0};        // room event deliveries to members (counter)
+    std::atomic<std::int64_t> eventsForged{0};         // room events dropped for a forged sender id
+    std::atomic<std::int64_t> wsMessages{0};           // realtime messages received
+    std::atomic<std::int64_t> wsBadFrames{0};          // connections closed for a bad frame
+    std::atomic<std::int64_t> pushSent{0};             // push messages stored for delivery
+    std::atomic<std::int64_t> pushDelivered{0};        // push messages written to a connection
+    std::atomic<std::int64_t> logins{0};
+
+    // Records the latency of one HTTP request.
+    void ObserveLatency(double seconds);
+
+    // Extra gauges computed on demand ("ludo_rooms", ...).
+    void AddGauge(std::string name, std::string help, std::function<double()> read);
+
+    std::string Render() const;
+
+private:
+    static constexpr std::array<double, 12> kBuckets{0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
+                                                     0.05,   0.1,   0.25,   0.5,   1.0,  2.5};
+    std::array<std::atomic<std::int64_t>, kBuckets.size() + 1> buckets_{};
+    std::atomic<std::int64_t> latencyCount_{0};
+    std::atomic<std::int64_t> latencySumMicros_{0};
+
+    struct Gauge {
+        std::string name, help;
+        std::function<double()> read;
+    };
+    mutable std::mutex gaugesMutex_;
+    std::vector<Gauge> gauges_;
+};
+
+}  // namespace ludo::server

@@ -1,0 +1,127 @@
+#include "server/net/HttpSession.h"
+
+#include "server/core/Json.h"
+#include "server/core/Url.h"
+#include "server/net/Server.h"
+#include "server/net/WsSession.h"
+
+namespace ludo::server {
+
+HttpSession::HttpSession(tcp::socket socket, Server& server) : stream_(std::move(socket)), server_(server) {
+    beast::error_code ec;
+    auto ep = stream_.socket().remote_endpoint(ec);
+    remote_ = ec ? "unknown" : ep.address().to_string();
+    ++server_.metrics().httpConnections;
+}
+
+HttpSession::~HttpSession() {
+    if (counted_) --server_.metrics().httpConnections;
+    server_.UntrackHttp(this);
+}
+
+void HttpSession::Run() {
+    server_.TrackHttp(shared_from_this());
+    DoRead();
+}
+
+void HttpSession::CloseIfIdle() {
+    if (idle_) Shutdown();
+}
+
+void HttpSession::DoRead() {
+    parser_.emplace();
+    parser_->body_limit(server_.config().maxBodyBytes);
+    parser_->header_limit(static_cast<std::uint32_t>(server_.config().maxHeaderBytes));
+    stream_.expires_after(std::chrono::seconds(server_.config().httpTimeoutSeconds));
+    idle_ = true;
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+}
+
+void HttpSession::OnRead(beast::error_code ec) {
+    idle_ = false;
+    if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
+        ec == asio::error::connection_reset) {
+        return Shutdown();
+    }
+    if (ec == http::error::body_limit) return RespondError(413, "body_too_large", "the request body is too large");
+    if (ec == http::error::header_limit) return RespondError(431, "headers_too_large", "the request headers are too large");
+    if (ec) return RespondError(400, "bad_http", "the request is not valid HTTP");
+
+    auto req = parser_->release();
+    std::string target(req.target());
+    auto q = target.find('?');
+    std::string path = target.substr(0, q);
+
+    if (websocket::is_upgrade(req)) {
+        if (path != "/v1/realtime") return RespondError(404, "not_found", "the realtime endpoint is /v1/realtime");
+        if (server_.stopping()) return RespondError(503, "shutting_down", "the server is shutting down");
+        // The connection now counts as a realtime one.
+        counted_ = false;
+        --server_.metrics().httpConnections;
+        std::make_shared<WsSession>(stream_.release_socket(), server_)->Run(std::move(req));
+        return;
+    }
+
+    const bool keepAlive = req.keep_alive() && !server_.stopping();
+    if (path == "/healthz") {
+        HttpResponse r;
+        r.status = server_.stopping() ? 503 : 200;
+        r.body = Json{{"status", server_.stopping() ? "stopping" : "ok"}}.dump();
+        return Respond(std::move(r), keepAlive);
+    }
+    if (path == "/metrics" && req.method() == http::verb::get) {
+        HttpResponse r;
+        r.body = server_.metrics().Render();
+        r.contentType = "text/plain; version=0.0.4";
+        return Respond(std::move(r), keepAlive);
+    }
+
+    HttpRequest request;
+    request.method = std::string(req.method_string());
+    request.path = path;
+    if (q != std::string::npos) request.query = ParseQuery(target.substr(q + 1));
+    request.body = std::move(req.body());
+    request.authorization = std::string(req[http::field::authorization]);
+    request.contentType = std::string(req[http::field::content_type]);
+    request.remoteAddress = remote_;
+    if (!server_.config().countryHeader.empty()) {
+        std::string c(req[server_.config().countryHeader]);
+        if (c.size() == 2 && std::isalpha(static_cast<unsigned char>(c[0])) && std::isalpha(static_cast<unsigned char>(c[1])))
+            request.country = {static_cast<char>(std::toupper(c[0])), static_cast<char>(std::toupper(c[1]))};
+    }
+    stream_.expires_never();
+    server_.SubmitHttp(std::move(request), [self = shared_from_this(), keepAlive](HttpResponse response) {
+        self->Respond(std::move(response), keepAlive && !self->server_.stopping());
+    });
+}
+
+void HttpSession::RespondError(int status, const char* code, const char* message) {
+    HttpResponse r;
+    r.status = status;
+    r.body = ErrorBody({status, code, message});
+    Respond(std::move(r), false);
+}
+
+void HttpSession::Respond(HttpResponse response, bool keepAlive) {
+    auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(response.status), 11);
+    res->set(http::field::server, "ludo-server");
+    res->set(http::field::content_type, response.contentType);
+    res->set(http::field::cache_control, "no-store");
+    res->keep_alive(keepAlive);
+    res->body() = std::move(response.body);
+    res->prepare_payload();
+    stream_.expires_after(std::chrono::seconds(server_.config().httpTimeoutSeconds));
+    http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+        if (ec || !res->keep_alive()) return self->Shutdown();
+        self->DoRead();
+    });
+}
+
+void HttpSession::Shutdown() {
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream_.close();
+}
+
+}  // namespace ludo::server

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "server/net/Beast.h"
+
+namespace ludo::server {
+
+class Server;
+struct HttpResponse;
+
+// One HTTP connection: reads requests one at a time (keep-alive), hands each to the backend and
+// writes its answer, or turns itself into a realtime session on an upgrade to /v1/realtime.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(tcp::socket socket, Server& server);
+    ~HttpSession();
+    void Run();
+    // Closes the connection when it is waiting for a request (shutdown).
+    void CloseIfIdle();
+
+private:
+    void DoRead();
+    void OnRead(beast::error_code ec);
+    void Respond(HttpResponse response, bool keepAlive);
+    void RespondError(int status, const char* code, const char* message);
+    void Shutdown();
+
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    Server& server_;
+    std::string remote_;
+    bool idle_ = false;
+    bool counted_ = true;
+};
+
+}  // namespace ludo::server

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/core/Result.h"
+
+namespace ludo::server {
+
+// One user-data record: a text value, whether other players may read it, and when it was last
+// written (UTC milliseconds).
+struct UserRecord {
+    std::string value;
+    bool isPublic = true;
+    std::int64_t updatedAt = 0;
+};
+using UserData = std::map<std::string, UserRecord>;
+
+struct Identity {
+    std::string accountId;
+    std::string secretHash;  // Argon2id hash of the device secret or password; empty for providers
+};
+
+struct AccountInfo {
+    std::string id;
+    std::string displayName;
+    std::string country;
+    std::int64_t createdAt = 0;
+    std::int64_t lastLogin = 0;
+};
+
+struct StoredPush {
+    std::int64_t id = 0;
+    std::string payload;  // the JSON text delivered to the device
+    std::int64_t createdAt = 0;
+};
+
+struct AchievementState {
+    std::string id;
+    double progress = 0;
+    bool unlocked = false;
+    std::int64_t updatedAt = 0;
+};
+
+struct ScoreEntry {
+    std::string accountId;
+    std::string displayName;
+    std::int64_t score = 0;
+    std::int64_t rank = 0;  // 1 for the best score
+};
+
+struct AnalyticsEvent {
+    std::string name;
+    std::string params;  // JSON text
+    std::int64_t clientTime = 0;
+};
+
+// The server's durable state. Every operation is atomic: it happens completely or, when it
+// returns an error, not at all. When an operation returns, its writes are committed durably.
+// Implementations are thread-safe.
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // Accounts and logins. `provider` is "custom", "email", "facebook", "apple" or "google".
+    virtual Result<std::optional<Identity>> FindIdentity(const std::string& provider, const std::string& subject) = 0;
+    // Creates a new account with this identity; when the identity appeared meanwhile (a racing
+    // login), returns the existing one with created = false.
+    struct Created {
+        Identity identity;
+        bool created = false;
+    };
+    virtual Result<Created> CreateAccount(const std::string& provider, const std::string& subject,
+                                          const std::string& secretHash, const std::string& newAccountId,
+                                          const std::string& country, std::int64_t now) = 0;
+    virtual Status SetIdentitySecret(const std::string& accountId, const std::string& provider,
+                                     const std::string& secretHash) = 0;
+    virtual Result<std::optional<std::string>> FindSubject(const std::string& accountId, const std::string& provider) = 0;
+    virtual Status TouchLogin(const std::string& accountId, const std::string& country, std::int64_t now) = 0;
+    virtual Result<std::optional<AccountInfo>> GetAccount(const std::string& accountId) = 0;
+    virtual Status SetDisplayName(const std::string& accountId, const std::string& name) = 0;
+
+    // Sessions are looked up by the hash of their token; the token itself is never stored.
+    virtual Status PutSession(const std::string& tokenHash, const std::string& accountId, std::int64_t now,
+                              std::int64_t expiresAt) = 0;
+    virtual Result<std::optional<std::string>> FindSession(const std::string& tokenHash, std::int64_t now) = 0;
+    virtual Status DeleteSession(const std::string& tokenHash) = 0;
+    virtual Status DeleteSessionsOf(const std::string& accountId) = 0;
+
+    // User data. `keys` empty means all keys; `publicOnly` hides private records.
+    virtual Result<UserData> GetUserData(const std::string& accountId, bool publicOnly,
+                                         const std::vector<std::string>& keys) = 0;
+    virtual Status PutUserData(const std::string& accountId, const UserData& records) = 0;
+
+    // Friends: one direction per call ("a keeps b in its list").
+    virtual Status AddFriend(const std::string& accountId, const std::string& friendId, std::int64_t now) = 0;
+    virtual Result<bool> RemoveFriend(const std::string& accountId, const std::string& friendId) = 0;
+    virtual Result<std::vector<std::string>> ListFriends(const std::string& accountId) = 0;
+
+    // Push: device tokens, and messages kept until delivered and acknowledged, or expired.
+    virtual Status RegisterDevice(const std::string& accountId, const std::string& platform,
+                                  const std::string& token, std::int64_t now) = 0;
+    virtual Result<std::int64_t> EnqueuePush(const std::string& accountId, const std::string& payload,
+                                             std::int64_t now, std::int64_t expiresAt) = 0;
+    virtual Result<std::vector<StoredPush>> PendingPush(const std::string& accountId, std::int64_t now,
+                                                        std::size_t limit) = 0;
+    virtual Status AckPush(const std::string& accountId, const std::vector<std::int64_t>& ids) = 0;
+    virtual Result<std::int64_t> PurgeExpired(std::int64_t now) = 0;
+
+    // Password recovery tokens (hashed), taken once.
+    virtual Status PutReset(const std::string& tokenHash, const std::string& accountId, std::int64_t expiresAt) = 0;
+    virtual Result<std::optional<std::string>> TakeReset(const std::string& tokenHash, std::int64_t now) = 0;
+
+    // Achievements and leaderboards. `unlockAt`: progress that unlocks (0: steps never unlock,
+    // negative: unlock now).
+    virtual Result<AchievementState> IncrementAchievement(const std::string& accountId, const std::string& id,
+                                                          double steps, double unlockAt, std::int64_t now) = 0;
+    virtual Result<std::vector<AchievementState>> ListAchievements(const std::string& accountId) = 0;
+    // Keeps the best score; returns it.
+    virtual Result<std::int64_t> SubmitScore(const std::string& board, const std::string& accountId,
+                                             std::int64_t score, std::int64_t now) = 0;
+    virtual Result<std::vector<ScoreEntry>> TopScores(const std::string& board, std::size_t n) = 0;
+    virtual Result<std::optional<ScoreEntry>> RankOf(const std::string& board, const std::string& accountId) = 0;
+
+    virtual Status AddAnalytics(const std::string& accountId, const std::vector<AnalyticsEvent>& events,
+                                std::int64_t now) = 0;
+
+    // A named server secret: returned when stored, otherwise `fresh` is stored and returned.
+    virtual Result<std::string> GetOrCreateSecret(const std::string& name, const std::string& fresh) = 0;
+};
+
+}  // namespace ludo::server

@@ -1,0 +1,329 @@
+// The realtime room service against a real server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include "tests/server/support/TestServer.h"
+
+namespace ludo::test {
+namespace {
+
+using namespace std::chrono_literals;
+using client::RealtimeClient;
+
+class RealtimeTest : public ::testing::Test {
+protected:
+    TestServer server_{"sqlite"};
+
+    struct Player {
+        TestAccount account;
+        std::unique_ptr<RealtimeClient> ws;
+        Json welcome;
+    };
+    Player NewPlayer(const std::string& version = "1.4", int backgroundTimeout = 0) {
+        Player p{server_.Guest(), nullptr, Json()};
+        p.ws = server_.Connect(p.account, version, backgroundTimeout, &p.welcome);
+        return p;
+    }
+    static Json Expect(RealtimeClient& c, const std::string& type) {
+        auto m = c.WaitType(type, 5s);
+        EXPECT_TRUE(m) << "no \"" << type << "\" arrived";
+        return m ? *m : Json();
+    }
+    static Json Request(RealtimeClient& c, Json msg, const std::string& answer) {
+        c.Send(msg);
+        return Expect(c, answer);
+    }
+};
+
+Json RandomRoom(const std::string& m, int players) {
+    return {{"max_players", players},
+            {"props", {{"m", m}, {"bt", "1,2,3;0.5,0.25"}, {"fp", "creator"}}},
+            {"lobby_props", Json::array({"m", "v"})}};
+}
+
+TEST_F(RealtimeTest, HelloNeedsAValidRoomToken) {
+    RealtimeClient c;
+    ASSERT_TRUE(c.Connect("127.0.0.1", server_.port()));
+    c.Send({{"t", "create"}});
+    EXPECT_EQ(Expect(c, "error")["code"], "not_authenticated");
+    auto answer = c.Hello("forged.token", "1.4");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["code"], "unauthorized");
+    c.WaitFor([](const Json&) { return false; }, 2s);
+    EXPECT_TRUE(c.closed());
+}
+
+TEST_F(RealtimeTest, FourClientsAreMatchedIntoOneRandomRoomByProperties) {
+    auto creator = NewPlayer();
+    Json create = RandomRoom("ClassicFourPlayer1000", 4);
+    create["t"] = "join_random";
+    create["expected"] = {{"m", "ClassicFourPlayer1000"}};
+    creator.ws->Send(create);
+    EXPECT_EQ(Expect(*creator.ws, "join_failed")["code"], "no_match_found");
+    create["t"] = "create";
+    auto created = Request(*creator.ws, create, "joined");
+    ASSERT_TRUE(created["created"].get<bool>());
+    const std::string roomName = created["room"]["name"];
+
+    // Another mode's room is never a match, even when it is older and has seats.
+    auto other = NewPlayer();
+    Json otherRoom = RandomRoom("ClassicFourPlayer500", 4);
+    otherRoom["t"] = "create";
+    Request(*other.ws, otherRoom, "joined");
+
+    std::vector<Player> joiners;
+    for (int i = 0; i < 3; ++i) {
+        joiners.push_back(NewPlayer());
+        auto joined = Request(*joiners.back().ws,
+                              {{"t", "join_random"}, {"expected", {{"m", "ClassicFourPlayer1000"}}}}, "joined");
+        EXPECT_EQ(joined["room"]["name"], roomName);
+        EXPECT_EQ(joined["actor"], i + 2);
+        EXPECT_EQ(joined["room"]["props"]["bt"], "1,2,3;0.5,0.25");
+        EXPECT_EQ(joined["room"]["members"].size(), static_cast<std::size_t>(i + 2));
+    }
+    // Every member learns every other member's user id.
+    for (int i = 0; i < 3; ++i) {
+        auto entered = Expect(*creator.ws, "player_entered");
+        EXPECT_EQ(entered["user_id"], joiners[static_cast<std::size_t>(i)].account.id);
+    }
+    auto fifth = NewPlayer();
+    fifth.ws->Send({{"t", "join_random"}, {"expected", {{"m", "ClassicFourPlayer1000"}}}});
+    EXPECT_EQ(Expect(*fifth.ws, "join_failed")["code"], "no_match_found");
+}
+
+TEST_F(RealtimeTest, PrivateRoomIsJoinedByItsCodeAndListedWithItsLobbyProperties) {
+    auto host = NewPlayer();
+    auto guest = NewPlayer();
+    auto browser = NewPlayer();
+    auto lobby = Request(*browser.ws, {{"t", "join_lobby"}}, "lobby_joined");
+    EXPECT_EQ(lobby["rooms"].size(), 0u);
+
+    Json create = {{"t", "create"}, {"name", "01234567"}, {"max_players", 4},
+                   {"props", {{"pc", 0}, {"m", "Master"}, {"host", host.account.id}}},
+                   {"lobby_props", Json::array({"pc"})}};
+    Request(*host.ws, create, "joined");
+    EXPECT_EQ(Request(*guest.ws, create, "create_failed")["code"], "room_exists");
+
+    auto list = Expect(*browser.ws, "room_list");
+    ASSERT_EQ(list["rooms"].size(), 1u);
+    EXPECT_EQ(list["rooms"][0]["name"], "01234567");
+    EXPECT_EQ(list["rooms"][0]["props"], Json({{"pc", 0}}));  // only listed keys reach the lobby
+
+    EXPECT_EQ(Request(*guest.ws, {{"t", "join"}, {"name", "01234568"}}, "join_failed")["code"], "room_not_found");
+    auto joined = Request(*guest.ws, {{"t", "join"}, {"name", "01234567"}}, "joined");
+    EXPECT_EQ(joined["room"]["props"]["host"], host.account.id);
+    EXPECT_EQ(joined["room"]["master"], 1);
+
+    // A closed room takes nobody, by name or at random.
+    Request(*host.ws, {{"t", "set_room"}, {"open", false}}, "room_changed");
+    EXPECT_EQ(Request(*browser.ws, {{"t", "join"}, {"name", "01234567"}}, "join_failed")["code"], "room_closed");
+}
+
+TEST_F(RealtimeTest, GameVersionsNeverMeet) {
+    auto oldClient = NewPlayer("1.3");
+    Json create = RandomRoom("QuickTwoPlayer100", 2);
+    create["t"] = "create";
+    create["name"] = "same-name";
+    Request(*oldClient.ws, create, "joined");
+    auto current = NewPlayer("1.4");
+    EXPECT_EQ(Request(*current.ws, {{"t", "join"}, {"name", "same-name"}}, "join_failed")["code"], "room_not_found");
+    current.ws->Send({{"t", "join_random"}, {"expected", {{"m", "QuickTwoPlayer100"}}}});
+    EXPECT_EQ(Expect(*current.ws, "join_failed")["code"], "no_match_found");
+    EXPECT_EQ(Request(*current.ws, create, "joined")["room"]["name"], "same-name");
+}
+
+TEST_F(RealtimeTest, EventsReachEveryOtherMemberInOrderAndNeverTheSender) {
+    auto a = NewPlayer();
+    auto b = NewPlayer();
+    auto c = NewPlayer();
+    Request(*a.ws, {{"t", "create"}, {"name", "room-1"}}, "joined");
+    Request(*b.ws, {{"t", "join"}, {"name", "room-1"}}, "joined");
+    Request(*c.ws, {{"t", "join"}, {"name", "room-1"}}, "joined");
+    const int n = 200;
+    for (int i = 0; i < n; ++i) {
+        a.ws->Send({{"t", "event"}, {"code", 175}, {"content", "phrase " + std::to_string(i) + ";" + a.account.id}});
+    }
+    a.ws->Send({{"t", "event"}, {"code", 179}, {"content", 0}});
+    a.ws->Send({{"t", "event"}, {"code", 174}});
+    for (auto* p : {&b, &c}) {
+        for (int i = 0; i < n; ++i) {
+            auto e = Expect(*p->ws, "event");
+            ASSERT_EQ(e["content"], "phrase " + std::to_string(i) + ";" + a.account.id);
+            EXPECT_EQ(e["code"], 175);
+            EXPECT_EQ(e["actor"], 1);
+        }
+        EXPECT_EQ(Expect(*p->ws, "event")["content"], 0);
+        EXPECT_TRUE(Expect(*p->ws, "event")["content"].is_null());
+    }
+    a.ws->Send({{"t", "ping"}});
+    Expect(*a.ws, "pong");
+    EXPECT_FALSE(a.ws->WaitType("event", 300ms));
+
+    // Not cached: a later member sees nothing of it.
+    auto late = NewPlayer();
+    Request(*late.ws, {{"t", "join"}, {"name", "room-1"}}, "joined");
+    EXPECT_FALSE(late.ws->WaitType("event", 300ms));
+}
+
+TEST_F(RealtimeTest, AForgedSenderIdIsDroppedAndBadEventsAreRefused) {
+    auto a = NewPlayer();
+    auto b = NewPlayer();
+    Request(*a.ws, {{"t", "create"}, {"name", "room-2"}}, "joined");
+    Request(*b.ws, {{"t", "join"}, {"name", "room-2"}}, "joined");
+    const std::string victim = b.account.id;
+    struct Case {
+        int code;
+        Json content;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {50, "6;" + victim, "forged_sender"},              // DiceRoll for someone else
+        {51, "2;" + victim + ";5", "forged_sender"},       // PawnMove of someone else's pawn
+        {172, victim, "forged_sender"},                    // NextPlayerTurn
+        {175, "hello;" + victim, "forged_sender"},         // chat in someone else's bubble
+        {177, victim + ";Bob;" + a.account.id, "forged_sender"},
+        {178, victim, "forged_sender"},
+        {180, "Bob Want's to Play Again;" + victim, "forged_sender"},
+        {182, "Can't Play right now;" + victim, "forged_sender"},
+        {50, "6", "forged_sender"},                        // no sender field at all
+        {179, "0", "invalid_content"},                     // ReadyToPlay is an integer
+        {174, "start", "invalid_content"},                 // StartGame has no content
+        {50, 6, "invalid_content"},
+        {99, "x", "unknown_event_code"},
+        {181, "x", "unknown_event_code"},
+    };
+    for (const auto& c : cases) {
+        auto err = Request(*a.ws, {{"t", "event"}, {"code", c.code}, {"content", c.content}}, "error");
+        EXPECT_EQ(err["code"], c.error) << c.code << " " << c.content.dump();
+    }
+    EXPECT_EQ(Request(*a.ws, {{"t", "event"}, {"code", 300}}, "error")["code"], "invalid_field");
+    EXPECT_EQ(Request(*a.ws, {{"t", "event"}}, "error")["code"], "missing_field");
+    EXPECT_EQ(Request(*a.ws, {{"t", "teleport"}}, "error")["code"], "unknown_type");
+    // The honest event is the first thing b receives.
+    a.ws->Send({{"t", "event"}, {"code", 50}, {"content", "6;" + a.account.id}});
+    auto first = Expect(*b.ws, "event");
+    EXPECT_EQ(first["content"], "6;" + a.account.id);
+}
+
+TEST_F(RealtimeTest, ABadFrameClosesOnlyThatConnection) {
+    auto a = NewPlayer();
+    auto b = NewPlayer();
+    Request(*a.ws, {{"t", "create"}, {"name", "room-3"}}, "joined");
+    Request(*b.ws, {{"t", "join"}, {"name", "room-3"}}, "joined");
+    a.ws->SendText("{not json");
+    EXPECT_EQ(Expect(*a.ws, "error")["code"], "malformed_json");
+    a.ws->WaitFor([](const Json&) { return false; }, 2s);
+    EXPECT_TRUE(a.ws->closed());
+
+    auto c = NewPlayer();
+    Request(*c.ws, {{"t", "join"}, {"name", "room-3"}}, "joined");
+    c.ws->SendText(std::string(64 * 1024, ' '));  // larger than any message may be
+    c.ws->WaitFor([](const Json&) { return false; }, 2s);
+    EXPECT_TRUE(c.ws->closed());
+
+    EXPECT_EQ(Request(*b.ws, {{"t", "ping"}}, "pong")["t"], "pong");
+    EXPECT_FALSE(b.ws->closed());
+}
+
+TEST_F(RealtimeTest, MasterClientIsHandedOverWhenTheMasterLeaves) {
+    auto a = NewPlayer();
+    auto b = NewPlayer();
+    auto c = NewPlayer();
+    Request(*a.ws, {{"t", "create"}, {"name", "room-4"}, {"max_players", 3}}, "joined");
+    Request(*b.ws, {{"t", "join"}, {"name", "room-4"}}, "joined");
+    Request(*c.ws, {{"t", "join"}, {"name", "room-4"}}, "joined");
+    auto d = NewPlayer();
+    EXPECT_EQ(Request(*d.ws, {{"t", "join"}, {"name", "room-4"}}, "join_failed")["code"], "room_full");
+
+    Request(*a.ws, {{"t", "leave"}}, "left");
+    for (auto* p : {&b, &c}) {
+        auto left = Expect(*p->ws, "player_left");
+        EXPECT_EQ(left["user_id"], a.account.id);
+        EXPECT_EQ(Expect(*p->ws, "master_changed")["actor"], 2);
+    }
+    // A closed connection is a departure too.
+    b.ws->Close();
+    EXPECT_EQ(Expect(*c.ws, "player_left")["actor"], 2);
+    EXPECT_EQ(Expect(*c.ws, "master_changed")["actor"], 3);
+}
+
+TEST_F(RealtimeTest, APausedMemberResumesWithinItsTimeOutAndMissesNothing) {
+    auto a = NewPlayer();
+    auto b = NewPlayer("1.4", 30);
+    Request(*a.ws, {{"t", "create"}, {"name", "room-5"}}, "joined");
+    Request(*b.ws, {{"t", "join"}, {"name", "room-5"}}, "joined");
+    a.ws->Send({{"t", "event"}, {"code", 172}, {"content", a.account.id}});
+    ASSERT_EQ(Expect(*b.ws, "event")["content"], a.account.id);
+    const auto lastRs = b.ws->lastRs();
+    const std::string resumeToken = b.welcome["resume_token"];
+
+    // The device goes away without a word; its seat stays.
+    b.ws->Drop();
+    auto paused = Expect(*a.ws, "player_paused");
+    EXPECT_EQ(paused["actor"], 2);
+    for (int i = 0; i < 20; ++i)
+        a.ws->Send({{"t", "event"}, {"code", 176}, {"content", std::to_string(i) + ";" + a.account.id}});
+    a.ws->Send({{"t", "ping"}});
+    Expect(*a.ws, "pong");
+
+    // Resuming with a token of another account is refused.
+    auto thief = NewPlayer();
+    RealtimeClient thiefWs;
+    ASSERT_TRUE(thiefWs.Connect("127.0.0.1", server_.port()));
+    auto refused = thiefWs.Hello(server_.RoomToken(thief.account), "1.4", 30, std::make_pair(resumeToken, lastRs));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ((*refused)["t"], "resume_failed");
+
+    RealtimeClient back;
+    ASSERT_TRUE(back.Connect("127.0.0.1", server_.port()));
+    auto resumed = back.Hello(server_.RoomToken(b.account), "1.4", 30, std::make_pair(resumeToken, lastRs));
+    ASSERT_TRUE(resumed);
+    ASSERT_EQ((*resumed)["t"], "resumed") << resumed->dump();
+    EXPECT_EQ((*resumed)["actor"], 2);
+    EXPECT_EQ((*resumed)["room"]["name"], "room-5");
+    for (int i = 0; i < 20; ++i) {
+        auto e = Expect(back, "event");
+        ASSERT_EQ(e["content"], std::to_string(i) + ";" + a.account.id);
+    }
+    EXPECT_EQ(Expect(*a.ws, "player_resumed")["actor"], 2);
+    back.Send({{"t", "event"}, {"code", 172}, {"content", b.account.id}});
+    EXPECT_EQ(Expect(*a.ws, "event")["content"], b.account.id);
+}
+
+TEST_F(RealtimeTest, APausedMemberLeavesWhenItsTimeOutEnds) {
+    auto a = NewPlayer("1.4", 1);
+    auto b = NewPlayer();
+    Request(*a.ws, {{"t", "create"}, {"name", "room-6"}}, "joined");
+    Request(*b.ws, {{"t", "join"}, {"name", "room-6"}}, "joined");
+    a.ws->Drop();
+    // The paused master hands over at once to a member that is there.
+    Expect(*b.ws, "player_paused");
+    EXPECT_EQ(Expect(*b.ws, "master_changed")["actor"], 2);
+    auto left = Expect(*b.ws, "player_left");
+    EXPECT_EQ(left["reason"], "timeout");
+    EXPECT_EQ(left["user_id"], a.account.id);
+
+    RealtimeClient late;
+    ASSERT_TRUE(late.Connect("127.0.0.1", server_.port()));
+    auto failed = late.Hello(server_.RoomToken(a.account), "1.4", 1,
+                             std::make_pair(a.welcome["resume_token"].get<std::string>(), std::int64_t{0}));
+    ASSERT_TRUE(failed);
+    EXPECT_EQ((*failed)["t"], "resume_failed");
+}
+
+TEST_F(RealtimeTest, MessagesAreRateLimitedPerConnection) {
+    TestServer limited("sqlite", [](server::ServerConfig& c) {
+        c.wsRatePerConnection = 1;
+        c.wsBurstPerConnection = 5;
+    });
+    auto acc = limited.Guest();
+    auto ws = limited.Connect(acc);
+    for (int i = 0; i < 20; ++i) ws->Send({{"t", "ping"}});
+    EXPECT_EQ(Expect(*ws, "error")["code"], "rate_limited");
+    int pongs = 0;
+    while (ws->WaitType("pong", 300ms)) ++pongs;
+    EXPECT_LE(pongs, 5);  // the hello took one token of the burst
+    EXPECT_FALSE(ws->closed());
+}
+
+}  // namespace
+}  // namespace ludo::test

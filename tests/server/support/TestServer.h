@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "server/client/HttpClient.h"
+#include "server/client/RealtimeClient.h"
+#include "server/core/Clock.h"
+#include "server/net/Server.h"
+#include "server/store/FaultyConnection.h"
+
+namespace ludo::test {
+
+using client::Json;
+
+// The PostgreSQL server the tests may use (LUDO_TEST_PG), "" when there is none.
+std::string PgBaseUrl();
+
+// A private database for one test: a fresh SQLite file, or a fresh schema on the test
+// PostgreSQL server. Removed again when the object goes.
+class TestDatabase {
+public:
+    explicit TestDatabase(const std::string& kind);  // "sqlite" or "postgresql"
+    ~TestDatabase();
+    const std::string& url() const { return url_; }
+
+private:
+    std::string kind_, url_, dir_, schema_;
+};
+
+// Records what the server logs, so tests can read what an operator would (the mail outbox).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    // The value of `key=` in the newest line that contains `marker`, "" when none.
+    std::string FindValue(const std::string& marker, const std::string& key) const;
+
+private:
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
+    std::shared_ptr<spdlog::logger> previous_;
+};
+
+struct TestAccount {
+    std::string id;
+    std::string token;
+};
+
+// ludo-server running in this process on 127.0.0.1 with a free port, on a private database.
+class TestServer {
+public:
+    using Tweak = std::function<void(server::ServerConfig&)>;
+    explicit TestServer(const std::string& dbKind = "sqlite", Tweak tweak = {},
+                        std::shared_ptr<server::FaultyConnection::Control> faults = nullptr);
+    ~TestServer();
+
+    std::uint16_t port() const { return server_->Port(); }
+    server::Server& server() { return *server_; }
+    client::HttpClient Http(const std::string& token = "") const;
+
+    // A new guest account with its session.
+    TestAccount Guest();
+    std::string RoomToken(const TestAccount& account);
+    // A realtime connection that has said hello.
+    std::unique_ptr<client::RealtimeClient> Connect(const TestAccount& account, const std::string& version = "1.4",
+                                                    int backgroundTimeout = 0, Json* welcome = nullptr);
+
+private:
+    TestDatabase db_;
+    server::SystemClock clock_;
+    std::unique_ptr<server::Server> server_;
+    int guests_ = 0;
+};
+
+// Skips the running test when the kind is "postgresql" and no test server is configured.
+#define LUDO_SKIP_WITHOUT_DB(kind)                                                                 \
+    if ((kind) == "postgresql" && ::ludo::test::PgBaseUrl().empty()) {                             \
+        GTEST_SKIP() << "no PostgreSQL for tests: LUDO_TEST_PG is not set (tools/test-services.sh)"; \
+    }
+
+}  // namespace ludo::test

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Starts (or stops) a private PostgreSQL for the tests and prints the variables that point the
+# tests at it:  eval "$(tools/test-services.sh start)"  ...  tools/test-services.sh stop
+# The cluster lives under build/test-services/, listens on a Unix socket there and on a private
+# TCP port of 127.0.0.1, and runs as an unprivileged user (initdb refuses root). When no
+# PostgreSQL can be started, nothing is printed and the PostgreSQL tests skip themselves.
+set -uo pipefail
+cd "$(dirname "$(readlink -f "$0")")/.."
+root=$(pwd)
+dir="$root/build/test-services"
+data="$dir/pg"
+port=${LUDO_TEST_PG_PORT:-55432}
+
+pgbin() {
+    local d
+    for d in /usr/lib/postgresql/*/bin; do
+        [ -x "$d/initdb" ] && { echo "$d"; return 0; }
+    done
+    command -v initdb >/dev/null 2>&1 && { dirname "$(command -v initdb)"; return 0; }
+    return 1
+}
+
+# Runs a command as the cluster's owner: ourselves, or the postgres user when we are root.
+as_owner() {
+    if [ "$(id -u)" -eq 0 ]; then
+        if command -v runuser >/dev/null 2>&1; then runuser -u postgres -- "$@"; else su postgres -s /bin/sh -c "$(printf '%q ' "$@")"; fi
+    else
+        "$@"
+    fi
+}
+
+start() {
+    local bin
+    bin=$(pgbin) || { echo "test-services: PostgreSQL is not installed; its tests will skip" >&2; return 0; }
+    mkdir -p "$dir"
+    if [ "$(id -u)" -eq 0 ]; then
+        id postgres >/dev/null 2>&1 || { echo "test-services: no postgres user; PostgreSQL tests will skip" >&2; return 0; }
+        chown postgres "$dir"
+        # The postgres user may not be able to reach a checkout under a private home folder.
+        if ! runuser -u postgres -- test -w "$dir" 2>/dev/null; then
+            dir="/tmp/ludo-test-services"
+            data="$dir/pg"
+            mkdir -p "$dir" && chown postgres "$dir"
+            echo "$dir" >"$root/build/test-services.location"
+        fi
+    fi
+    if [ ! -f "$data/PG_VERSION" ]; then
+        as_owner "$bin/initdb" -D "$data" -U postgres -A trust --no-sync >"$dir/initdb.log" 2>&1 || {
+            echo "test-services: initdb failed (see $dir/initdb.log); PostgreSQL tests will skip" >&2
+            return 0
+        }
+    fi
+    if ! as_owner "$bin/pg_ctl" -D "$data" status >/dev/null 2>&1; then
+        as_owner "$bin/pg_ctl" -D "$data" -l "$dir/postgres.log" -w -t 30 \
+            -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=on -c max_connections=200" start >/dev/null 2>&1 || {
+            echo "test-services: PostgreSQL did not start (see $dir/postgres.log); its tests will skip" >&2
+            return 0
+        }
+    fi
+    echo "export LUDO_TEST_PG=postgresql://postgres@127.0.0.1:$port/postgres"
+}
+
+stop() {
+    local bin
+    bin=$(pgbin) || return 0
+    if [ -f "$root/build/test-services.location" ]; then
+        dir=$(cat "$root/build/test-services.location")
+        data="$dir/pg"
+    fi
+    [ -f "$data/PG_VERSION" ] || return 0
+    as_owner "$bin/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true
+}
+
+case "${1:-}" in
+    start) start ;;
+    stop) stop ;;
+    *) echo "usage: tools/test-services.sh start|stop" >&2; exit 2 ;;
+esac

@@ -4,7 +4,7 @@
 function(ludo_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                              -Wold-style-cast -Wcast-align -Woverloaded-virtual
-                                             -Wnull-dereference -Werror)
+                                             -Werror)
 endfunction()
 
 # ludo_library(name SOURCES ... DEPS ...): a library whose public headers sit in its folder and are

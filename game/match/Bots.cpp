@@ -1,0 +1,113 @@
+#include "game/match/Bots.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace ludo::match {
+
+std::string BotId(int number) { return std::string(kBotIdPrefix) + std::to_string(number); }
+
+bool IsBotId(std::string_view id) { return id.find("_BOT") != std::string_view::npos; }
+
+std::map<std::string, std::string> CreateFakeData(RandomSource& random, int botAvatarCount,
+                                                  int avatarFrameCount) {
+    const auto inclusive = [&](int lo, int hi) { return random.Range(lo, hi + 1); };
+    std::map<std::string, std::string> data;
+    data["PLAYER_NAME"] = "Guest_" + std::to_string(random.Range(100000, 999999));
+    data["AVATAR_INDEX"] = std::to_string(inclusive(0, std::max(0, botAvatarCount - 2)));
+    data["AVATAR_FRAME_INDEX"] = std::to_string(inclusive(0, std::max(0, avatarFrameCount - 2)));
+    data["PLAYER_LEVEL"] = std::to_string(inclusive(1, 9));
+    data["PLAYER_DICE"] = std::to_string(inclusive(0, 5));
+    data["PLAYER_PAWN"] = std::to_string(inclusive(0, 4));
+    data["GAMES_PLAYED"] = std::to_string(inclusive(500, 999));
+    data["TWO_PLAYER_WINS"] = std::to_string(inclusive(1, 249));
+    data["FOUR_PLAYER_WINS"] = std::to_string(inclusive(1, 249));
+    data["TOTAL_EARNINGS"] = std::to_string(100 * inclusive(10000, 49999));
+    data["COINS"] = std::to_string(100 * inclusive(1, 9999));
+    return data;
+}
+
+DelayRange BotDelayRange(float playerTime) {
+    const float a = std::max(playerTime / 10.0f, 1.5f);
+    const float b = playerTime * 0.125f;
+    return {std::min(a, b), std::max(a, b)};
+}
+
+std::string generateBotMoves(RandomSource& random, float playerTime) {
+    std::string script;
+    script.reserve(kScriptLength * 2 + kScriptLength * 10);
+    for (int i = 0; i < kScriptLength; ++i) {
+        if (i) script += ',';
+        script += static_cast<char>('0' + random.Range(1, 7));
+    }
+    script += ';';
+    const DelayRange range = BotDelayRange(playerTime);
+    char buffer[32];
+    for (int i = 0; i < kScriptLength; ++i) {
+        if (i) script += ',';
+        const float delay = random.RangeFloat(range.low, range.high);
+        // to_chars is locale-independent: "." on every device.
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, delay,
+                                       std::chars_format::general, 7);
+        script.append(buffer, ec == std::errc() ? end : buffer);
+    }
+    return script;
+}
+
+namespace {
+
+template <typename T>
+bool ParseList(std::string_view text, std::vector<T>& out, const char* what, std::string* error) {
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', pos);
+        const std::string_view piece =
+            text.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+        T value{};
+        auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+        bool ok = ec == std::errc() && end == piece.data() + piece.size() && !piece.empty();
+        if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(value) && value >= 0;
+        if (!ok) {
+            if (error)
+                *error = std::string(what) + " " + std::to_string(out.size() + 1) + " is not a number: \"" +
+                         std::string(piece) + "\"";
+            return false;
+        }
+        out.push_back(value);
+        if (comma == std::string_view::npos) return true;
+        pos = comma + 1;
+    }
+}
+
+}  // namespace
+
+bool extractBotMoves(std::string_view script, std::vector<int>& botDiceValues,
+                     std::vector<float>& botDelays, std::string* error) {
+    botDiceValues.clear();
+    botDelays.clear();
+    const std::size_t semicolon = script.find(';');
+    if (semicolon == std::string_view::npos) {
+        if (error) *error = "script has no ';' between dice values and delays";
+        return false;
+    }
+    const bool ok = ParseList(script.substr(0, semicolon), botDiceValues, "dice value", error) &&
+                    ParseList(script.substr(semicolon + 1), botDelays, "delay", error);
+    if (ok) {
+        for (std::size_t i = 0; i < botDiceValues.size(); ++i) {
+            if (botDiceValues[i] < 1 || botDiceValues[i] > 6) {
+                if (error) *error = "dice value " + std::to_string(i + 1) + " is outside 1..6";
+                botDiceValues.clear();
+                botDelays.clear();
+                return false;
+            }
+        }
+        return true;
+    }
+    botDiceValues.clear();
+    botDelays.clear();
+    return false;
+}
+
+}  // namespace ludo::match

@@ -1,0 +1,70 @@
+#include "game/match/Random.h"
+
+#include <cassert>
+
+namespace ludo::match {
+
+namespace {
+
+std::uint64_t SplitMix(std::uint64_t& x) {
+    std::uint64_t z = (x += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+constexpr std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+}  // namespace
+
+int RandomSource::Range(int lo, int hiExclusive) {
+    assert(hiExclusive > lo);
+    // Lemire's multiply-and-reject: exactly uniform, one multiplication in the common case.
+    const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hiExclusive) - lo);
+    const auto span32 = static_cast<std::uint32_t>(span);
+    std::uint64_t product = (NextBits() >> 32) * span32;
+    auto low = static_cast<std::uint32_t>(product);
+    if (low < span32) {
+        const std::uint32_t threshold = static_cast<std::uint32_t>(-span32) % span32;
+        while (low < threshold) {
+            product = (NextBits() >> 32) * span32;
+            low = static_cast<std::uint32_t>(product);
+        }
+    }
+    return lo + static_cast<int>(product >> 32);
+}
+
+float RandomSource::RangeFloat(float lo, float hi) {
+    if (hi < lo) {
+        const float t = lo;
+        lo = hi;
+        hi = t;
+    }
+    // 24 random bits: every representable step of a float in [0, 1].
+    const float unit = static_cast<float>(NextBits() >> 40) / static_cast<float>(1 << 24);
+    const float v = lo + (hi - lo) * unit;
+    return v > hi ? hi : v;
+}
+
+SeededRandom::SeededRandom(std::uint64_t seed) {
+    for (auto& word : s_) word = SplitMix(seed);
+}
+
+std::uint64_t SeededRandom::NextBits() {
+    const std::uint64_t result = Rotl(s_[1] * 5, 7) * 9;
+    const std::uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = Rotl(s_[3], 45);
+    return result;
+}
+
+std::uint64_t SeriesSeed(std::uint64_t seed, std::uint64_t n) {
+    std::uint64_t x = seed ^ (n * 0xD1B54A32D192ED03ULL);
+    return SplitMix(x);
+}
+
+}  // namespace ludo::match

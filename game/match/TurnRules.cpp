@@ -1,0 +1,187 @@
+#include "game/match/TurnRules.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "game/match/PawnRules.h"
+
+namespace ludo::match {
+
+void BeginTurn(TurnState& turn) { turn.SixStepsCount = 0; }
+
+void BeginRoll(TurnState& turn) { turn.nextShotPossible = false; }
+
+const char* HighlightOutcomeName(HighlightOutcome o) {
+    switch (o) {
+        case HighlightOutcome::EndTurnThreeSixes: return "third six in a row: the turn ends";
+        case HighlightOutcome::EndTurnNoMove: return "no pawn may move: the turn ends";
+        case HighlightOutcome::MoveBlock: return "the block moves by itself";
+        case HighlightOutcome::MoveOnlyPawn: return "the only movable pawn moves by itself";
+        case HighlightOutcome::ComputerChoice: return "the computer's choice";
+        case HighlightOutcome::WaitForTap: return "waiting for a tap";
+    }
+    return "?";
+}
+
+namespace {
+
+PawnId NonMainHalf(const Position& pos, PawnId p) {
+    return pos.Pawn(p).mainInJoint ? pos.Pawn(p).pawnInJoint : p;
+}
+
+bool TwoHalvesOfOneBlock(const Position& pos, const TurnState& turn) {
+    return turn.possiblePawns == 2 && turn.lastPawn != kNoPawn && pos.InBlock(turn.lastPawn);
+}
+
+}  // namespace
+
+HighlightDecision HighlightPawnsToMove(const Position& pos, TurnState& turn, int steps) {
+    HighlightDecision d;
+    turn.lastPawn = kNoPawn;
+    turn.Steps = steps;
+
+    if (steps == 6) {
+        turn.nextShotPossible = true;
+        ++turn.SixStepsCount;
+        d.secondSixInARow = turn.SixStepsCount == 2;
+        if (turn.SixStepsCount == 3) {
+            turn.nextShotPossible = false;
+            d.outcome = HighlightOutcome::EndTurnThreeSixes;
+            return d;
+        }
+    } else {
+        turn.SixStepsCount = 0;
+        turn.nextShotPossible = false;
+    }
+
+    turn.movePossible = false;
+    turn.possiblePawns = 0;
+    turn.possible = false;
+    turn.botPawnCount = 0;
+    for (int i = 0; i < kPawnsPerSeat; ++i) {
+        const PawnId p = MakePawn(pos.currentSeat, i);
+        turn.possible = CheckIfCanMove(pos, p, steps);
+        if (!turn.possible) continue;
+        turn.lastPawn = p;
+        turn.movePossible = true;
+        ++turn.possiblePawns;
+        turn.botPawns[turn.botPawnCount++] = p;
+        d.movable = static_cast<std::uint8_t>(d.movable | (1u << i));
+    }
+
+    const bool computer = pos.IsComputerTurn();
+    if (TwoHalvesOfOneBlock(pos, turn)) {
+        d.outcome = HighlightOutcome::MoveBlock;
+        d.pawn = NonMainHalf(pos, turn.lastPawn);
+    } else if (turn.possiblePawns == 1) {
+        d.outcome = HighlightOutcome::MoveOnlyPawn;
+        d.pawn = turn.lastPawn;
+        d.withDelay = computer;
+    } else if (turn.possiblePawns >= 2) {
+        if (computer) {
+            d.outcome = HighlightOutcome::ComputerChoice;
+            d.pawn = BestScoringPawn(pos, turn, steps);
+            d.withDelay = true;
+        } else {
+            d.outcome = HighlightOutcome::WaitForTap;
+        }
+    } else {
+        d.outcome = HighlightOutcome::EndTurnNoMove;
+    }
+    return d;
+}
+
+PawnId BestScoringPawn(const Position& pos, const TurnState& turn, int steps) {
+    PawnId best = kNoPawn;
+    int bestScore = 0;
+    for (int i = 0; i < turn.botPawnCount; ++i) {
+        const int score = GetMoveScore(pos, turn.botPawns[i], steps);
+        if (best == kNoPawn || score > bestScore) {
+            best = turn.botPawns[i];
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+PawnId AutoMovePawn(const Position& pos, const TurnState& turn) {
+    if (turn.lastPawn == kNoPawn && !turn.movePossible) return kNoPawn;
+    if (TwoHalvesOfOneBlock(pos, turn)) return NonMainHalf(pos, turn.lastPawn);
+    if (turn.possiblePawns == 1) return turn.lastPawn;
+    if (turn.possiblePawns > 1) return BestScoringPawn(pos, turn, turn.Steps);
+    return kNoPawn;
+}
+
+float NextBotDelay(TurnState& turn, std::span<const float> botDelays) {
+    assert(!botDelays.empty() && "computer seats need a script");
+    if (botDelays.empty()) return 1.5f;
+    const float delay = botDelays[static_cast<std::size_t>(turn.botCounter + 1) % botDelays.size()];
+    ++turn.botCounter;
+    return delay;
+}
+
+int NextSeatInTurn(const Position& pos, int seat) {
+    const auto plays = [&](int s) {
+        const SeatState& st = pos.seats[s];
+        return st.inPlay && !st.finished && !st.left;
+    };
+    for (int k = 1; k <= kSeatCount; ++k) {
+        const int s = (seat + k) % kSeatCount;
+        if (plays(s)) return s;
+    }
+    return -1;
+}
+
+bool IsStalled(const Position& pos) {
+    // A pawn in a yard can always come out with a six: the common case costs one pass.
+    for (int s = 0; s < kSeatCount; ++s) {
+        const SeatState& seat = pos.seats[s];
+        if (!seat.inPlay || seat.finished || seat.left) continue;
+        for (int i = 0; i < kPawnsPerSeat; ++i)
+            if (pos.Pawn(MakePawn(s, i)).currentPosition == kYard) return false;
+    }
+    Position probe = pos;
+    for (int s = 0; s < kSeatCount; ++s) {
+        const SeatState& seat = pos.seats[s];
+        if (!seat.inPlay || seat.finished || seat.left) continue;
+        probe.currentSeat = s;  // entry to the home column is judged for the seat in turn
+        for (int roll = 1; roll <= 6; ++roll)
+            for (int i = 0; i < kPawnsPerSeat; ++i)
+                if (CheckIfCanMove(probe, MakePawn(s, i), roll)) return false;
+    }
+    return true;
+}
+
+std::vector<int> RankStalledSeats(const Position& pos) {
+    struct Entry {
+        int seat, home, travelled, order;
+    };
+    std::vector<Entry> entries;
+    for (int k = 0; k < kSeatCount; ++k) {
+        const int s = (pos.currentSeat + k) % kSeatCount;
+        const SeatState& seat = pos.seats[s];
+        if (!seat.inPlay || seat.finished || seat.left) continue;
+        Entry e{s, 0, 0, k};
+        for (int i = 0; i < kPawnsPerSeat; ++i) {
+            const int at = pos.Pawn(MakePawn(s, i)).currentPosition;
+            e.home += at == kHomeIndex;
+            e.travelled += at + 1;
+        }
+        entries.push_back(e);
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.home != b.home) return a.home > b.home;
+        return a.travelled > b.travelled;
+    });
+    std::vector<int> seats;
+    for (const Entry& e : entries) seats.push_back(e.seat);
+    return seats;
+}
+
+int SeatsStillPlaying(const Position& pos) {
+    int n = 0;
+    for (const SeatState& s : pos.seats) n += s.inPlay && !s.finished && !s.left;
+    return n;
+}
+
+}  // namespace ludo::match

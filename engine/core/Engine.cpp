@@ -344,6 +344,18 @@ void Engine::SetPaused(bool paused) {
     onPauseChanged.Emit(paused);
 }
 
+Node* Engine::Instantiate(const std::string& name, Node* parent) {
+    auto it = prefabs_.find(name);
+    if (it == prefabs_.end()) {
+        Log::Error("Resource not found: " + name);
+        return nullptr;
+    }
+    Node* n = parent ? parent->AddChild(name.substr(name.rfind('/') + 1)) : CreateRoot(name.substr(name.rfind('/') + 1));
+    auto build = it->second;
+    build(n);
+    return n;
+}
+
 void Engine::Quit() {
     quitRequested_ = true;
     platform_->Quit();

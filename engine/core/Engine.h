@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,6 +97,11 @@ public:
     SettingsStore& settings() { return *settings_; }
     void SetSettings(std::unique_ptr<SettingsStore> settings) { settings_ = std::move(settings); }
 
+    // Prefabricated parts by resource name ("Prefabs/Players/Cube3"): a builder fills a new node.
+    void RegisterPrefab(std::string name, std::function<void(Node*)> build) { prefabs_[std::move(name)] = std::move(build); }
+    // A new child of `parent` built from the prefab; nullptr (and an error line) when unknown.
+    Node* Instantiate(const std::string& name, Node* parent);
+
     // Volume that buttons play their click sounds at (the game keeps it in its settings).
     float uiVolume = 1;
 
@@ -135,6 +142,7 @@ private:
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<SettingsStore> settings_;
     std::vector<Root> roots_;
+    std::map<std::string, std::function<void(Node*)>> prefabs_;
     SceneManager scenes_{*this};
     std::vector<InputEvent> pendingInput_;
     std::vector<std::weak_ptr<void>> destroyQueue_;

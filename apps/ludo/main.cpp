@@ -28,12 +28,14 @@ int main(int argc, char** argv) {
     CLI::App cli{"Ludo"};
     bool headless = false, memoryStore = false, reportMemory = false;
     std::string screenshot, assets = "assets", dataDir;
-    double after = 0, runFor = -1;
+    double after = 0, runFor = -1, backAt = -1;
     int width = 540, height = 960;
     cli.add_flag("--headless", headless, "run without a window; the clock is stepped, not real");
     cli.add_option("--screenshot", screenshot, "write a PNG of the frame at --after seconds, then exit");
     cli.add_option("--after", after, "seconds of game clock before the screenshot")->check(CLI::Range(0.0, 3600.0));
     cli.add_option("--run-for", runFor, "headless: seconds to run before exiting")->check(CLI::Range(0.0, 3600.0));
+    cli.add_option("--press-back-at", backAt, "headless: press the back key at this many seconds")
+        ->check(CLI::Range(0.0, 3600.0));
     cli.add_option("--width", width, "window or picture width in pixels")->check(CLI::Range(90, 4096));
     cli.add_option("--height", height, "window or picture height in pixels")->check(CLI::Range(160, 4096));
     cli.add_option("--assets", assets, "folder with art, sounds and data")->check(CLI::ExistingDirectory);
@@ -90,6 +92,11 @@ int main(int argc, char** argv) {
         if (headless) engine::Log::SetQuiet(true);
         auto bot = app->MakeAutomation();
         double until = !screenshot.empty() ? after : runFor >= 0 ? runFor : 5.0;
+        if (backAt >= 0 && backAt < until) {
+            bot.StepSeconds(backAt);
+            bot.PressBack();
+            until -= backAt + bot.frameTime;
+        }
         bot.StepSeconds(until);
         if (!screenshot.empty()) {
             if (!app->SaveScreenshot(screenshot, &error, width, height)) {

@@ -67,7 +67,10 @@ void SceneManager::Tick() {
         if (warmUp) warmUp(preload[p.warmed]);
         ++p.warmed;
     }
-    p.load->progress = preload.empty() ? 0.9f : 0.9f * static_cast<float>(p.warmed) / static_cast<float>(preload.size());
+    // Exactly 0.9 once everything is warm: callers compare with 0.9 to allow activation.
+    p.load->progress = p.warmed >= preload.size()
+                           ? 0.9f
+                           : 0.9f * static_cast<float>(p.warmed) / static_cast<float>(preload.size());
 }
 
 void SceneManager::ActivatePending() {

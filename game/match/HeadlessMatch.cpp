@@ -1,19 +1,13 @@
 #include "game/match/HeadlessMatch.h"
 
 #include "game/match/Dice.h"
+#include "game/match/MatchFlow.h"
 #include "game/match/PawnRules.h"
 #include "game/match/TurnRules.h"
 
 namespace ludo::match {
 
 namespace {
-
-void Place(Position& pos, MatchRecord& record, int seat) {
-    SeatState& s = pos.seats[seat];
-    s.finished = true;
-    s.place = static_cast<std::uint8_t>(record.placed + 1);
-    record.finishingOrder[record.placed++] = static_cast<std::int8_t>(seat);
-}
 
 PawnId Choose(const HighlightDecision& d, const TurnState& turn, Policy policy,
               RandomSource& random) {
@@ -30,13 +24,13 @@ MatchRecord PlayHeadlessMatch(const MatchSetup& setup, RandomSource& random) {
     Position pos = Position::Start(setup.mode, record.boardTurn, SeatsForPlayers(setup.players));
     for (SeatState& s : pos.seats) s.isComputer = true;
     TurnState turn;
+    MatchFlow flow(pos, /*localSeat=*/-1);
 
     const auto fail = [&](std::string why) {
         if (!record.broken) record.broken = std::move(why);
     };
 
-    int playing = setup.players;
-    while (playing > 1) {
+    while (!flow.IsGameFinished()) {
         ++record.turns;
         BeginTurn(turn);
         bool turnGoesOn = true;
@@ -64,8 +58,7 @@ MatchRecord PlayHeadlessMatch(const MatchSetup& setup, RandomSource& random) {
             switch (end.next) {
                 case TurnContinuation::RollAgain: break;
                 case TurnContinuation::SeatFinished:
-                    Place(pos, record, pos.currentSeat);
-                    --playing;
+                    flow.FinishedGame();
                     turnGoesOn = false;
                     break;
                 case TurnContinuation::EndTurnAfterDelay: turnGoesOn = false; break;
@@ -77,18 +70,14 @@ MatchRecord PlayHeadlessMatch(const MatchSetup& setup, RandomSource& random) {
             }
         }
         // A stalled match shows first as a turn without a move; checking only then is enough.
-        if (!moved && playing > 1 && IsStalled(pos)) {
+        if (!moved && !flow.IsGameFinished() && IsStalled(pos)) {
             ++record.stalls;
-            for (int s : RankStalledSeats(pos)) Place(pos, record, s);
-            break;
+            flow.FinishStalled();
         }
-        const int next = NextSeatInTurn(pos, pos.currentSeat);
-        if (next < 0) break;
-        pos.currentSeat = next;
+        flow.PassTurn();
     }
-    // The last seat still playing takes the last place.
-    for (int s = 0; s < kSeatCount; ++s)
-        if (pos.seats[s].inPlay && !pos.seats[s].finished) Place(pos, record, s);
+    for (int seat : flow.playersFinished())
+        record.finishingOrder[record.placed++] = static_cast<std::int8_t>(seat);
     if (record.placed != setup.players) fail("finishing order is incomplete");
     return record;
 }

@@ -23,7 +23,9 @@ using engine::Vec2;
 
 engine::Image* LoadingBar(Node* parent, Vec2 position, engine::Text** percent) {
     const Theme& theme = Theme::Current();
-    Node* bar = AddImage(parent, "Bar", art::kLoadingBarBg, position, {820, 64})->node();
+    auto* barImage = AddImage(parent, "Bar", art::kLoadingBarBg, position, {820, 64});
+    SetBorder(barImage, 32, 32, 0, 0);
+    Node* bar = barImage->node();
     auto* fill = AddImage(bar, "Fill", art::kLoadingBarFill, {0, 0}, {820, 64});
     fill->node()->Stretch();
     fill->fillMethod = engine::FillMethod::Horizontal;
@@ -132,6 +134,7 @@ void BuildPopupCanvas(engine::Engine& engine) {
     toastNode->SetLocalPosition(ToastMessage::kHiddenPosition);
     auto* toastImage = toastNode->AddComponent<engine::Image>(art::kToast);
     toastImage->raycastTarget = false;
+    SetBorder(toastImage, 60, 60, 0, 0);
     auto* toast = toastNode->AddComponent<ToastMessage>();
     toast->message = AddLabel(toastNode, "Message", "", 40, theme.Color("textLight"), FontRole::Bold, {0, 4}, {680, 110});
     toast->m_AudioClipOut = art::kToastSound;

@@ -1,6 +1,15 @@
 #include "game/core/ui/Widgets.h"
 
+#include <algorithm>
+
 namespace ludo {
+
+void SetBorder(engine::Image* image, float left, float right, float top, float bottom) {
+    image->border[0] = left;
+    image->border[1] = right;
+    image->border[2] = top;
+    image->border[3] = bottom;
+}
 
 engine::Image* AddImage(engine::Node* parent, std::string name, std::string sprite, engine::Vec2 position,
                         engine::Vec2 size, engine::Color tint) {
@@ -26,13 +35,19 @@ engine::Button* AddButton(engine::Node* parent, std::string name, std::string la
                          : style == ButtonStyle::Danger    ? art::kButtonDanger
                                                            : art::kButtonRound;
     engine::Node* n = parent->AddChild(std::move(name))->SetRect(position, size);
-    n->AddComponent<engine::Image>(sprite);
+    auto* image = n->AddComponent<engine::Image>(sprite);
+    if (style != ButtonStyle::Round) SetBorder(image, 48, 48, 44, 52);
     auto* button = n->AddComponent<engine::Button>();
     button->clickSound = art::kClickSound;
     if (!label.empty()) {
-        // Drawn a little above centre: the art has a lip at the bottom.
-        auto* t = AddLabel(n, "Label", std::move(label), size.y * 0.36f, Theme::Current().Color("textLight"),
-                           FontRole::Display, {0, size.y * 0.04f}, {size.x - 24, size.y});
+        // Centred on the face above the lip, with a soft shadow for contrast on bright buttons.
+        const Theme& theme = Theme::Current();
+        float fontSize = std::min(50.0f, size.y * 0.38f);
+        auto* shadow = AddLabel(n, "LabelShadow", label, fontSize, theme.Color("shadow").WithAlpha(0.4f),
+                                FontRole::Display, {0, 2}, {size.x - 24, size.y});
+        shadow->wrap = false;
+        auto* t = AddLabel(n, "Label", std::move(label), fontSize, theme.Color("textLight"), FontRole::Display, {0, 5},
+                           {size.x - 24, size.y});
         t->wrap = false;
     }
     return button;
@@ -43,13 +58,16 @@ PopupLayout BuildPopupLayout(engine::Node* parent, std::string name, engine::Vec
     PopupLayout p;
     p.root = parent->AddChild(std::move(name))->Stretch();
     auto* dim = p.root->AddComponent<engine::Image>();
-    dim->color = theme.Color("shadow").WithAlpha(0.72f);  // blocks taps to what lies below
+    dim->color = theme.Color("shadow").WithAlpha(0.6f);  // also blocks taps to what lies below
     p.frame = p.root->AddChild("Frame")->SetRect({0, 0}, frameSize);
-    p.frame->AddComponent<engine::Image>(art::kPopupFrame)->border[0] = 0;
-    engine::Node* header = AddImage(p.frame, "Header", art::kPopupHeader, {0, frameSize.y / 2 - 20},
-                                    {frameSize.x * 0.86f, frameSize.x * 0.86f * 0.2f})->node();
-    p.title = AddLabel(header, "Title", "", 58, theme.Color("textLight"), FontRole::Display, {0, 6},
-                       {frameSize.x * 0.8f, 120});
+    SetBorder(p.frame->AddComponent<engine::Image>(art::kPopupFrame), 72, 72, 72, 72);
+    // The ribbon overlaps the frame's top edge by half its height.
+    float headerWidth = std::min(800.0f, frameSize.x - 60);
+    auto* headerImage = AddImage(p.frame, "Header", art::kPopupHeader, {0, frameSize.y / 2}, {headerWidth, 160});
+    SetBorder(headerImage, 130, 130, 0, 0);
+    engine::Node* header = headerImage->node();
+    p.title = AddLabel(header, "Title", "", 56, theme.Color("textLight"), FontRole::Display, {0, 8},
+                       {headerWidth - 200, 120});
     p.title->wrap = false;
     p.message = AddLabel(p.frame, "Message", "", 46, theme.Color("textDark"), FontRole::Text, {0, 60},
                          {frameSize.x - 140, frameSize.y * 0.42f});

@@ -11,6 +11,8 @@ namespace ludo {
 enum class FontRole { Display, Text, Bold };
 enum class ButtonStyle { Primary, Secondary, Danger, Round };
 
+// Nine-slice insets in pixels of the picture file (see docs/look.md for each piece's values).
+void SetBorder(engine::Image* image, float left, float right, float top, float bottom);
 engine::Image* AddImage(engine::Node* parent, std::string name, std::string sprite, engine::Vec2 position,
                         engine::Vec2 size, engine::Color tint = {});
 engine::Text* AddLabel(engine::Node* parent, std::string name, std::string text, float fontSize, engine::Color color,

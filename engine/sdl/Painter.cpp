@@ -16,12 +16,24 @@ constexpr std::size_t kMaxTexts = 300;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-// Rasterising at every size a tween passes through would be slow: sizes snap up to a step.
-int SnapSize(float px) {
-    int n = std::max(1, static_cast<int>(std::ceil(px)));
-    int step = n <= 64 ? 4 : n <= 256 ? 16 : 32;
-    return (n + step - 1) / step * step;
+bool IsOpaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    bool opaque = true;
+    for (int y = 0; y < argb->h && opaque; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 0xff) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_FreeSurface(argb);
+    return opaque;
 }
+
+int PixelSize(float px) { return std::max(1, static_cast<int>(std::lround(px))); }
 
 }  // namespace
 
@@ -71,14 +83,44 @@ Painter::Cached* Painter::Picture(const std::string& sprite, int w, int h) {
         c.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         c.w = surface->w;
         c.h = surface->h;
+        // Fully opaque pictures (backgrounds) are copied without blending: much faster in software.
+        c.opaque = IsOpaque(surface);
+        if (c.texture) SDL_SetTextureBlendMode(c.texture, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_FreeSurface(surface);
-        if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
     }
     if (!c.texture && missing_.insert(sprite).second)
         Log::Warning("Picture missing or unreadable: " + file.string() + " (" + IMG_GetError() + ")");
     auto& slot = textures_[key] = c;
     Evict();
     return slot.texture ? &textures_[key] : nullptr;
+}
+
+// A picture whose shown size keeps changing (a scale tween) would be rasterised every frame:
+// until the size holds still for a frame, the nearest raster already made is stretched instead.
+Painter::Cached* Painter::ShownPicture(const std::string& sprite, int w, int h) {
+    if (!IsSvg(sprite)) return Picture(sprite, 0, 0);
+    auto exact = textures_.find(std::make_tuple(sprite, w, h));
+    if (exact != textures_.end()) return Picture(sprite, w, h);
+    auto& seen = lastSize_[sprite];
+    bool stable = seen.w == w && seen.h == h && seen.frame + 1 >= frame_;
+    seen = {w, h, frame_};
+    if (!stable) {
+        Cached* nearest = nullptr;
+        long best = 0;
+        for (auto& [key, c] : textures_) {
+            if (std::get<0>(key) != sprite || !c.texture || std::get<1>(key) == 0) continue;
+            long d = std::labs(std::get<1>(key) - w) + std::labs(std::get<2>(key) - h);
+            if (!nearest || d < best) {
+                nearest = &c;
+                best = d;
+            }
+        }
+        if (nearest) {
+            nearest->lastUse = frame_;
+            return nearest;
+        }
+    }
+    return Picture(sprite, w, h);
 }
 
 Painter::Cached* Painter::NaturalPicture(const std::string& sprite, float scale) {
@@ -217,13 +259,14 @@ void Painter::DrawSprite(const DrawCommand& cmd, const Viewport& view) {
         DrawSliced(cmd, view, dst);
         return;
     }
-    Cached* pic = Picture(cmd.sprite, SnapSize(w), SnapSize(h));
+    Cached* pic = ShownPicture(cmd.sprite, PixelSize(w), PixelSize(h));
     if (!pic) {
         DrawBox(cmd, view, Color::Rgb(0x8a8f98, cmd.color.a));
         return;
     }
     SDL_SetTextureColorMod(pic->texture, Channel(cmd.color.r), Channel(cmd.color.g), Channel(cmd.color.b));
     SDL_SetTextureAlphaMod(pic->texture, Channel(cmd.color.a));
+    if (pic->opaque) SDL_SetTextureBlendMode(pic->texture, cmd.color.a < 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     if (cmd.fill == FillMethod::Radial360) {
         DrawRadial(pic->texture, cmd, dst);
         return;
@@ -239,7 +282,24 @@ void Painter::DrawSprite(const DrawCommand& cmd, const Viewport& view) {
         dst.y += dst.h * (1 - cmd.fillAmount);
         dst.h *= cmd.fillAmount;
     }
-    SDL_RenderCopyExF(renderer_, pic->texture, &src, &dst, -cmd.rotation, nullptr, SDL_FLIP_NONE);
+    if (std::fabs(cmd.rotation) < 0.01f || !softwareRotation_) {
+        SDL_RenderCopyExF(renderer_, pic->texture, &src, &dst, -cmd.rotation, nullptr, SDL_FLIP_NONE);
+        return;
+    }
+    // A textured quad: much cheaper than a rotated copy on the software renderer.
+    float rad = -cmd.rotation * 3.14159265f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+    float cx = dst.x + dst.w / 2, cy = dst.y + dst.h / 2;
+    float u1 = static_cast<float>(src.x + src.w) / static_cast<float>(pic->w), v0 = static_cast<float>(src.y) / static_cast<float>(pic->h);
+    float v1 = static_cast<float>(src.y + src.h) / static_cast<float>(pic->h);
+    const float corners[4][4] = {{-dst.w / 2, -dst.h / 2, 0, v0}, {dst.w / 2, -dst.h / 2, u1, v0},
+                                 {dst.w / 2, dst.h / 2, u1, v1}, {-dst.w / 2, dst.h / 2, 0, v1}};
+    SDL_Color col{255, 255, 255, 255};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = {{cx + corners[i][0] * cs - corners[i][1] * sn, cy + corners[i][0] * sn + corners[i][1] * cs}, col,
+                {corners[i][2], corners[i][3]}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, pic->texture, v, 4, idx, 6);
 }
 
 void Painter::DrawSliced(const DrawCommand& cmd, const Viewport& view, const SDL_FRect& dst) {

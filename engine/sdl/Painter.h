@@ -50,8 +50,10 @@ private:
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         std::uint64_t lastUse = 0;
+        bool opaque = false;
     };
     Cached* Picture(const std::string& sprite, int w, int h);
+    Cached* ShownPicture(const std::string& sprite, int w, int h);
     Cached* NaturalPicture(const std::string& sprite, float scale);
     TTF_Font* Font(const std::string& path, int px);
     Cached* TextTexture(const DrawCommand& cmd, int px, int wrapPx);
@@ -69,8 +71,14 @@ private:
     std::map<std::string, Cached> texts_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::set<std::string> missing_;
+    struct Seen {
+        int w = 0, h = 0;
+        std::uint64_t frame = 0;
+    };
+    std::map<std::string, Seen> lastSize_;
     std::uint64_t frame_ = 0;
     std::vector<SDL_Rect> clips_;
+    bool softwareRotation_ = false;
 };
 
 }  // namespace engine

@@ -23,7 +23,8 @@ using engine::Vec3;
 struct Recorder : CanvasElement {
     std::vector<std::string> log;
     void Subscribe() override { log.push_back("subscribe"); }
-    void Unsubscribe() override { log.push_back("unsubscribe"); }
+    static inline int unsubscribed = 0;
+    void Unsubscribe() override { ++unsubscribed; }
     void OnStartShowing() override { log.push_back("startShow"); }
     void OnFinishShowing() override { log.push_back("finishShow"); }
     void OnStartHiding() override { log.push_back("startHide"); }
@@ -57,8 +58,9 @@ TEST_F(ScreensFixture, ManagerSubscribesEveryScreenAndLeavesItHidden) {
     EXPECT_EQ(b->log, (std::vector<std::string>{"subscribe"}));
     EXPECT_FALSE(a->node()->activeSelf());
     EXPECT_FALSE(b->node()->activeSelf());
+    Recorder::unsubscribed = 0;
     engine.DestroyImmediate(canvas);
-    EXPECT_EQ(a->log.back(), "unsubscribe");
+    EXPECT_EQ(Recorder::unsubscribed, 2);
 }
 
 TEST_F(ScreensFixture, ShowAndHideTimingUseRealTimeAndTheLastRequestWins) {

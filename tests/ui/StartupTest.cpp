@@ -104,7 +104,10 @@ TEST_F(StartupFixture, BackKeyOpensTheExitPopupWhichMarksOfflineAndYesQuits) {
     EXPECT_EQ(serverCalls.size(), 1u);  // marked offline although the player stays
 
     bot.PressBack();
+    bot.StepSeconds(0.2);
+    bot.PressBack();  // again while it flies in: it still comes to rest on its spot
     bot.StepSeconds(0.7);
+    EXPECT_NEAR(engine.Find("PopupCanvas/ExitPopup/Frame")->localPosition().y, 0, 1e-3);
     ASSERT_FALSE(bot.Tap("PopupCanvas/ExitPopup/Frame/Yes").has_value());
     EXPECT_TRUE(engine.quitRequested());
 }

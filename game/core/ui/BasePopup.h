@@ -12,6 +12,9 @@ public:
 
     virtual void AnimateShow();
     virtual void AnimateHide();
+
+private:
+    bool restRecorded_ = false;  // defaultVector holds the resting value until the next hide ends
 };
 
 }  // namespace ludo

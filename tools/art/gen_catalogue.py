@@ -376,6 +376,7 @@ CHESTS = {
     'golden': dict(body=('#fff2a0', '#f2b530', '#a8620c'), band=('#e8403f', '#8a1e2a'), gem='#e8403f', glow='#fff2a0'),
     'magic': dict(body=('#b497ff', '#6a3fe6', '#2e1578'), band=('#4cf2ff', '#0e7fb8'), gem='#4cf2ff', glow='#b8f6ff'),
     'legendary': dict(body=('#ff7a6b', '#b0202c', '#4a0a14'), band=('#fff2a0', '#c97a12'), gem='#4cf2ff', glow='#ffd0a0'),
+    'royal': dict(body=('#7ef0c0', '#1f9e74', '#0b4a3a'), band=('#fff2a0', '#c97a12'), gem='#ff5ad1', glow='#d8ffe9'),
 }
 
 

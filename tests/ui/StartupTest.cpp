@@ -7,6 +7,7 @@
 #include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/core/startup/EngineAppLifecycle.h"
 #include "game/core/startup/ExitPopup.h"
 #include "game/core/startup/SoundsController.h"
 #include "game/core/startup/Splash.h"
@@ -132,6 +133,7 @@ TEST_F(StartupFixture, SceneChangeGoesThroughTheLoadingScreenAndKeepsPersistentO
     auto* holder = StaticDataController::Instance();
     auto* app = ApplicationManager::Instance();
     ASSERT_NE(holder, nullptr);
+    EXPECT_NE(holder->mConfig, nullptr) << holder->loadError();  // assets/data read
     Events::RequestLoading.Call(1);
     engine.Step(0.016);
     EXPECT_TRUE(bot.IsActive("PopupCanvas/LoadingScreen"));
@@ -151,6 +153,18 @@ TEST_F(StartupFixture, SceneChangeGoesThroughTheLoadingScreenAndKeepsPersistentO
     int holders = 0;
     for (engine::Node* r : engine.Roots()) holders += r->GetComponent<StaticDataController>() ? 1 : 0;
     EXPECT_EQ(holders, 1);
+}
+
+TEST_F(StartupFixture, RestartDestroysThePersistentObjectsAndRebuildsThem) {
+    EngineAppLifecycle lifecycle(engine);
+    auto* app = ApplicationManager::Instance();
+    auto* holder = StaticDataController::Instance();
+    EXPECT_EQ(lifecycle.ActiveSceneBuildIndex(), 0);
+    lifecycle.DestroyPersistentObjects();
+    lifecycle.RequestLoading(0);
+    EXPECT_TRUE(bot.StepUntil([&] { return ApplicationManager::Instance() && ApplicationManager::Instance() != app; }, 2));
+    EXPECT_NE(StaticDataController::Instance(), holder);
+    EXPECT_NE(StaticDataController::Instance(), nullptr);
 }
 
 TEST_F(StartupFixture, UnknownSceneDoesNotStrandThePlayerBehindTheLoadingScreen) {

@@ -3,10 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
-#if __has_include("game/core/config/Config.h")
 #include "game/core/config/Config.h"
-#define LUDO_HAS_CONFIG 1
-#endif
 
 namespace ludo {
 
@@ -30,7 +27,6 @@ void StaticDataController::OnDestroy() {
 }
 
 void StaticDataController::LoadConfig() {
-#ifdef LUDO_HAS_CONFIG
     std::string error;
     if (auto config = Config::Load(dataDir_, &error)) {
         mConfig = std::make_shared<const Config>(std::move(*config));
@@ -38,9 +34,6 @@ void StaticDataController::LoadConfig() {
     }
     loadError_ = error.empty() ? "unknown error" : error;
     engine::Log::Error("Cannot read the game configuration from " + dataDir_.string() + ": " + loadError_);
-#else
-    loadError_ = "configuration is not part of this build";
-#endif
 }
 
 }  // namespace ludo

@@ -19,7 +19,8 @@ public:
 
     explicit StaticDataController(std::filesystem::path dataDir = "assets/data") : dataDir_(std::move(dataDir)) {}
 
-    // The configuration; nullptr when it could not be read (the error is logged and kept).
+    // The configuration; nullptr when it could not be read (the error is logged and kept, and the
+    // start-up scene still shows, so the player sees the app rather than a crash).
     std::shared_ptr<const Config> mConfig;
     const std::string& loadError() const { return loadError_; }
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "game/core/state/Enums.h"
+#include "game/core/state/Picture.h"
 #include "game/core/ui/Event.h"
 
 namespace engine {
@@ -16,13 +18,12 @@ struct Opponent;
 struct PlayerFriend;
 struct Chest;
 class PlayerController;
-enum class GameMode;
 
 using Action = std::function<void()>;
 
 // The hub through which screens talk: one named event per request or notice. Each event is
-// created with its own field name as its name. Arguments: a picture is the key of a sprite; a
-// rect transform or scene object is a node.
+// created with its own field name as its name. Arguments: a rect transform or scene object is a
+// node.
 struct Events {
     static inline Event<> ApplicationPaused{"ApplicationPaused"};
     static inline Event<> ApplicationResumed{"ApplicationResumed"};
@@ -80,7 +81,7 @@ struct Events {
     static inline Event<const PlayerFriend&, std::string, int, GameMode> RequestChallengeAcceptedNotification{"RequestChallengeAcceptedNotification"};
     static inline Event<const PlayerFriend&> RequestFriendNotification{"RequestFriendNotification"};
     static inline Event<PlayerController*> RequestPlayAgainNotification{"RequestPlayAgainNotification"};
-    static inline Event<const PlayerFriend&, std::string> RequestChallengeConfig{"RequestChallengeConfig"};
+    static inline Event<const PlayerFriend&, Picture> RequestChallengeConfig{"RequestChallengeConfig"};
     static inline Event<> RequestSendChallenge{"RequestSendChallenge"};
     static inline Event<int> RequestSendGift{"RequestSendGift"};
     static inline Event<std::string, bool> RequestCollectGift{"RequestCollectGift"};

@@ -1,0 +1,34 @@
+#include "game/core/startup/ExitPopup.h"
+
+#include "engine/core/Engine.h"
+#include "game/core/startup/StartupHooks.h"
+#include "game/core/ui/Events.h"
+
+namespace ludo {
+
+void ExitPopup::Subscribe() { Events::RequestExitGame += ludo::Event<>::Bind(this, &ExitPopup::OnRequestExit); }
+void ExitPopup::Unsubscribe() { Events::RequestExitGame -= ludo::Event<>::Bind(this, &ExitPopup::OnRequestExit); }
+
+void ExitPopup::OnStartShowing() {
+    auto& hooks = StartupHooks::Get();
+    auto markOffline = [] {
+        auto& h = StartupHooks::Get();
+        if (h.callServerFunction) h.callServerFunction("SendOfflineStatusToAllFriends", {{"PLAYER_ONLINE", "FALSE"}});
+    };
+    if (hooks.updateLiveUserData)
+        hooks.updateLiveUserData(markOffline);
+    else
+        markOffline();
+}
+
+void ExitPopup::Yes() { engine().Quit(); }
+
+void QuitGame::Update() {
+    if (engine().input().BackPressed()) Events::RequestExitGame.Call();
+}
+
+void QuitOnEscapeOrBack::Update() {
+    if (engine().input().BackPressed()) engine().Quit();
+}
+
+}  // namespace ludo

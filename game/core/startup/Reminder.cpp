@@ -1,0 +1,27 @@
+#include "game/core/startup/Reminder.h"
+
+namespace ludo {
+
+int ScheduleReminder(engine::Platform& platform, engine::SettingsStore& store, const engine::WallClock& clock,
+                     std::mt19937& random, const ReminderIdentity& identity) {
+    std::string channel = identity.packageId + "notificaiton";
+    platform.RegisterNotificationChannel(channel, identity.productName + "_Channel", "Someone viewed your profile in Ludo.");
+    if (store.HasKey(kReminderIdKey)) {
+        int previous = store.GetInt(kReminderIdKey);
+        if (platform.GetNotificationStatus(previous) != engine::NotificationStatus::Unknown)
+            platform.CancelNotification(previous);
+    }
+    engine::LocalNotification n;
+    n.channel = channel;
+    n.title = "Someone viewed your profile.";
+    n.text = "Hey, Someone viewed your profile in Ludo. Login now and add friend to a Ludo Challenge.";
+    n.icon = "icon_" + std::to_string(std::uniform_int_distribution<int>(0, 54)(random));
+    n.fireAtUtcTicks = clock.UtcTicks() + 12LL * 3600 * engine::kTicksPerSecond;
+    n.repeatSeconds = 6LL * 3600;
+    int id = platform.ScheduleNotification(n);
+    store.SetInt(kReminderIdKey, id);
+    store.Save();
+    return id;
+}
+
+}  // namespace ludo

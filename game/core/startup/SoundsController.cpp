@@ -1,0 +1,70 @@
+#include "game/core/startup/SoundsController.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace ludo {
+
+SoundsController* SoundsController::m_Instance = nullptr;
+
+float SoundsController::Volume() const { return engine().settings().GetFloat(kVolumeKey, 1.0f); }
+
+void SoundsController::Awake() {
+    if (m_Instance) {
+        engine::Log::Warning("You have more than one SoundsController in the scene, please make sure you have only one.");
+        return;
+    }
+    m_Instance = this;
+    registered_ = true;
+    UiSoundPlayer::SetCurrent(this);
+    if (!loopAudioSource) loopAudioSource = node()->AddChild("Loop")->AddComponent<engine::SoundSource>();
+    if (!uiSource) uiSource = node()->AddChild("UI")->AddComponent<engine::SoundSource>();
+    engine().uiVolume = Volume();
+}
+
+void SoundsController::Update() {
+    if (registered_) engine().uiVolume = Volume();
+}
+
+void SoundsController::OnDestroy() {
+    if (!registered_) return;
+    m_Instance = nullptr;
+    if (UiSoundPlayer::Current() == this) UiSoundPlayer::SetCurrent(nullptr);
+}
+
+void SoundsController::PlayAudio(const std::string& clip, bool loop, bool stop) {
+    if (!loopAudioSource) return;
+    loopAudioSource->clip = clip;
+    loopAudioSource->SetVolume(Volume());
+    loopAudioSource->loop = loop;
+    if (stop) {
+        if (loopAudioSource->isPlaying()) loopAudioSource->Stop();
+    } else if (!loopAudioSource->isPlaying()) {
+        loopAudioSource->Play();
+    }
+}
+
+void SoundsController::PlayOneShot(const std::string& clip) {
+    if (uiSource && !clip.empty()) {
+        uiSource->volume = Volume();
+        uiSource->PlayOneShot(clip);
+    }
+}
+
+void SoundsController::PlayOneShot(engine::SoundSource* source, const std::string& clip) {
+    if (!source || clip.empty()) return;
+    source->SetVolume(Volume());
+    source->PlayOneShot(clip);
+}
+
+void SoundsController::PlayAudio(engine::SoundSource* source) {
+    if (!source) return;
+    source->SetVolume(Volume());
+    source->Play();
+}
+
+void SoundsController::StopAudio(engine::SoundSource* source) {
+    if (source && source->isPlaying()) source->Stop();
+}
+
+}  // namespace ludo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Components.h"
+#include "game/core/ui/UiSound.h"
+
+namespace ludo {
+
+// The scene's sound manager: music and loops on `loopAudioSource`, interface sounds on its own
+// player, every sound at the stored volume "SOUND_VOLUME" (default 1).
+class SoundsController : public engine::Component, public UiSoundPlayer {
+public:
+    static SoundsController* m_Instance;
+    static constexpr const char* kVolumeKey = "SOUND_VOLUME";
+
+    engine::SoundSource* loopAudioSource = nullptr;
+    engine::SoundSource* uiSource = nullptr;
+
+    float Volume() const;
+    void PlayAudio(const std::string& clip, bool loop, bool stop);
+    void PlayOneShot(const std::string& clip) override;
+    void PlayOneShot(engine::SoundSource* source, const std::string& clip);
+    void PlayAudio(engine::SoundSource* source);
+    void StopAudio(engine::SoundSource* source);
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    bool registered_ = false;
+};
+
+}  // namespace ludo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/time/WallClock.h"
+#include "game/core/startup/Reminder.h"
+
+namespace ludo {
+
+struct StartupSceneOptions {
+    std::filesystem::path dataDir = "assets/data";  // the configuration catalogues
+    std::shared_ptr<const engine::WallClock> clock;  // for the reminder; the system clock when empty
+    ReminderIdentity identity;
+    unsigned seed = 0;  // 0: random
+};
+
+inline constexpr int kStartupSceneIndex = 0;
+inline constexpr const char* kStartupSceneName = "StartupScene";
+
+// Registers the start-up scene (index 0) with the engine.
+void RegisterStartupScene(engine::Engine& engine, StartupSceneOptions options = {});
+// Builds it into the engine's tree (what a load of index 0 runs).
+void BuildStartupScene(engine::Engine& engine, const StartupSceneOptions& options);
+
+}  // namespace ludo

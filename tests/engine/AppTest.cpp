@@ -1,0 +1,102 @@
+#include "engine/sdl/App.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Components.h"
+#include "engine/core/Log.h"
+#include "engine/sdl/DesktopPlatform.h"
+
+namespace engine {
+namespace {
+
+Uint32 PixelAt(SDL_Surface* s, int x, int y) {
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0);
+    Uint32 p = static_cast<Uint32*>(rgb->pixels)[y * (rgb->pitch / 4) + x] & 0xffffff;
+    SDL_FreeSurface(rgb);
+    return p;
+}
+
+TEST(App, HeadlessScreenshotIsLetterboxedAndAMissingPictureDrawsAGreyBox) {
+    Log::SetQuiet(true);
+    AppOptions options;
+    options.headless = true;
+    std::string error;
+    auto app = App::Create(options, &error);
+    ASSERT_TRUE(app) << error;
+    Node* canvas = app->engine().CreateRoot("Canvas")->Stretch();
+    canvas->AddComponent<Image>()->color = Color::Rgb(0x204080);
+    canvas->AddChild("Missing")->SetRect({0, 0}, {400, 400})->AddComponent<Image>("art/none/missing.svg");
+    Node* label = canvas->AddChild("Label")->SetRect({0, 600}, {800, 100});
+    label->AddComponent<Text>("Hello", 60);
+    app->Step(1.0 / 60);
+
+    std::filesystem::path file = std::filesystem::temp_directory_path() / "ludo-app-test.png";
+    // 600 x 600: the 9:16 canvas is 337.5 wide, centred, with bars left and right.
+    ASSERT_TRUE(app->SaveScreenshot(file, &error, 600, 600)) << error;
+    SDL_Surface* shot = IMG_Load(file.c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 600);
+    EXPECT_EQ(shot->h, 600);
+    EXPECT_EQ(PixelAt(shot, 300, 300), 0x8a8f98u);  // the stand-in for the missing picture
+    EXPECT_EQ(PixelAt(shot, 300, 30), 0x204080u);   // the canvas
+    EXPECT_NE(PixelAt(shot, 10, 300), 0x204080u);   // the letterbox
+    SDL_FreeSurface(shot);
+    std::filesystem::remove(file);
+
+    auto bot = app->MakeAutomation();
+    bot.StepSeconds(0.5);
+    EXPECT_NEAR(app->engine().time().unscaledTime, 0.5 + 1.0 / 60, 1e-9);
+}
+
+TEST(App, WindowWithoutADisplayFailsWithAClearMessage) {
+    const char* saved[] = {std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("SDL_VIDEODRIVER")};
+    std::string copies[3];
+    for (int i = 0; i < 3; ++i) copies[i] = saved[i] ? saved[i] : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    std::string error;
+    EXPECT_EQ(App::Create(AppOptions{}, &error), nullptr);
+    EXPECT_NE(error.find("no display"), std::string::npos);
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    for (int i = 0; i < 3; ++i)
+        if (saved[i]) setenv(names[i], copies[i].c_str(), 1);
+}
+
+TEST(DesktopPlatform, OnlyWebAndMailAddressesReachTheBrowserAndRemindersComeDue) {
+    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://x.org/a b", "--help", "https://x\n"})
+        EXPECT_FALSE(DesktopPlatform::IsSafeUrl(bad)) << bad;
+    for (const char* good : {"https://example.org/privacy", "http://127.0.0.1:8080/", "mailto:support@example.org"})
+        EXPECT_TRUE(DesktopPlatform::IsSafeUrl(good)) << good;
+
+    MemorySettingsStore store;
+    FixedWallClock clock(kUnixEpochTicks);
+    DesktopPlatform platform(store, clock);
+    std::vector<std::string> notices;
+    platform.onNotice = [&](const std::string& s) { notices.push_back(s); };
+    LocalNotification n;
+    n.title = "Someone viewed your profile.";
+    n.fireAtUtcTicks = clock.UtcTicks() + 10 * kTicksPerSecond;
+    n.repeatSeconds = 60;
+    int id = platform.ScheduleNotification(n);
+    EXPECT_EQ(platform.GetNotificationStatus(id), NotificationStatus::Scheduled);
+    platform.Update();
+    EXPECT_TRUE(notices.empty());
+    clock.Advance(11 * kTicksPerSecond);
+    platform.Update();
+    EXPECT_EQ(notices, (std::vector<std::string>{"Someone viewed your profile."}));
+    clock.Advance(2 * kTicksPerSecond);
+    platform.Update();
+    EXPECT_EQ(notices.size(), 1u);  // next one in a minute
+    DesktopPlatform reopened(store, clock);  // kept in the store across runs
+    EXPECT_EQ(reopened.GetNotificationStatus(id), NotificationStatus::Scheduled);
+    reopened.CancelNotification(id);
+    EXPECT_EQ(reopened.GetNotificationStatus(id), NotificationStatus::Unknown);
+}
+
+}  // namespace
+}  // namespace engine

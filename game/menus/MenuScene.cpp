@@ -92,9 +92,9 @@ void BuildHomePage(Node* canvas, MainMenu* menu) {
                           "Bring your pawns home first to win."};
     for (int i = 0; i < 3; ++i) {
         float y = 40 - i * 85.0f;
-        AddImage(p, "Star" + std::to_string(i + 1), kIconStar, {-370, y}, {56, 56});
+        AddImage(p, "Star" + std::to_string(i + 1), kIconStar, {-375, y}, {56, 56});
         auto* line = AddLabel(p, "Tip" + std::to_string(i + 1), tips[i], 34, theme.Color("textLight"), FontRole::Text,
-                              {30, y}, {740, 70});
+                              {50, y}, {740, 70});
         line->wrap = false;
         line->align = engine::TextAlign::Left;
     }

@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kIconComputer = "art/ui/icon_computer.svg";
 constexpr const char* kIconFriends = "art/ui/icon_friends.svg";
 constexpr const char* kIconPlay = "art/ui/icon_play.svg";
+constexpr const char* kInputField = "art/ui/input_field.svg";
 constexpr const char* kMatchSound = "sounds/my_turn.wav";
 
 const char* ModeHint(GameMode mode) {
@@ -40,31 +41,34 @@ engine::Toggle* AddChoice(Node* parent, std::string name, std::string label, std
                           Vec2 size) {
     const Theme& theme = Theme::Current();
     Node* n = parent->AddChild(std::move(name))->SetRect(position, size);
-    // Off: the blue pill, muted towards the popup's lavender so the chosen one stands out.
-    auto* off = n->AddComponent<engine::Image>(art::kButtonSecondary, engine::Color{0.72f, 0.70f, 0.92f, 1});
-    SetBorder(off, 48, 48, 44, 52);
+    // Off: a white field with dark text, like the popup's other light surfaces; on: the green pill.
+    SetBorder(n->AddComponent<engine::Image>(kInputField), 36, 36, 36, 36);
+    float fontSize = std::min(42.0f, size.y * 0.36f);
+    float iconSize = size.y * 0.6f;
+    float textX = icon.empty() ? 0 : iconSize * 0.55f;
+    float textWidth = icon.empty() ? size.x - 30 : size.x - iconSize - 40;
+    Vec2 iconAt{-size.x / 2 + 26 + iconSize / 2, 3};
+    if (!icon.empty()) AddImage(n, "OffIcon", icon, iconAt, {iconSize, iconSize}, theme.Color("textOnLight"));
+    auto* offText = AddLabel(n, "OffLabel", label, fontSize, theme.Color("textOnLight"), FontRole::Display,
+                             {textX, 0}, {textWidth, size.y});
+    offText->wrap = false;
+
     auto* onImage = AddImage(n, "On", art::kButtonPrimary, {0, 0}, size);
     SetBorder(onImage, 48, 48, 44, 52);
-    onImage->node()->Stretch();
-    float fontSize = std::min(42.0f, size.y * 0.36f);
-    float textX = 0, textWidth = size.x - 30;
-    if (!icon.empty()) {
-        float iconSize = size.y * 0.62f;
-        float shift = iconSize * 0.55f;
-        AddImage(n, "Icon", std::move(icon), {-size.x / 2 + 22 + iconSize / 2, 5}, {iconSize, iconSize});
-        textX = shift;
-        textWidth = size.x - iconSize - 40;
-    }
-    auto* shadow = AddLabel(n, "LabelShadow", label, fontSize, theme.Color("shadow").WithAlpha(0.4f), FontRole::Display,
-                            {textX, 2}, {textWidth, size.y});
+    Node* on = onImage->node();
+    on->Stretch(-4, -6, -4, -4);  // the pill's lip hangs a little below the field
+    if (!icon.empty()) AddImage(on, "Icon", std::move(icon), {iconAt.x, iconAt.y + 5}, {iconSize, iconSize});
+    auto* shadow = AddLabel(on, "LabelShadow", label, fontSize, theme.Color("shadow").WithAlpha(0.4f),
+                            FontRole::Display, {textX, 2}, {textWidth, size.y});
     shadow->wrap = false;
-    auto* text = AddLabel(n, "Label", std::move(label), fontSize, theme.Color("textLight"), FontRole::Display,
+    auto* text = AddLabel(on, "Label", std::move(label), fontSize, theme.Color("textLight"), FontRole::Display,
                           {textX, 5}, {textWidth, size.y});
     text->wrap = false;
+
     auto* toggle = n->AddComponent<engine::Toggle>();
-    toggle->onGraphic = onImage->node();
-    onImage->node()->SetActive(false);
+    toggle->onGraphic = on;
     toggle->clickSound = art::kClickSound;
+    on->SetActive(false);
     return toggle;
 }
 

@@ -12,7 +12,7 @@ namespace ludo {
 class LoginOptions : public CanvasElement {
 public:
     enum Button { Offline = 0, Guest = 1, Facebook = 2, Google = 3, Email = 4, Quit = 5, Apple = 6 };
-    static constexpr const char* kServerNote = "Online sign-in needs a server. Play offline for now!";
+    static constexpr const char* kServerNote = "Signing in needs a server for now";
 
     engine::Node* loadingPanel = nullptr;
     engine::Node* loginPanel = nullptr;  // the row of login buttons

@@ -26,9 +26,15 @@ engine::Button* OfflineButton(Node* parent, LoginOptions* login, Vec2 position, 
 void AccountButton(Node* parent, LoginOptions* login, const char* name, const char* label, int index,
                    Vec2 position, Vec2 size) {
     auto* button = AddButton(parent, name, label, ButtonStyle::Secondary, position, size);
-    button->node()->GetComponent<engine::Image>()->color = engine::Color{0.62f, 0.60f, 0.78f, 1};
-    if (auto* text = button->node()->Find("Label")->GetComponent<engine::Text>()) text->color.a = 0.8f;
-    AddImage(button->node(), "Lock", kIconLock, {size.x / 2 - 42, 8}, {54, 54});
+    Node* n = button->node();
+    n->GetComponent<engine::Image>()->color = engine::Color{0.50f, 0.48f, 0.66f, 1};
+    // Make room for the lock on the right.
+    for (std::string part : {"Label", "LabelShadow"}) {
+        Node* text = n->Find(part);
+        text->SetRect({text->anchoredPosition.x - 24, text->anchoredPosition.y}, {size.x - 110, size.y});
+        text->GetComponent<engine::Text>()->color.a = part == "Label" ? 0.75f : 0.3f;
+    }
+    AddImage(n, "Lock", kIconLock, {size.x / 2 - 46, 8}, {52, 52});
     button->AddListener([login, index] { login->OnClick(index); });
 }
 

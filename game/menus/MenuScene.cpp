@@ -113,6 +113,9 @@ void BuildLoader(Node* canvas, MainMenu* menu) {
 }  // namespace
 
 void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
+    // A fresh menu has no match load under way, whatever the last match left behind; without this
+    // a match that did not clear the flag would block every later offline start.
+    GameManager::Instance().gameSceneStarted = false;
     const Config* config = nullptr;
     if (auto* holder = StaticDataController::Instance(); holder && holder->mConfig) config = holder->mConfig.get();
 

@@ -221,9 +221,10 @@ TEST_F(WayInFixture, EveryModeAndSeatCountHandsOverToTheMatchScene) {
         {"Master", GameMode::Master, "Four", 4, "Computer"},  {"Quick", GameMode::Quick, "Four", 4, "Local"},
         {"Master", GameMode::Master, "Two", 2, "Local"},
     };
+    // One state for the whole run, as in a session that plays match after match: the menu lets a
+    // new start load the match scene again.
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + c.players + " " + c.opponents);
-        GameManager::ResetInstance();
         OpenPopup();
         if (HasFatalFailure()) return;
         for (std::string group : {std::string("Mode/") + c.mode, std::string("Players/") + c.players,

@@ -10,7 +10,9 @@
 #include "engine/sdl/App.h"
 #include "engine/sdl/DesktopPlatform.h"
 #include "engine/settings/SqliteSettingsStore.h"
+#include "game/account/login/LoginScreen.h"
 #include "game/core/startup/StartupScene.h"
+#include "game/menus/MenuScene.h"
 
 namespace {
 
@@ -84,7 +86,9 @@ int main(int argc, char** argv) {
 
     ludo::StartupSceneOptions startup;
     startup.dataDir = std::filesystem::path(assets) / "data";
+    startup.extraScreens.push_back(ludo::BuildLoginScreen);
     ludo::RegisterStartupScene(engine, startup);
+    ludo::RegisterMenuScene(engine);
     engine.scenes().LoadScene(ludo::kStartupSceneIndex);
 
     int status = 0;

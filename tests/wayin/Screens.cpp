@@ -47,5 +47,12 @@ int main(int argc, char** argv) {
     bot.Tap("MenuPopups/OfflineConfig/Frame/Players/Three");
     bot.StepSeconds(0.3);
     shot("offline.png");
+    // The login screen without a network.
+    if (auto* recording = dynamic_cast<engine::RecordingPlatform*>(&engine.platform())) {
+        recording->reachable = false;
+        engine.scenes().LoadScene(ludo::kStartupSceneIndex);
+        bot.StepSeconds(5);
+        shot("login_no_network.png");
+    }
     return 0;
 }

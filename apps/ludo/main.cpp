@@ -11,6 +11,7 @@
 #include "engine/sdl/DesktopPlatform.h"
 #include "engine/settings/SqliteSettingsStore.h"
 #include "game/core/startup/StartupScene.h"
+#include "game/match/screen/MatchScene.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     ludo::StartupSceneOptions startup;
     startup.dataDir = std::filesystem::path(assets) / "data";
     ludo::RegisterStartupScene(engine, startup);
+    ludo::RegisterMatchScene(engine);
     engine.scenes().LoadScene(ludo::kStartupSceneIndex);
 
     int status = 0;

@@ -27,7 +27,7 @@ void LudoPawnController::PreparePawn(PlayerController* owner) {
         auto skin = std::find_if(pawns.begin(), pawns.end(), [&](const Pawn& p) { return p.id == owner->mPawnId; });
         if (skin == pawns.end()) skin = pawns.begin();
         if (skin != pawns.end())
-            if (const Picture* pic = skin->getSprite(static_cast<int>(owner->mColor)))
+            if (const Picture* pic = skin->getSprite(match_art::ColorNamesIndex(owner->mColor)))
                 pawnSprite->sprite = match_art::PictureFile(*pic);
     }
     auto* rules = LudoGameController::Instance();

@@ -37,6 +37,17 @@ inline constexpr const char* kTimerWarningSound = "sounds/timer_warning.wav";
 inline constexpr const char* kWinSound = "sounds/win.wav";
 inline constexpr const char* kMessageSound = "sounds/message.wav";
 
+// The catalogue's colour index (ColorNames: yellow, blue, red, green) of a board colour.
+inline int ColorNamesIndex(match::Colour c) {
+    switch (c) {
+        case match::Colour::Yellow: return 0;
+        case match::Colour::Blue: return 1;
+        case match::Colour::Red: return 2;
+        case match::Colour::Green: return 3;
+    }
+    return 2;
+}
+
 inline std::string DiceBackground(match::Colour c) {
     return std::string("art/match/dice_bg_") + match::ColourName(c) + ".svg";
 }

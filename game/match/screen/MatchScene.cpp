@@ -26,8 +26,8 @@ using engine::Vec2;
 
 constexpr float kBoardSize = 1040;
 constexpr float kSeatY = 655;
-constexpr float kSeatX = 318;
-constexpr Vec2 kPlateSize{360, 140};
+constexpr float kSeatX = 346;
+constexpr Vec2 kPlateSize{340, 140};
 
 // Seat corners: 0 bottom-left (the local player), 1 bottom-right, 2 top-right, 3 top-left.
 Vec2 SeatPosition(int seat) {
@@ -107,9 +107,9 @@ PlayerController* BuildSeat(Node* canvas, Node* pawnLayer, int index) {
     seat->mPosition = seat->mPositionImage->node();
     seat->mPosition->SetActive(false);
 
-    const Vec2 textAt{side * -62, 0};
-    seat->nameText = Label(n, "Name", "", 36, "textLight", FontRole::Display, textAt + Vec2{0, 20}, {200, 48});
-    seat->levelText = Label(n, "Level", "", 28, "textMuted", FontRole::Text, textAt + Vec2{0, -26}, {200, 40});
+    const Vec2 textAt{side * -80, 0};
+    seat->nameText = Label(n, "Name", "", 28, "textLight", FontRole::Display, textAt + Vec2{0, 20}, {168, 44});
+    seat->levelText = Label(n, "Level", "", 28, "textMuted", FontRole::Text, textAt + Vec2{0, -26}, {168, 40});
     seat->nameText->align = right ? engine::TextAlign::Right : engine::TextAlign::Left;
     seat->levelText->align = seat->nameText->align;
 
@@ -121,7 +121,7 @@ PlayerController* BuildSeat(Node* canvas, Node* pawnLayer, int index) {
     bubble->SetActive(false);
 
     // The dice beside the plate, towards the middle of the screen.
-    const float diceX = -side * (kPlateSize.x / 2 + 90);
+    const float diceX = -side * (kPlateSize.x / 2 + 87);
     seat->mDice = BuildDice(n, {diceX, 0}, index >= 2);
 
     // The home lock and the pawns live on the board.
@@ -284,7 +284,7 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     // Bottom line: whose turn it is; above it, the auto-play notice.
     auto* statusPlate = AddImage(canvas, "StatusPlate", art::kPanel, {0, -868}, {760, 100});
     SetBorder(statusPlate, 48, 48, 48, 48);
-    controller->statusText = Label(statusPlate->node(), "Status", "", 38, "textLight", FontRole::Bold, {0, 2}, {720, 80});
+    controller->statusText = Label(statusPlate->node(), "Status", "Get ready...", 38, "textLight", FontRole::Bold, {0, 2}, {720, 80});
     auto* autoPlate = AddImage(canvas, "AutoPlay", art::kToast, {0, -770}, {760, 92});
     SetBorder(autoPlate, 60, 60, 0, 0);
     AddImage(autoPlate->node(), "Icon", match_art::kIconComputer, {-310, 2}, {64, 64});

@@ -10,8 +10,13 @@
 #include "engine/sdl/App.h"
 #include "engine/sdl/DesktopPlatform.h"
 #include "engine/settings/SqliteSettingsStore.h"
+#include "game/account/login/LoginScreen.h"
 #include "game/core/startup/StartupScene.h"
+<<<<<<< HEAD
 #include "game/match/screen/MatchScene.h"
+=======
+#include "game/menus/MenuScene.h"
+>>>>>>> main
 
 namespace {
 
@@ -85,7 +90,9 @@ int main(int argc, char** argv) {
 
     ludo::StartupSceneOptions startup;
     startup.dataDir = std::filesystem::path(assets) / "data";
+    startup.extraScreens.push_back(ludo::BuildLoginScreen);
     ludo::RegisterStartupScene(engine, startup);
+    ludo::RegisterMenuScene(engine);
     ludo::RegisterMatchScene(engine);
     engine.scenes().LoadScene(ludo::kStartupSceneIndex);
 

@@ -89,6 +89,8 @@ T* Popup(Node* parent, const char* name, Vec2 size, engine::Text** title, engine
     return popup;
 }
 
+}  // namespace
+
 void BuildPopupCanvas(engine::Engine& engine) {
     const Theme& theme = Theme::Current();
     Node* canvas = engine.CreateRoot("PopupCanvas", 10)->Stretch();
@@ -142,14 +144,13 @@ void BuildPopupCanvas(engine::Engine& engine) {
     canvas->AddComponent<CanvasManager>();
 }
 
-}  // namespace
-
 void BuildStartupScene(engine::Engine& engine, const StartupSceneOptions& options) {
     Theme::Load(engine.options().assetsRoot);
     if (!ApplicationManager::Instance()) engine.CreateRoot("ApplicationManager")->AddComponent<ApplicationManager>();
     engine.CreateRoot("StaticData")->AddComponent<StaticDataController>(options.dataDir);
     engine.CreateRoot("Sounds")->AddComponent<SoundsController>();
     BuildSplashCanvas(engine, options);
+    for (const auto& build : options.extraScreens) build(engine);
     BuildPopupCanvas(engine);
     engine.platform().onNotice = [](const std::string& text) { Events::RequestToast.Call(text); };
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/time/WallClock.h"
@@ -14,6 +16,9 @@ struct StartupSceneOptions {
     std::shared_ptr<const engine::WallClock> clock;  // for the reminder; the system clock when empty
     ReminderIdentity identity;
     unsigned seed = 0;  // 0: random
+    // Screens of other subsystems that live in this scene (the login choice), built after the
+    // splash and below the popups.
+    std::vector<std::function<void(engine::Engine&)>> extraScreens;
 };
 
 inline constexpr int kStartupSceneIndex = 0;
@@ -21,6 +26,9 @@ inline constexpr const char* kStartupSceneName = "StartupScene";
 
 // Registers the start-up scene (index 0) with the engine.
 void RegisterStartupScene(engine::Engine& engine, StartupSceneOptions options = {});
+// The popups every scene shares (exit, confirm, alert, error), its loading screen and the toast,
+// on a root "PopupCanvas" above the scene's screens.
+void BuildPopupCanvas(engine::Engine& engine);
 // Builds it into the engine's tree (what a load of index 0 runs).
 void BuildStartupScene(engine::Engine& engine, const StartupSceneOptions& options);
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/core/Engine.h"
+
+namespace ludo {
+
+// Builds the login screen on its own root "LoginCanvas" (above the splash, below the popups):
+// "LoginCanvas/LoginOptions" with the panels "LoginPanel" (buttons "PlayOffline" and, in
+// "Accounts", "Guest", "Facebook", "Google", "Email", "Apple"), "LoadingPanel" and
+// "NetworkErrorPanel". Pass it to the start-up scene's extra screens.
+void BuildLoginScreen(engine::Engine& engine);
+
+}  // namespace ludo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Components.h"
+#include "game/core/ui/Base.h"
+
+namespace ludo {
+
+class Config;
+
+// The hub of the menu scene: tab bar, game-start buttons, top row, chest slots and the player's
+// name, switched between an online and an offline look. It opens other screens only through their
+// request events.
+class MainMenu : public Base {
+public:
+    // The menu that registered first, while it lives.
+    static MainMenu* instance;
+
+    engine::Node* mTitle = nullptr;
+    std::vector<engine::Node*> mTopButtons;
+    std::vector<engine::Node*> mMiddleButtons;  // each carries a Button
+    std::vector<engine::Node*> mBottomButtons;  // each carries a Toggle: Home, Friends, Equipments, Shop
+    std::vector<engine::Node*> mChestSlots;
+    engine::Node* mRemoveAds = nullptr;
+    engine::Node* UILoader = nullptr;
+    engine::Text* LoadingTitle = nullptr;
+    engine::Text* PlayerName = nullptr;
+    const Config* config = nullptr;
+
+    // Shows an interstitial, then calls done whether it was shown or not; done at once when unset
+    // (no ad network yet).
+    std::function<void(std::function<void()> done)> showInterstitial;
+    // Logs a named analytics event; nothing when unset.
+    std::function<void(const char* name)> logEvent;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    void OnHome(bool on);
+    void ShowOfflinePanel();
+    void OnExitGame();
+    void UpdatePlayerInfo();
+    void UpdateUI();
+    void ShowUILoader(bool show);
+
+private:
+    void OnRequestHome();
+    void SetTab(int index);
+};
+
+}  // namespace ludo

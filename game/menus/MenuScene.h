@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Engine.h"
+
+namespace ludo {
+
+inline constexpr int kMenuSceneIndex = 1;
+inline constexpr const char* kMenuSceneName = "MenuScene";
+
+struct MenuSceneOptions {
+    std::uint64_t seed = 0;  // seeds the offline set-up's profiles and script; 0: random per start
+};
+
+// Registers the menu scene (index 1): the main menu's home page and the offline set-up popup.
+void RegisterMenuScene(engine::Engine& engine, MenuSceneOptions options = {});
+void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options);
+
+// "art/<name>.svg": the file of a catalogue picture name.
+std::string ArtFile(const std::string& pictureName);
+
+}  // namespace ludo

@@ -1,0 +1,137 @@
+#include "game/online/OfflineConfigPopup.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "game/core/ui/Widgets.h"
+
+namespace ludo {
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+constexpr const char* kIconComputer = "art/ui/icon_computer.svg";
+constexpr const char* kIconFriends = "art/ui/icon_friends.svg";
+constexpr const char* kIconPlay = "art/ui/icon_play.svg";
+constexpr const char* kInputField = "art/ui/input_field.svg";
+constexpr const char* kMatchSound = "sounds/my_turn.wav";
+
+const char* ModeHint(GameMode mode) {
+    switch (mode) {
+        case GameMode::Classic: return "Race all four pawns home. Sixes bring pawns out of the yard.";
+        case GameMode::Quick: return "Two pawns home wins, but you must capture before entering home.";
+        case GameMode::Master: return "Capture before entering home; two pawns together form a block.";
+    }
+    return "";
+}
+
+engine::Text* SectionTitle(Node* parent, std::string name, std::string text, float y) {
+    const Theme& theme = Theme::Current();
+    auto* label = AddLabel(parent, std::move(name), std::move(text), 40, theme.Color("textDark"), FontRole::Display,
+                           {0, y}, {820, 60});
+    label->wrap = false;
+    return label;
+}
+
+}  // namespace
+
+engine::Toggle* AddChoice(Node* parent, std::string name, std::string label, std::string icon, Vec2 position,
+                          Vec2 size) {
+    const Theme& theme = Theme::Current();
+    Node* n = parent->AddChild(std::move(name))->SetRect(position, size);
+    // Off: a white field with dark text, like the popup's other light surfaces; on: the green pill.
+    SetBorder(n->AddComponent<engine::Image>(kInputField), 36, 36, 36, 36);
+    float fontSize = std::min(42.0f, size.y * 0.36f);
+    float iconSize = size.y * 0.6f;
+    float textX = icon.empty() ? 0 : iconSize * 0.55f;
+    float textWidth = icon.empty() ? size.x - 30 : size.x - iconSize - 40;
+    Vec2 iconAt{-size.x / 2 + 26 + iconSize / 2, 3};
+    if (!icon.empty()) AddImage(n, "OffIcon", icon, iconAt, {iconSize, iconSize}, theme.Color("textOnLight"));
+    auto* offText = AddLabel(n, "OffLabel", label, fontSize, theme.Color("textOnLight"), FontRole::Display,
+                             {textX, 0}, {textWidth, size.y});
+    offText->wrap = false;
+
+    auto* onImage = AddImage(n, "On", art::kButtonPrimary, {0, 0}, size);
+    SetBorder(onImage, 48, 48, 44, 52);
+    Node* on = onImage->node();
+    on->Stretch(-4, -6, -4, -4);  // the pill's lip hangs a little below the field
+    if (!icon.empty()) AddImage(on, "Icon", std::move(icon), {iconAt.x, iconAt.y + 5}, {iconSize, iconSize});
+    auto* shadow = AddLabel(on, "LabelShadow", label, fontSize, theme.Color("shadow").WithAlpha(0.4f),
+                            FontRole::Display, {textX, 2}, {textWidth, size.y});
+    shadow->wrap = false;
+    auto* text = AddLabel(on, "Label", std::move(label), fontSize, theme.Color("textLight"), FontRole::Display,
+                          {textX, 5}, {textWidth, size.y});
+    text->wrap = false;
+
+    auto* toggle = n->AddComponent<engine::Toggle>();
+    toggle->onGraphic = on;
+    toggle->clickSound = art::kClickSound;
+    on->SetActive(false);
+    return toggle;
+}
+
+OfflineConfigrationController* BuildOfflineConfigPopup(Node* canvas) {
+    const Theme& theme = Theme::Current();
+    const Vec2 frameSize{940, 1320};
+    PopupLayout layout = BuildPopupLayout(canvas, "OfflineConfig", frameSize);
+    auto* popup = layout.root->AddComponent<OfflineConfigrationController>();
+    popup->target = layout.frame;
+    popup->m_AudioClipOut = art::kPopupOpenSound;
+    popup->m_AudioClipIn = art::kPopupCloseSound;
+    popup->m_MatchAudioClip = kMatchSound;
+    layout.title->text = "PLAY OFFLINE";
+    layout.message->node()->SetActive(false);
+    Node* frame = layout.frame;
+
+    const Vec2 chip{272, 118};
+    const float step = 290;
+
+    SectionTitle(frame, "ModeTitle", "GAME MODE", 500);
+    Node* modes = frame->AddChild("Mode")->SetRect({0, 390}, {900, 130});
+    const char* modeNames[] = {"Classic", "Quick", "Master"};
+    for (int i = 0; i < 3; ++i) {
+        std::string label = modeNames[i];
+        std::transform(label.begin(), label.end(), label.begin(), [](unsigned char c) { return std::toupper(c); });
+        popup->GameModeToggles.push_back(AddChoice(modes, modeNames[i], label, "", {(i - 1) * step, 0}, chip));
+    }
+    auto* hint = AddLabel(frame, "ModeHint", ModeHint(GameMode::Classic), 32, theme.Color("textOnLight"),
+                          FontRole::Text, {0, 270}, {800, 90});
+
+    SectionTitle(frame, "PlayersTitle", "PLAYERS", 160);
+    Node* players = frame->AddChild("Players")->SetRect({0, 50}, {900, 130});
+    const char* countNames[] = {"Two", "Three", "Four"};
+    for (int i = 0; i < 3; ++i)
+        popup->playerCountToggles.push_back(
+            AddChoice(players, countNames[i], std::to_string(i + 2) + " PLAYERS", "", {(i - 1) * step, 0}, chip));
+
+    SectionTitle(frame, "OpponentsTitle", "OPPONENTS", -70);
+    Node* opponents = frame->AddChild("Opponents")->SetRect({0, -180}, {900, 130});
+    const Vec2 wide{420, 118};
+    popup->OpponentTypeToggles.push_back(AddChoice(opponents, "Local", "LOCAL", kIconFriends, {-220, 0}, wide));
+    popup->OpponentTypeToggles.push_back(AddChoice(opponents, "Computer", "COMPUTER", kIconComputer, {220, 0}, wide));
+    auto* note = AddLabel(frame, "OpponentNote", "Every other seat is played by the computer on this device.", 28,
+                          theme.Color("textOnLight"), FontRole::Text, {0, -290}, {820, 60});
+    note->wrap = false;
+
+    // Defaults: Classic, two players, computer opponents.
+    popup->GameModeToggles[0]->SetIsOn(true, false);
+    popup->playerCountToggles[0]->SetIsOn(true, false);
+    popup->OpponentTypeToggles[1]->SetIsOn(true, false);
+    popup->onModeChanged = [hint](GameMode mode) { hint->text = ModeHint(mode); };
+
+    popup->BtnPlay = AddButton(frame, "Play", "PLAY", ButtonStyle::Primary, {0, -470}, {560, 150});
+    AddImage(popup->BtnPlay->node(), "Icon", kIconPlay, {-170, 5}, {88, 88});
+    popup->BtnPlay->AddListener([popup] { popup->OnPlay(); });
+
+    Node* close = AddImage(frame, "Close", art::kIconClose, {frameSize.x / 2 - 30, frameSize.y / 2 - 30}, {128, 128})
+                      ->node();
+    close->GetComponent<engine::Image>()->raycastTarget = true;
+    popup->BtnClose = close->AddComponent<engine::Button>();
+    popup->BtnClose->clickSound = art::kClickSound;
+    popup->BtnClose->AddListener([popup] { popup->OnClose(); });
+    return popup;
+}
+
+}  // namespace ludo

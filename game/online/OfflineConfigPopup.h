@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/core/Node.h"
+#include "game/online/OfflineConfigrationController.h"
+
+namespace ludo {
+
+// Builds the offline set-up popup under a popup canvas (node "OfflineConfig"; its frame holds the
+// groups "Mode/Classic|Quick|Master", "Players/Two|Three|Four", "Opponents/Local|Computer", and
+// the buttons "Play" and "Close"). The canvas's CanvasManager subscribes it.
+OfflineConfigrationController* BuildOfflineConfigPopup(engine::Node* canvas);
+
+// A choice chip of a one-of-many group: a muted pill, the bright pill on top while on.
+engine::Toggle* AddChoice(engine::Node* parent, std::string name, std::string label, std::string icon,
+                          engine::Vec2 position, engine::Vec2 size);
+
+}  // namespace ludo

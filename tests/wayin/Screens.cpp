@@ -1,0 +1,51 @@
+// Writes headless pictures of the way in (login choice, menu home page, offline set-up) into the
+// folder given as the first argument, for looking at the screens without a display.
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/sdl/App.h"
+#include "game/account/login/LoginScreen.h"
+#include "game/core/startup/StartupScene.h"
+#include "game/menus/MenuScene.h"
+
+int main(int argc, char** argv) {
+    std::string dir = argc > 1 ? argv[1] : ".";
+    engine::AppOptions options;
+    options.headless = true;
+    options.width = 540;
+    options.height = 960;
+    std::string error;
+    auto app = engine::App::Create(options, &error);
+    if (!app) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    engine::Log::SetQuiet(true);
+    engine::Engine& engine = app->engine();
+    ludo::StartupSceneOptions startup;
+    startup.extraScreens.push_back(ludo::BuildLoginScreen);
+    ludo::RegisterStartupScene(engine, startup);
+    ludo::RegisterMenuScene(engine, {.seed = 1});
+    engine.scenes().LoadScene(ludo::kStartupSceneIndex);
+    auto bot = app->MakeAutomation();
+    auto shot = [&](const char* name) {
+        if (!app->SaveScreenshot(dir + "/" + name, &error, 540, 960)) std::fprintf(stderr, "%s\n", error.c_str());
+    };
+    bot.StepSeconds(5);
+    shot("login.png");
+    bot.Tap("LoginCanvas/LoginOptions/LoginPanel/Accounts/Guest");
+    bot.StepSeconds(0.5);
+    shot("login_note.png");
+    bot.StepSeconds(3);
+    bot.Tap("LoginCanvas/LoginOptions/LoginPanel/PlayOffline");
+    bot.StepSeconds(2);
+    shot("menu.png");
+    bot.Tap("MenuCanvas/MainMenu/Home/PlayOffline");
+    bot.StepSeconds(1);
+    bot.Tap("MenuPopups/OfflineConfig/Frame/Mode/Quick");
+    bot.Tap("MenuPopups/OfflineConfig/Frame/Players/Three");
+    bot.StepSeconds(0.3);
+    shot("offline.png");
+    return 0;
+}

@@ -12,11 +12,8 @@
 #include "engine/settings/SqliteSettingsStore.h"
 #include "game/account/login/LoginScreen.h"
 #include "game/core/startup/StartupScene.h"
-<<<<<<< HEAD
 #include "game/match/screen/MatchScene.h"
-=======
 #include "game/menus/MenuScene.h"
->>>>>>> main
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "game/match/screen/LudoPawnController.h"
 #include "game/match/screen/MatchScene.h"
 #include "game/match/screen/PlayerController.h"
+#include "game/match/screen/UpdatePlayerTimer.h"
 #include "tests/match_screen/OfflineMatch.h"
 
 namespace ludo::testing {

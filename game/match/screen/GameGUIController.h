@@ -97,6 +97,9 @@ public:
     void OnEnable() override;
     void OnDestroy() override;
     void Update() override;
+    // A touch anywhere that no button takes hands the game back to the player.
+    bool HandlesPointer() const override { return true; }
+    void OnPointerDown(const engine::PointerEvent&) override { CheckForAutoPlay(false); }
 
 private:
     void PrepareBoard();

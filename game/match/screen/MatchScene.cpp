@@ -64,7 +64,10 @@ GameDiceController* BuildDice(Node* parent, Vec2 pos, bool hintBelow) {
     dice->mHintPointer = hint;
     dice->mButton = n->AddComponent<engine::Button>();
     dice->mButton->pressedScale = 0.92f;
-    dice->mButton->AddListener([dice] { dice->RollDice(); });
+    dice->mButton->AddListener([dice] {
+        if (auto* gui = GameGUIController::Instance()) gui->CheckForAutoPlay(false);
+        dice->RollDice();
+    });
     dice->mAudioSource = n->AddComponent<engine::SoundSource>();
     return dice;
 }
@@ -156,7 +159,10 @@ void BuildPawns(Node* pawnLayer, PlayerController* seat, float square) {
         pawn->atHomeEffect = burst;
         pawn->button = n->AddComponent<engine::Button>();
         pawn->button->interactable = false;
-        pawn->button->AddListener([pawn] { pawn->MakeMove(); });
+        pawn->button->AddListener([pawn] {
+            if (auto* gui = GameGUIController::Instance()) gui->CheckForAutoPlay(false);
+            pawn->MakeMove();
+        });
         seat->mPawns[static_cast<std::size_t>(i)] = pawn;
     }
 }
@@ -233,7 +239,12 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     if (!SoundsController::m_Instance) engine.CreateRoot("Sounds")->AddComponent<SoundsController>();
 
     Node* canvas = engine.CreateRoot("GameCanvas", 0)->Stretch();
-    AddImage(canvas, "Background", art::kBackground, {0, 0}, {1080, 1920})->node()->Stretch();
+    // The screen controller sits under everything: a touch that no button takes reaches it.
+    Node* gui = canvas->AddChild("GUI")->Stretch();
+    gui->SetActive(false);  // enabled once everything below is wired
+    auto* background = AddImage(gui, "Background", art::kBackground, {0, 0}, {1080, 1920});
+    background->node()->Stretch();
+    background->raycastTarget = true;
 
     Node* rulesNode = canvas->AddChild("Rules");
     auto* rules = rulesNode->AddComponent<LudoGameController>();
@@ -245,15 +256,13 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     rules->layout.SetSize(kBoardSize);
 
     // Board: the picture turns with the board turn; the pawns' layer stays upright over it.
-    Node* boardShadow = AddImage(canvas, "BoardShadow", "", {0, -10}, {kBoardSize + 16, kBoardSize + 16},
-                                 theme.Color("shadow").WithAlpha(0.45f))->node();
-    (void)boardShadow;
-    Node* board = AddImage(canvas, "Board", match_art::kBoard, {0, 0}, {kBoardSize, kBoardSize})->node();
+    AddImage(gui, "BoardShadow", "", {0, -10}, {kBoardSize + 16, kBoardSize + 16}, theme.Color("shadow").WithAlpha(0.45f));
+    auto* boardImage = AddImage(gui, "Board", match_art::kBoard, {0, 0}, {kBoardSize, kBoardSize});
+    boardImage->raycastTarget = true;
+    Node* board = boardImage->node();
     Node* pawnLayer = canvas->AddChild("Pawns")->SetRect({0, 0}, {kBoardSize, kBoardSize});
     rules->pawnLayer = pawnLayer;
 
-    Node* gui = canvas->AddChild("GUI")->Stretch();
-    gui->SetActive(false);  // enabled once everything below is wired
     auto* controller = gui->AddComponent<GameGUIController>();
     controller->rules = rules;
     controller->ludoBoard = board;

@@ -12,6 +12,7 @@
 #include "engine/settings/SqliteSettingsStore.h"
 #include "game/account/login/LoginScreen.h"
 #include "game/core/startup/StartupScene.h"
+#include "game/match/screen/MatchScene.h"
 #include "game/menus/MenuScene.h"
 
 namespace {
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     startup.extraScreens.push_back(ludo::BuildLoginScreen);
     ludo::RegisterStartupScene(engine, startup);
     ludo::RegisterMenuScene(engine);
+    ludo::RegisterMatchScene(engine);
     engine.scenes().LoadScene(ludo::kStartupSceneIndex);
 
     int status = 0;

@@ -1,0 +1,146 @@
+#include "game/match/screen/GameDiceController.h"
+
+#include "engine/core/Engine.h"
+#include "game/core/config/Config.h"
+#include "game/core/startup/StaticDataController.h"
+#include "game/core/state/GameManager.h"
+#include "game/match/Dice.h"
+#include "game/match/TurnRules.h"
+#include "game/match/screen/GameGUIController.h"
+#include "game/match/screen/LudoGameController.h"
+#include "game/match/screen/MatchArt.h"
+#include "game/match/screen/PlayerController.h"
+
+namespace ludo {
+
+namespace {
+
+std::string SideFile(const Picture& p) { return match_art::PictureFile(p); }
+
+}  // namespace
+
+void GameDiceController::PrepareDice(PlayerController* seat) {
+    mPlayerId = seat->mId;
+    mSides.clear();
+    if (auto* data = StaticDataController::Instance(); data && data->mConfig) {
+        for (const Dice& d : data->mConfig->customDices)
+            if (d.id == seat->mDiceId) mSides = d.mSides;
+        if (mSides.empty() && !data->mConfig->customDices.empty()) mSides = data->mConfig->customDices.front().mSides;
+    }
+    if (mBackground) {
+        mBackground->sprite = match_art::DiceBackground(seat->mColor);
+        mBackground->color = {};
+    }
+    if (seat->mId == GameGUIController::Instance()->myId) isMyDice = true;
+    if (mDiceValue && !mSides.empty()) mDiceValue->sprite = SideFile(mSides.front().mValueSprite);
+    if (mDiceValue) mDiceValue->node()->SetActive(true);
+    if (mDiceAnim) mDiceAnim->node()->SetActive(false);
+    EnableDiceShadow();
+    if (mHintPointer) mHintPointer->SetActive(false);
+    if (mButton) mButton->interactable = false;
+}
+
+void GameDiceController::EnableShot() {
+    DisableDiceShadow();
+    auto* rules = LudoGameController::Instance();
+    PlayerController* seat = rules ? rules->SeatInTurn() : nullptr;
+    if (seat && seat->IsBot) {
+        if (mButton) mButton->interactable = false;
+        rules->BotTurn(false);
+        return;
+    }
+    GameManager& gm = GameManager::Instance();
+    if (engine().settings().GetInt("VIBRATION", 0) == 1) engine().platform().Vibrate();
+    if (mButton) mButton->interactable = gm.IsMyTurn;
+    if (mHintPointer) {
+        mHintPointer->SetActive(gm.IsMyTurn);
+        if (gm.IsMyTurn && !bob_) {
+            bob_ = engine::DOAnchorPos(mHintPointer, mHintPointer->anchoredPosition + engine::Vec2{0, 22}, 0.45f)
+                       ->SetEase(engine::Ease::InOutSine)
+                       ->SetLoops(-1, engine::LoopType::Yoyo);
+        }
+    }
+    if (auto* gui = GameGUIController::Instance()) gui->PlaySound(gui->myTurnAudioClip);
+}
+
+void GameDiceController::DisableShot() {
+    EnableDiceShadow();
+    if (mButton) mButton->interactable = false;
+    if (mHintPointer) mHintPointer->SetActive(false);
+}
+
+void GameDiceController::EnableDiceShadow() {
+    if (mNotInteractable) mNotInteractable->SetActive(true);
+}
+
+void GameDiceController::DisableDiceShadow() {
+    if (mNotInteractable) mNotInteractable->SetActive(false);
+}
+
+const DiceSide* GameDiceController::SideFor(int value) const {
+    for (const DiceSide& s : mSides)
+        if (s.mValue == value) return &s;
+    return nullptr;
+}
+
+void GameDiceController::RollDice() {
+    auto* rules = LudoGameController::Instance();
+    if (!rules || rolling) return;
+    match::BeginRoll(rules->turn);
+    if (auto* gui = GameGUIController::Instance()) gui->PauseTimers();
+    if (mButton) mButton->interactable = false;
+    const int sides = mSides.empty() ? 6 : static_cast<int>(mSides.size());
+    BeginAnimation(match::RollDiceValue(*rules->random, sides));
+    // A room match would announce the roll here; an offline match has nobody to tell.
+}
+
+void GameDiceController::RollDice(int value) {
+    if (rolling) return;
+    BeginAnimation(value);
+}
+
+void GameDiceController::BeginAnimation(int value) {
+    mSteps = value;
+    rolling = true;
+    if (mDiceValue) mDiceValue->node()->SetActive(false);
+    if (mDiceAnim) mDiceAnim->node()->SetActive(true);
+    if (mHintPointer) mHintPointer->SetActive(false);
+    StartCoroutine(RollTask());
+}
+
+engine::Task GameDiceController::RollTask() {
+    if (auto* gui = GameGUIController::Instance()) gui->PlaySound(match_art::kDiceRollSound);
+    engine::Node* anim = mDiceAnim ? mDiceAnim->node() : nullptr;
+    const int frames = mSides.empty() ? 6 : static_cast<int>(mSides.size());
+    if (anim) anim->localScale = {1.2f, 1.2f, 1};
+    for (int k = 0; k < frames; ++k) {
+        const float s = match::DiceFrameScale(k, frames);
+        if (anim) {
+            anim->localScale = {s, s, 1};
+            anim->localEulerAngles.z = static_cast<float>((k * 67) % 360) - 30.0f;
+            if (k < static_cast<int>(mSides.size())) mDiceAnim->sprite = SideFile(mSides[static_cast<std::size_t>(k)].mAnimSprite);
+        }
+        co_await engine::WaitSeconds(framedelay1);
+    }
+    if (anim) {
+        anim->localScale = {1, 1, 1};
+        anim->localEulerAngles.z = 0;
+    }
+    SetDiceValue();
+}
+
+void GameDiceController::SetDiceValue() {
+    rolling = false;
+    const DiceSide* side = SideFor(mSteps);
+    // A skin without this value shows the roll frame's face of the same number, never nothing.
+    if (mDiceValue) {
+        if (side) mDiceValue->sprite = SideFile(side->mValueSprite);
+        mDiceValue->node()->SetActive(true);
+    }
+    if (mDiceAnim) mDiceAnim->node()->SetActive(false);
+    auto* rules = LudoGameController::Instance();
+    PlayerController* seat = rules ? rules->SeatInTurn() : nullptr;
+    if (rules && (GameManager::Instance().IsMyTurn || (seat && seat->IsBot))) rules->HighlightPawnsToMove(mSteps);
+}
+
+}  // namespace ludo

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Components.h"
+#include "engine/core/Tween.h"
+#include "game/account/Skins.h"
+
+namespace ludo {
+
+class PlayerController;
+
+// A seat's dice: rollable while its seat may roll, the 0.3 s roll animation with its frame scales,
+// and the hand-over of the number to the rules controller.
+class GameDiceController : public engine::Component {
+public:
+    engine::Image* mBackground = nullptr;
+    engine::Node* mHintPointer = nullptr;
+    engine::Image* mDiceValue = nullptr;
+    engine::Image* mDiceAnim = nullptr;
+    engine::Node* mNotInteractable = nullptr;  // the shadow over a dice that may not roll
+    engine::Button* mButton = nullptr;
+    engine::SoundSource* mAudioSource = nullptr;
+
+    bool isMyDice = false;
+    std::string mPlayerId;
+    int mSteps = 1;
+    std::vector<DiceSide> mSides;
+    float framedelay1 = 0.05f;
+    bool rolling = false;
+
+    void PrepareDice(PlayerController* seat);
+    void EnableShot();
+    void DisableShot();
+    void EnableDiceShadow();
+    void DisableDiceShadow();
+    // A fresh roll made on this device: tap, timer action or computer seat.
+    void RollDice();
+    // A roll with a given value (announced by another device).
+    void RollDice(int value);
+    void SetDiceValue();
+
+    bool clickable() const { return mButton && mButton->interactable; }
+
+private:
+    void BeginAnimation(int value);
+    engine::Task RollTask();
+    const DiceSide* SideFor(int value) const;
+    engine::TweenPtr bob_;
+};
+
+}  // namespace ludo

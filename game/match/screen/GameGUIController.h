@@ -1,0 +1,122 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Components.h"
+#include "game/core/ui/PlayTween.h"
+#include "game/match/MatchFlow.h"
+#include "game/match/SeatClock.h"
+
+namespace ludo {
+
+class Config;
+class PlayerController;
+class LudoGameController;
+
+// One match on screen: prepares the board and the seats, shows the start, finish, watch-or-leave
+// and winner popups, starts each turn, runs the seat rings and auto-play, places the finishers and
+// ends the match, and carries the screen's buttons.
+class GameGUIController : public engine::Component {
+public:
+    static GameGUIController* Instance() { return instance_; }
+
+    // Scene references.
+    engine::Node* Popup_Start = nullptr;
+    engine::Node* Popup_StartPanel = nullptr;
+    engine::Node* You_Start = nullptr;
+    engine::Node* Opp_Start = nullptr;
+    engine::Text* gameHint = nullptr;
+    PlayTween* mInfoObject = nullptr;
+    PlayTween* mMenuObject = nullptr;
+    engine::Button* mInfoButton = nullptr;
+    engine::Text* firstPrizeText = nullptr;
+    engine::Text* secondPrizeText = nullptr;
+    engine::Text* gameTypeText = nullptr;
+    engine::Text* entryText = nullptr;
+    engine::Text* statusText = nullptr;  // the line under the board: whose turn, what to do
+    std::array<PlayerController*, 4> mPlayers{};
+    engine::Node* ludoBoard = nullptr;
+    engine::Node* mChatButton = nullptr;
+    engine::SoundSource* mAudioSource = nullptr;
+    engine::Node* autoPlay = nullptr;
+    engine::Node* Popup_Finish = nullptr;
+    engine::Node* Popup_FinishPanel = nullptr;
+    engine::Node* You_Won = nullptr;
+    engine::Node* Opp_Won = nullptr;
+    engine::Text* finishPlaceText = nullptr;
+    PlayTween* Popup_WatchorLeave = nullptr;
+    PlayTween* mGameOverPopup = nullptr;
+    engine::Text* winnerText = nullptr;
+    engine::Text* resultsText = nullptr;  // the finishing order under the winner line
+    LudoGameController* rules = nullptr;
+    std::string WinSoundClip, myTurnAudioClip, oppoTurnAudioClip, messageClip, m_AudioClipOut, m_AudioClipIn;
+
+    // Match state.
+    std::shared_ptr<const Config> mConfig;
+    std::string myId;
+    std::string currentPlayerIndex;
+    int firstPlacePrize = 0;
+    int secondPlacePrize = 0;
+    int requiredToStart = 0;
+    bool IsGameFinished = false;
+    match::AutoPlay mAutoPlay;
+    unsigned turnSerial = 0;  // grows with every turn start
+    std::unique_ptr<match::MatchFlow> flow;
+
+    int ActivePlayersInRoom() const;
+    bool iFinished() const;
+    const std::vector<int>& playersFinished() const;
+    bool mAutoPlayOn() const { return mAutoPlay.on(); }
+    int mCounter() const { return mAutoPlay.count(); }
+
+    // Called by the rules.
+    void SendFinishTurn();
+    void FinishedGame();
+    void PauseTimers();
+    void RestartTimer(match::TimerAction action);
+    void CheckForAutoPlay(bool check);
+    void StartTimer();
+    void StopTimers();
+    void SetTurn();
+    void PlaySound(const std::string& clip);
+
+    // Buttons.
+    void OnLeave();
+    // Straight back to the menu, without asking: the match is over.
+    void LeaveNow();
+    void OnPlayAgain();
+    void OnShowSettings();
+    void ShowInfo();
+    void ShowMenu();
+    void Watch();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+    void Update() override;
+    // A touch anywhere that no button takes hands the game back to the player.
+    bool HandlesPointer() const override { return true; }
+    void OnPointerDown(const engine::PointerEvent&) override { CheckForAutoPlay(false); }
+
+private:
+    void PrepareBoard();
+    void LeaveAction();
+    void SetCurrentPlayerIndex(const std::string& id);
+    void ShowPlace(int seat);
+    void CheckStalled();
+    void StopAndFinishGame();
+    void UpdateStatus();
+    engine::Task StartAnimation();
+    engine::Task WaitForPlayersToStart();
+    engine::Task FinishAnimation();
+    engine::Task ShowGameFinishWindow();
+    void GameOver(const std::string& name);
+    static inline GameGUIController* instance_ = nullptr;
+    bool finishWindowStarted_ = false;
+    bool pointerWasHeld_ = false;
+};
+
+}  // namespace ludo

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Components.h"
+#include "game/core/state/IMiniGame.h"
+#include "game/match/PawnRules.h"
+#include "game/match/Position.h"
+#include "game/match/Random.h"
+#include "game/match/TurnRules.h"
+#include "game/match/TurnState.h"
+#include "game/match/screen/BoardLayout.h"
+
+namespace ludo {
+
+class LudoPawnController;
+class PlayerController;
+
+// The rules controller of the match screen. It holds the match's position and turn bookkeeping,
+// asks the rules core what a roll allows, and times what the core decides: computer delays from
+// the match's script, automatic moves, the one-second turn end.
+class LudoGameController : public engine::Component, public IMiniGame {
+public:
+    static LudoGameController* Instance() { return instance_; }
+
+    match::Position pos;
+    match::TurnState turn;
+    BoardLayout layout;
+    engine::Node* pawnLayer = nullptr;  // the pawns' parent, laid over the board
+    std::shared_ptr<match::RandomSource> random;  // every draw of the match comes from here
+    bool movedThisTurn = false;
+    unsigned moveSerial = 0;  // grows with every move that starts
+
+    int Steps() const { return turn.Steps; }
+    bool nextShotPossible() const { return turn.nextShotPossible; }
+
+    // A roll of the local player or of a computer seat has finished.
+    void HighlightPawnsToMove(int steps);
+    void setMyTurn() override;
+    void setOpponentTurn() override;
+    void BotTurn(bool first) override;
+    void CheckShot() override;
+    // The local player let the clock run out after rolling.
+    void AutoMove();
+    void Unhighlight();
+
+    LudoPawnController* Pawn(match::PawnId id) const;
+    PlayerController* SeatInTurn() const;
+    // A travelling pawn arrived; applies the rules and goes on with the turn.
+    void OnMoveFinished(match::PawnId pawn, bool decidesHere);
+    // Lays out the pawns standing on a square (several share it in a centred row).
+    void RepositionPawns(match::SquareId square);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    engine::Task RollDiceWithDelay(float delay);
+    engine::Task MovePawn(LudoPawnController* pawn, bool delay);
+    engine::Task MovePawnWithDelay();
+    engine::Task SendFinishTurnWithDelay(float delay);
+    static inline LudoGameController* instance_ = nullptr;
+};
+
+}  // namespace ludo

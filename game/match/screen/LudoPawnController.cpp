@@ -1,0 +1,169 @@
+#include "game/match/screen/LudoPawnController.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "game/core/config/Config.h"
+#include "game/core/startup/StaticDataController.h"
+#include "game/core/state/GameManager.h"
+#include "game/match/screen/GameGUIController.h"
+#include "game/match/screen/LudoGameController.h"
+#include "game/match/screen/MatchArt.h"
+#include "game/match/screen/PlayerController.h"
+
+namespace ludo {
+
+namespace {
+
+constexpr float kLift = 1.2f;  // a travelling pawn is drawn larger, above the others
+
+}  // namespace
+
+void LudoPawnController::PreparePawn(PlayerController* owner) {
+    seat = owner;
+    id = match::MakePawn(owner->seatIndex, index);
+    if (auto* data = StaticDataController::Instance(); data && data->mConfig && pawnSprite) {
+        const auto& pawns = data->mConfig->customPawns;
+        auto skin = std::find_if(pawns.begin(), pawns.end(), [&](const Pawn& p) { return p.id == owner->mPawnId; });
+        if (skin == pawns.end()) skin = pawns.begin();
+        if (skin != pawns.end())
+            if (const Picture* pic = skin->getSprite(match_art::ColorNamesIndex(owner->mColor)))
+                pawnSprite->sprite = match_art::PictureFile(*pic);
+    }
+    auto* rules = LudoGameController::Instance();
+    initPosition = rules->layout.YardSpot(owner->mColor, index);
+    initScale = {1, 1, 1};
+    moving = false;
+    myTurn = false;
+    PlaceAt(initPosition, 1.0f);
+    if (button) button->interactable = false;
+    Highlight(false);
+    if (atHomeEffect) atHomeEffect->node()->SetActive(false);
+    node()->SetActive(true);
+}
+
+void LudoPawnController::Highlight(bool active) {
+    auto* rules = LudoGameController::Instance();
+    PlayerController* inTurn = rules ? rules->SeatInTurn() : nullptr;
+    const bool person = inTurn && !inTurn->IsBot;
+    const bool show = person && active;
+    if (person && active) node()->BringToFront();
+    if (button) button->interactable = show;
+    if (!highlight) return;
+    highlight->SetActive(show);
+    if (show && !pulse_) {
+        highlight->localScale = {0.9f, 0.9f, 1};
+        pulse_ = engine::DOScale(highlight, 1.1f, 0.45f)->SetEase(engine::Ease::InOutSine)->SetLoops(-1, engine::LoopType::Yoyo);
+    }
+}
+
+void LudoPawnController::MakeMove() {
+    GameManager::Instance().DiceShot = true;
+    myTurn = true;
+    if (auto* gui = GameGUIController::Instance()) gui->PauseTimers();
+    LudoGameController::Instance()->Unhighlight();
+    StartMove();
+}
+
+void LudoPawnController::MakeMovePC() {
+    myTurn = false;
+    if (auto* gui = GameGUIController::Instance()) gui->PauseTimers();
+    StartMove();
+}
+
+void LudoPawnController::StartMove() {
+    auto* rules = LudoGameController::Instance();
+    rules->movedThisTurn = true;
+    ++rules->moveSerial;
+    const match::MoveStart move = match::BeginMove(rules->pos, rules->turn, id);
+    if (!move.fromYard) rules->RepositionPawns(rules->pos.SquareAt(id, move.from));
+    StartCoroutine(Travel(move));
+}
+
+engine::Task LudoPawnController::Travel(match::MoveStart move) {
+    auto* rules = LudoGameController::Instance();
+    auto* gui = GameGUIController::Instance();
+    LudoPawnController* partner = move.partner != match::kNoPawn ? rules->Pawn(move.partner) : nullptr;
+    std::array<LudoPawnController*, 2> travellers{partner, this};
+    for (LudoPawnController* p : travellers) {
+        if (!p) continue;
+        p->moving = true;
+        p->node()->BringToFront();
+        p->node()->localScale = p->initScale * kLift;
+    }
+    const match::Colour colour = seat->mColor;
+    std::vector<engine::Vec2> stops;
+    float stepTime = singlePathSpeed;
+    if (move.fromYard) {
+        stops.push_back(rules->layout.PathCentre(colour, 0));
+        stepTime = MoveToStartPositionSpeed;
+    } else {
+        for (int i = move.from + 1; i <= move.to; ++i) stops.push_back(rules->layout.PathCentre(colour, i));
+    }
+    for (engine::Vec2 to : stops) {
+        if (gui) gui->PlaySound(move.fromYard ? match_art::kPawnOutSound : match_art::kPawnStepSound);
+        const engine::Vec2 from = node()->anchoredPosition;
+        float t = 0;
+        while (t < stepTime) {
+            co_await engine::NextFrame();
+            t += static_cast<float>(engine().time().deltaTime);
+            const engine::Vec2 p = engine::Lerp(from, to, std::min(1.0f, t / stepTime));
+            for (LudoPawnController* pawn : travellers)
+                if (pawn) pawn->UpdatePosition(p);
+        }
+    }
+    for (LudoPawnController* p : travellers)
+        if (p) p->moving = false;
+    // The partner ends first: the block's main pawn speaks for both.
+    if (partner) partner->Finish(partner->id);
+    Finish(id);
+}
+
+void LudoPawnController::Finish(match::PawnId pawn) {
+    ResetScale();
+    if (!resetsStarted_) {
+        resetsStarted_ = true;
+        StartCoroutine(ScaleResets());
+    }
+    LudoGameController::Instance()->OnMoveFinished(pawn, true);
+}
+
+engine::Task LudoPawnController::ScaleResets() {
+    co_await engine::WaitSeconds(1.0);
+    for (;;) {
+        if (!moving) ResetScale();
+        co_await engine::WaitSeconds(0.5);
+    }
+}
+
+void LudoPawnController::GoToInitPosition() {
+    if (auto* gui = GameGUIController::Instance()) gui->PlaySound(match_art::kPawnCaptureSound);
+    node()->BringToFront();
+    StartCoroutine(FlyBack(node()->anchoredPosition));
+}
+
+engine::Task LudoPawnController::FlyBack(engine::Vec2 from) {
+    moving = true;
+    node()->localScale = initScale * kLift;
+    float t = 0;
+    while (t < MoveToStartPositionSpeed) {
+        co_await engine::NextFrame();
+        t += static_cast<float>(engine().time().deltaTime);
+        UpdatePosition(engine::Lerp(from, initPosition, std::min(1.0f, t / MoveToStartPositionSpeed)));
+    }
+    moving = false;
+    PlaceAt(initPosition, 1.0f);
+}
+
+void LudoPawnController::ResetScale() { node()->localScale = restScale; }
+
+void LudoPawnController::PlaceAt(engine::Vec2 pos, float scaleFactor) {
+    restScale = initScale * scaleFactor;
+    if (moving) return;
+    node()->anchoredPosition = pos;
+    node()->localScale = restScale;
+}
+
+void LudoPawnController::OnDisable() { pulse_.reset(); }
+
+}  // namespace ludo

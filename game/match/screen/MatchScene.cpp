@@ -1,0 +1,383 @@
+#include "game/match/screen/MatchScene.h"
+
+#include <random>
+
+#include "engine/core/Log.h"
+#include "game/core/startup/Loading.h"
+#include "game/core/startup/SoundsController.h"
+#include "game/core/ui/CanvasManager.h"
+#include "game/core/ui/Theme.h"
+#include "game/core/ui/ToastMessage.h"
+#include "game/core/ui/Widgets.h"
+#include "game/match/screen/GameDiceController.h"
+#include "game/match/screen/GameGUIController.h"
+#include "game/match/screen/LeaveRoomPopup.h"
+#include "game/match/screen/LudoGameController.h"
+#include "game/match/screen/LudoPawnController.h"
+#include "game/match/screen/MatchArt.h"
+#include "game/match/screen/PlayerController.h"
+#include "game/match/screen/UpdatePlayerTimer.h"
+
+namespace ludo {
+namespace {
+
+using engine::Node;
+using engine::Vec2;
+
+constexpr float kBoardSize = 1040;
+constexpr float kSeatY = 655;
+constexpr float kSeatX = 346;
+constexpr Vec2 kPlateSize{340, 140};
+
+// Seat corners: 0 bottom-left (the local player), 1 bottom-right, 2 top-right, 3 top-left.
+Vec2 SeatPosition(int seat) {
+    const float x = seat == 0 || seat == 3 ? -kSeatX : kSeatX;
+    const float y = seat < 2 ? -kSeatY : kSeatY;
+    return {x, y};
+}
+
+engine::Text* Label(Node* parent, const char* name, std::string text, float size, const char* colour, FontRole role,
+                    Vec2 pos, Vec2 box) {
+    auto* t = AddLabel(parent, name, std::move(text), size, Theme::Current().Color(colour), role, pos, box);
+    t->wrap = false;
+    return t;
+}
+
+engine::Button* RoundButton(Node* parent, const char* name, const char* icon, Vec2 pos) {
+    engine::Button* b = AddButton(parent, name, "", ButtonStyle::Round, pos, {128, 128});
+    AddImage(b->node(), "Icon", icon, {0, 2}, {72, 72});
+    return b;
+}
+
+GameDiceController* BuildDice(Node* parent, Vec2 pos, bool hintBelow) {
+    Node* n = parent->AddChild("Dice")->SetRect(pos, {150, 150});
+    auto* dice = n->AddComponent<GameDiceController>();
+    dice->mBackground = AddImage(n, "Background", match_art::DiceBackground(match::Colour::Red), {0, 0}, {150, 150});
+    dice->mBackground->raycastTarget = true;
+    dice->mDiceValue = AddImage(n, "Value", "", {0, 4}, {120, 120});
+    dice->mDiceAnim = AddImage(n, "Anim", "", {0, 4}, {120, 120});
+    dice->mDiceAnim->node()->SetActive(false);
+    dice->mNotInteractable = AddImage(n, "Shadow", match_art::kDiceShadow, {0, 0}, {150, 150})->node();
+    Node* hint = AddImage(n, "Hint", match_art::kHintPointer, {0, hintBelow ? -150.0f : 150.0f}, {84, 112})->node();
+    if (hintBelow) hint->localEulerAngles.z = 180;
+    hint->SetActive(false);
+    dice->mHintPointer = hint;
+    dice->mButton = n->AddComponent<engine::Button>();
+    dice->mButton->pressedScale = 0.92f;
+    dice->mButton->AddListener([dice] {
+        if (auto* gui = GameGUIController::Instance()) gui->CheckForAutoPlay(false);
+        dice->RollDice();
+    });
+    dice->mAudioSource = n->AddComponent<engine::SoundSource>();
+    return dice;
+}
+
+PlayerController* BuildSeat(Node* canvas, Node* pawnLayer, int index) {
+    const Theme& theme = Theme::Current();
+    const bool right = index == 1 || index == 2;
+    const float side = right ? 1.0f : -1.0f;  // the avatar sits on the outer end of the plate
+    Node* n = canvas->AddChild("Seat" + std::to_string(index))->SetRect(SeatPosition(index), kPlateSize);
+    auto* seat = n->AddComponent<PlayerController>();
+    seat->seatIndex = index;
+
+    auto* glow = AddImage(n, "TurnGlow", match_art::kSeatPlate, {0, 0}, {kPlateSize.x + 22, kPlateSize.y + 22},
+                          theme.Color("accent"));
+    SetBorder(glow, 44, 44, 44, 44);
+    seat->mTurnGlow = glow->node();
+    auto* plate = AddImage(n, "Plate", match_art::kSeatPlate, {0, 0}, kPlateSize);
+    SetBorder(plate, 44, 44, 44, 44);
+    plate->raycastTarget = true;
+    n->AddComponent<engine::Button>()->AddListener([seat] { seat->ButtonClick(); });
+
+    const Vec2 avatarAt{side * (kPlateSize.x / 2 - 72), 4};
+    Node* timer = n->AddChild("Timer")->SetRect(avatarAt, {188, 188});
+    auto* ring = timer->AddComponent<engine::Image>(match_art::kTimerRing);
+    ring->raycastTarget = false;
+    ring->fillMethod = engine::FillMethod::Radial360;
+    auto* timerComp = timer->AddComponent<UpdatePlayerTimer>();
+    timerComp->mLoading = ring;
+    timerComp->warning = timer->AddComponent<engine::SoundSource>();
+    timerComp->warning->clip = match_art::kTimerWarningSound;
+    timerComp->warning->loop = true;
+    seat->mTimer = timer;
+    timer->SetActive(false);
+
+    seat->dPImage = AddImage(n, "Avatar", "", avatarAt, {124, 124});
+    seat->frameImage = AddImage(n, "Frame", "", avatarAt, {158, 158});
+    seat->mLeftRoom = AddImage(n, "Left", match_art::kLeftMarker, avatarAt, {150, 150})->node();
+    seat->mLeftRoom->SetActive(false);
+    seat->mPositionImage = AddImage(n, "Place", match_art::PlaceBadge(1), avatarAt + Vec2{side * -8, -4}, {118, 118});
+    seat->mPosition = seat->mPositionImage->node();
+    seat->mPosition->SetActive(false);
+
+    const Vec2 textAt{side * -80, 0};
+    seat->nameText = Label(n, "Name", "", 28, "textLight", FontRole::Display, textAt + Vec2{0, 20}, {168, 44});
+    seat->levelText = Label(n, "Level", "", 28, "textMuted", FontRole::Text, textAt + Vec2{0, -26}, {168, 40});
+    seat->nameText->align = right ? engine::TextAlign::Right : engine::TextAlign::Left;
+    seat->levelText->align = seat->nameText->align;
+
+    // Chat bubble above the plate (room matches).
+    Node* bubble = AddImage(n, "Bubble", match_art::kBubble, {side * 40, index < 2 ? 170.0f : -170.0f}, {300, 150})->node();
+    seat->mChatBubble = bubble;
+    seat->mChatBubbleText = Label(bubble, "Text", "", 32, "textDark", FontRole::Bold, {0, 14}, {260, 80})->node();
+    seat->mChatbubbleImage = AddImage(bubble, "Emoji", "", {0, 14}, {90, 90})->node();
+    bubble->SetActive(false);
+
+    // The dice beside the plate, towards the middle of the screen.
+    const float diceX = -side * (kPlateSize.x / 2 + 87);
+    seat->mDice = BuildDice(n, {diceX, 0}, index >= 2);
+
+    // The home lock and the pawns live on the board.
+    Node* lock = AddImage(pawnLayer, "HomeLock" + std::to_string(index), match_art::kHomeLock, {0, 0}, {58, 58})->node();
+    lock->SetActive(false);
+    seat->mHomeLock = lock;
+    return seat;
+}
+
+void BuildPawns(Node* pawnLayer, PlayerController* seat, float square) {
+    for (int i = 0; i < match::kPawnsPerSeat; ++i) {
+        Node* n = pawnLayer->AddChild("Pawn" + std::to_string(seat->seatIndex) + "_" + std::to_string(i))
+                      ->SetRect({0, 0}, {square * 1.25f, square * 1.5625f});
+        n->pivot = {0.5f, 0.925f};
+        auto* pawn = n->AddComponent<LudoPawnController>();
+        pawn->index = i;
+        Node* highlight = AddImage(n, "Highlight", match_art::kPawnHighlight, {0, 0}, {square * 1.6f, square * 1.6f})->node();
+        highlight->anchorMin = highlight->anchorMax = {0.5f, 0.925f};
+        highlight->SetActive(false);
+        pawn->highlight = highlight;
+        pawn->pawnSprite = AddImage(n, "Sprite", "", {0, 0}, {square * 1.25f, square * 1.5625f});
+        pawn->pawnSprite->node()->Stretch();
+        pawn->pawnSprite->raycastTarget = true;
+        Node* fx = n->AddChild("HomeEffect")->SetRect({0, 0}, {10, 10});
+        auto* burst = fx->AddComponent<engine::ParticleBurst>();
+        burst->sprite = match_art::kStar;
+        burst->size = {30, 30};
+        burst->minSpeed = 200;
+        burst->maxSpeed = 600;
+        burst->lifetime = 0.8f;
+        burst->seed = static_cast<unsigned>(seat->seatIndex * 4 + i + 1);
+        pawn->atHomeEffect = burst;
+        pawn->button = n->AddComponent<engine::Button>();
+        pawn->button->interactable = false;
+        pawn->button->AddListener([pawn] {
+            if (auto* gui = GameGUIController::Instance()) gui->CheckForAutoPlay(false);
+            pawn->MakeMove();
+        });
+        seat->mPawns[static_cast<std::size_t>(i)] = pawn;
+    }
+}
+
+// A popup whose frame scales in and out (start and finish popups).
+Node* ScalingPopup(Node* canvas, const char* name, Vec2 size, const char* title, Node** panel) {
+    PopupLayout layout = BuildPopupLayout(canvas, name, size);
+    layout.title->text = title;
+    layout.message->node()->SetActive(false);
+    *panel = layout.frame;
+    layout.root->SetActive(false);
+    return layout.root;
+}
+
+// A popup shown and hidden through PlayTween by the screen that owns it.
+PlayTween* TweenPopup(Node* canvas, const char* name, Vec2 size, const char* title, PopupLayout* out) {
+    Node* holder = canvas->AddChild(std::string(name) + "Holder")->Stretch();
+    PopupLayout layout = BuildPopupLayout(holder, name, size);
+    layout.title->text = title;
+    auto* tween = holder->AddComponent<PlayTween>();
+    tween->panel = layout.root;
+    tween->target = layout.frame;
+    tween->m_AudioClipOut = art::kPopupOpenSound;
+    tween->m_AudioClipIn = art::kPopupCloseSound;
+    layout.root->SetActive(false);
+    *out = layout;
+    return tween;
+}
+
+void BuildPopupCanvas(engine::Engine& engine) {
+    const Theme& theme = Theme::Current();
+    Node* canvas = engine.CreateRoot("MatchPopupCanvas", 20)->Stretch();
+
+    PopupLayout leave = BuildPopupLayout(canvas, "LeaveRoomPopup", {900, 660});
+    leave.title->text = "LEAVE MATCH";
+    leave.message->text = "Leave this match? It will be lost.";
+    auto* leavePopup = leave.root->AddComponent<LeaveRoomPopup>();
+    leavePopup->target = leave.frame;
+    leavePopup->m_AudioClipOut = art::kPopupOpenSound;
+    leavePopup->m_AudioClipIn = art::kPopupCloseSound;
+    AddButton(leave.frame, "Stay", "STAY", ButtonStyle::Secondary, {-190, -200}, {330, 124})
+        ->AddListener([leavePopup] { leavePopup->Stay(); });
+    AddButton(leave.frame, "Leave", "LEAVE", ButtonStyle::Danger, {190, -200}, {330, 124})
+        ->AddListener([leavePopup] { leavePopup->Leave(); });
+
+    // The loading screen of the scene changes that start here (play again, back to the menu).
+    Node* loadingNode = canvas->AddChild("LoadingScreen")->Stretch();
+    loadingNode->AddComponent<engine::Image>(art::kBackground);
+    AddImage(loadingNode, "Logo", art::kLogo, {0, 240}, {560, 560});
+    Label(loadingNode, "Caption", "LOADING", 44, "textLight", FontRole::Display, {0, -560}, {820, 70});
+    auto* loading = loadingNode->AddComponent<Loading>();
+    auto* bar = AddImage(loadingNode, "Bar", art::kLoadingBarBg, {0, -640}, {820, 64});
+    SetBorder(bar, 32, 32, 0, 0);
+    loading->progressFill = AddImage(bar->node(), "Fill", art::kLoadingBarFill, {0, 0}, {820, 64});
+    loading->progressFill->node()->Stretch();
+    loading->progressFill->fillMethod = engine::FillMethod::Horizontal;
+
+    Node* toastNode = canvas->AddChild("Toast")->SetRect({0, 0}, {760, 128});
+    toastNode->SetLocalPosition(ToastMessage::kHiddenPosition);
+    auto* toastImage = toastNode->AddComponent<engine::Image>(art::kToast);
+    toastImage->raycastTarget = false;
+    SetBorder(toastImage, 60, 60, 0, 0);
+    auto* toast = toastNode->AddComponent<ToastMessage>();
+    toast->message = AddLabel(toastNode, "Message", "", 38, theme.Color("textLight"), FontRole::Bold, {0, 4}, {680, 110});
+    toast->m_AudioClipOut = art::kToastSound;
+    canvas->AddComponent<CanvasManager>();
+}
+
+}  // namespace
+
+void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
+    Theme::Load(engine.options().assetsRoot);
+    const Theme& theme = Theme::Current();
+    if (!SoundsController::m_Instance) engine.CreateRoot("Sounds")->AddComponent<SoundsController>();
+
+    Node* canvas = engine.CreateRoot("GameCanvas", 0)->Stretch();
+    // The screen controller sits under everything: a touch that no button takes reaches it.
+    Node* gui = canvas->AddChild("GUI")->Stretch();
+    gui->SetActive(false);  // enabled once everything below is wired
+    auto* background = AddImage(gui, "Background", art::kBackground, {0, 0}, {1080, 1920});
+    background->node()->Stretch();
+    background->raycastTarget = true;
+
+    Node* rulesNode = canvas->AddChild("Rules");
+    auto* rules = rulesNode->AddComponent<LudoGameController>();
+    const std::uint64_t seed = options.seed ? options.seed : std::random_device{}() * 0x9E3779B97F4A7C15ull + 1;
+    rules->random = std::make_shared<match::SeededRandom>(seed);
+    std::string error;
+    const auto boardJson = options.boardJson.empty() ? engine.options().assetsRoot / "data" / "board.json" : options.boardJson;
+    if (!rules->layout.Load(boardJson, &error)) engine::Log::Error("Board geometry: " + error);
+    rules->layout.SetSize(kBoardSize);
+
+    // Board: the picture turns with the board turn; the pawns' layer stays upright over it.
+    AddImage(gui, "BoardShadow", "", {0, -10}, {kBoardSize + 16, kBoardSize + 16}, theme.Color("shadow").WithAlpha(0.45f));
+    auto* boardImage = AddImage(gui, "Board", match_art::kBoard, {0, 0}, {kBoardSize, kBoardSize});
+    boardImage->raycastTarget = true;
+    Node* board = boardImage->node();
+    Node* pawnLayer = canvas->AddChild("Pawns")->SetRect({0, 0}, {kBoardSize, kBoardSize});
+    rules->pawnLayer = pawnLayer;
+
+    auto* controller = gui->AddComponent<GameGUIController>();
+    controller->rules = rules;
+    controller->ludoBoard = board;
+    controller->mAudioSource = gui->AddComponent<engine::SoundSource>();
+    controller->WinSoundClip = match_art::kWinSound;
+    controller->myTurnAudioClip = match_art::kMyTurnSound;
+    controller->oppoTurnAudioClip = match_art::kOpponentTurnSound;
+    controller->messageClip = match_art::kMessageSound;
+    controller->m_AudioClipOut = art::kPopupOpenSound;
+    controller->m_AudioClipIn = art::kPopupCloseSound;
+
+    for (int i = 0; i < match::kSeatCount; ++i) {
+        PlayerController* seat = BuildSeat(canvas, pawnLayer, i);
+        controller->mPlayers[static_cast<std::size_t>(i)] = seat;
+    }
+    for (PlayerController* seat : controller->mPlayers) BuildPawns(pawnLayer, seat, rules->layout.squareSize());
+
+    // Top bar: menu, the match's title, info.
+    RoundButton(canvas, "MenuButton", match_art::kIconMenu, {-452, 868})->AddListener([controller] { controller->ShowMenu(); });
+    auto* titlePlate = AddImage(canvas, "TitlePlate", art::kPanel, {0, 868}, {560, 104});
+    SetBorder(titlePlate, 48, 48, 48, 48);
+    controller->gameTypeText = Label(titlePlate->node(), "Mode", "CLASSIC", 46, "textGold", FontRole::Display, {0, 2}, {520, 80});
+    engine::Button* info = RoundButton(canvas, "InfoButton", match_art::kIconInfo, {452, 868});
+    info->AddListener([controller] { controller->ShowInfo(); });
+    controller->mInfoButton = info;
+    controller->mChatButton = RoundButton(canvas, "ChatButton", match_art::kIconChat, {-452, -868})->node();
+
+    // Bottom line: whose turn it is; above it, the auto-play notice.
+    auto* statusPlate = AddImage(canvas, "StatusPlate", art::kPanel, {0, -868}, {760, 100});
+    SetBorder(statusPlate, 48, 48, 48, 48);
+    controller->statusText = Label(statusPlate->node(), "Status", "Get ready...", 38, "textLight", FontRole::Bold, {0, 2}, {720, 80});
+    auto* autoPlate = AddImage(canvas, "AutoPlay", art::kToast, {0, -770}, {760, 92});
+    SetBorder(autoPlate, 60, 60, 0, 0);
+    AddImage(autoPlate->node(), "Icon", match_art::kIconComputer, {-310, 2}, {64, 64});
+    Label(autoPlate->node(), "Text", "AUTO-PLAY ON: tap to take over", 32, "textGold", FontRole::Bold, {30, 2}, {620, 70});
+    controller->autoPlay = autoPlate->node();
+    controller->autoPlay->SetActive(false);
+
+    // Start popup.
+    Node* panel = nullptr;
+    controller->Popup_Start = ScalingPopup(canvas, "StartPopup", {860, 560}, "GET READY", &panel);
+    controller->Popup_StartPanel = panel;
+    controller->You_Start = Label(panel, "YouStart", "You start!", 64, "textDark", FontRole::Display, {0, 70}, {760, 100})->node();
+    controller->Opp_Start = Label(panel, "OppStart", "Your opponent starts", 56, "textDark", FontRole::Display, {0, 70}, {760, 100})->node();
+    controller->gameHint = Label(panel, "Hint", "", 38, "textOnLight", FontRole::Text, {0, -60}, {760, 80});
+
+    // Finish popup.
+    controller->Popup_Finish = ScalingPopup(canvas, "FinishPopup", {860, 560}, "FINISHED", &panel);
+    controller->Popup_FinishPanel = panel;
+    controller->You_Won = Label(panel, "YouWon", "You won!", 72, "textDark", FontRole::Display, {0, 70}, {760, 110})->node();
+    controller->Opp_Won = Label(panel, "OppWon", "Well played!", 64, "textDark", FontRole::Display, {0, 70}, {760, 110})->node();
+    controller->finishPlaceText = Label(panel, "Place", "", 40, "textOnLight", FontRole::Text, {0, -60}, {760, 80});
+
+    // Panels and popups the screen shows through PlayTween.
+    PopupLayout layout;
+    controller->Popup_WatchorLeave = TweenPopup(canvas, "WatchOrLeavePopup", {900, 660}, "YOU FINISHED", &layout);
+    layout.message->text = "Keep watching the others, or leave the match?";
+    AddButton(layout.frame, "Watch", "WATCH", ButtonStyle::Secondary, {-190, -200}, {330, 124})
+        ->AddListener([controller] { controller->Watch(); });
+    AddButton(layout.frame, "Leave", "LEAVE", ButtonStyle::Danger, {190, -200}, {330, 124})
+        ->AddListener([controller] { controller->OnLeave(); });
+
+    controller->mGameOverPopup = TweenPopup(canvas, "GameOverPopup", {920, 900}, "GAME OVER", &layout);
+    AddImage(layout.frame, "Trophy", match_art::kIconTrophy, {0, 250}, {150, 150});
+    layout.message->node()->SetActive(false);
+    controller->winnerText = Label(layout.frame, "Winner", "", 50, "textDark", FontRole::Display, {0, 130}, {840, 80});
+    controller->resultsText = AddLabel(layout.frame, "Results", "", 38, theme.Color("textOnLight"), FontRole::Bold,
+                                       {0, -70}, {600, 260});
+    AddButton(layout.frame, "PlayAgain", "PLAY AGAIN", ButtonStyle::Primary, {-200, -330}, {360, 124})
+        ->AddListener([controller] { controller->OnPlayAgain(); });
+    AddButton(layout.frame, "Menu", "MENU", ButtonStyle::Secondary, {200, -330}, {360, 124})
+        ->AddListener([controller] { controller->LeaveNow(); });
+
+    controller->mInfoObject = TweenPopup(canvas, "InfoPanel", {860, 700}, "MATCH INFO", &layout);
+    layout.message->node()->SetActive(false);
+    Node* infoFrame = layout.frame;
+    Label(infoFrame, "ModeCaption", "Mode", 36, "textOnLight", FontRole::Text, {-180, 170}, {300, 60});
+    controller->entryText = Label(infoFrame, "Entry", "", 40, "textDark", FontRole::Bold, {180, 90}, {300, 60});
+    Label(infoFrame, "EntryCaption", "Entry", 36, "textOnLight", FontRole::Text, {-180, 90}, {300, 60});
+    controller->firstPrizeText = Label(infoFrame, "FirstPrize", "", 40, "textDark", FontRole::Bold, {180, 10}, {300, 60});
+    Label(infoFrame, "FirstCaption", "1st prize", 36, "textOnLight", FontRole::Text, {-180, 10}, {300, 60});
+    controller->secondPrizeText = Label(infoFrame, "SecondPrize", "", 40, "textDark", FontRole::Bold, {180, -70}, {300, 60});
+    Label(infoFrame, "SecondCaption", "2nd prize", 36, "textOnLight", FontRole::Text, {-180, -70}, {300, 60});
+    PlayTween* infoTween = controller->mInfoObject;
+    AddButton(infoFrame, "Close", "OK", ButtonStyle::Primary, {0, -240}, {340, 124})->AddListener([infoTween] {
+        infoTween->AnimateHide();
+    });
+
+    controller->mMenuObject = TweenPopup(canvas, "MenuPanel", {860, 640}, "MENU", &layout);
+    layout.message->text = "The match goes on while this is open.";
+    layout.message->node()->anchoredPosition = {0, 150};
+    PlayTween* menuTween = controller->mMenuObject;
+    AddButton(layout.frame, "Resume", "RESUME", ButtonStyle::Primary, {0, -20}, {460, 124})->AddListener([menuTween] {
+        menuTween->AnimateHide();
+    });
+    AddButton(layout.frame, "Leave", "LEAVE MATCH", ButtonStyle::Danger, {0, -170}, {460, 124})
+        ->AddListener([controller, menuTween] {
+            menuTween->AnimateHide();
+            controller->OnLeave();
+        });
+
+    BuildPopupCanvas(engine);
+    gui->SetActive(true);
+}
+
+void RegisterMatchScene(engine::Engine& engine, MatchSceneOptions options) {
+    engine::SceneDefinition scene;
+    scene.index = kMatchSceneIndex;
+    scene.name = kMatchSceneName;
+    scene.build = [options](engine::Engine& e) { BuildMatchScene(e, options); };
+    scene.preload = {match_art::kBoard, match_art::kSeatPlate, match_art::kTimerRing, match_art::kDiceShadow,
+                     match_art::DiceBackground(match::Colour::Red), match_art::DiceBackground(match::Colour::Blue),
+                     match_art::DiceBackground(match::Colour::Yellow), match_art::DiceBackground(match::Colour::Green),
+                     art::kBackground, art::kPopupFrame};
+    engine.scenes().Register(std::move(scene));
+}
+
+}  // namespace ludo

@@ -1,0 +1,175 @@
+#include <set>
+
+#include "engine/core/Audio.h"
+#include "tests/match_screen/MatchFixture.h"
+
+namespace ludo::testing {
+namespace {
+
+int CountSounds(engine::Engine& engine, const std::string& clip) {
+    auto* audio = dynamic_cast<engine::RecordingAudio*>(&engine.audio());
+    if (!audio) return 0;
+    int n = 0;
+    for (const auto& p : audio->played) n += p.clip == clip;
+    return n;
+}
+
+struct WholeMatchCase {
+    GameMode mode;
+    int players;
+    std::uint64_t seed;
+};
+
+class WholeMatch : public MatchFixture, public ::testing::WithParamInterface<WholeMatchCase> {};
+
+TEST_P(WholeMatch, LocalSeatPlayedByTapsEndsAtTheWinnerPopupWithEveryPlaceShown) {
+    const WholeMatchCase c = GetParam();
+    StartMatch(c.mode, c.players, c.seed);
+    const int taps = PlayToTheEnd(4000);
+    ASSERT_TRUE(WinnerShown()) << "no winner after " << engine.time().time << " s";
+    EXPECT_GT(taps, 10);
+    EXPECT_TRUE(gui()->IsGameFinished);
+
+    // Every seat in play took a place, each place once, and shows its badge.
+    const auto& order = gui()->playersFinished();
+    ASSERT_EQ(static_cast<int>(order.size()), c.players);
+    std::set<int> places;
+    for (int s : order) {
+        PlayerController* p = seat(s);
+        places.insert(p->matchPosition);
+        EXPECT_TRUE(p->mPosition->activeSelf()) << "seat " << s;
+        EXPECT_EQ(p->mPositionImage->sprite, "art/match/place_" + std::to_string(p->matchPosition) + ".svg");
+    }
+    EXPECT_EQ(places.size(), static_cast<std::size_t>(c.players));
+    EXPECT_EQ(*places.begin(), 1);
+    EXPECT_EQ(bot.ReadText("GameCanvas/GameOverPopupHolder/GameOverPopup/Frame/Winner"),
+              seat(order.front())->mName + " wins this game!");
+
+    // The sounds of a match were played.
+    for (const char* clip : {"sounds/dice_roll.wav", "sounds/pawn_step.wav", "sounds/pawn_home.wav",
+                             "sounds/pawn_out.wav", "sounds/my_turn.wav", "sounds/opponent_turn.wav",
+                             "sounds/popup_open.wav"})
+        EXPECT_GT(CountSounds(engine, clip), 0) << clip;
+}
+
+INSTANTIATE_TEST_SUITE_P(PerMode, WholeMatch,
+                         ::testing::Values(WholeMatchCase{GameMode::Classic, 2, 11}, WholeMatchCase{GameMode::Quick, 4, 12},
+                                           WholeMatchCase{GameMode::Master, 3, 13}),
+                         [](const auto& param) { return std::string(ToString(param.param.mode)) + std::to_string(param.param.players); });
+
+}  // namespace
+}  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+using FlowRules = MatchFixture;
+
+// Steps until the local player may tap the dice.
+bool UntilMyDice(MatchFixture& f, double limit) {
+    return f.bot.StepUntil(
+        [&] {
+            return f.seat(0)->mDice->clickable() && !f.seat(0)->mDice->rolling && !f.bot.IsActive("GameCanvas/StartPopup");
+        },
+        limit);
+}
+
+TEST_F(FlowRules, ThreeSixesEndTheTurnOneSecondAfterTheThirdRoll) {
+    StartMatch(GameMode::Classic, 2, 21);
+    ASSERT_TRUE(UntilMyDice(*this, 10));
+    for (int roll = 1; roll <= 3; ++roll) {
+        SCOPED_TRACE(roll);
+        ASSERT_TRUE(UntilMyDice(*this, 5));
+        forcing().nextDice.push_back(6);
+        ASSERT_FALSE(bot.Tap("GameCanvas/Seat0/Dice").has_value());
+        bot.StepSeconds(0.35);  // the roll animation
+        if (roll < 3) {
+            // A six brings a pawn out (the only one to move from the yard is picked by a tap).
+            for (int i = 0; i < 4; ++i)
+                if (seat(0)->mPawns[static_cast<std::size_t>(i)]->button->interactable) {
+                    ASSERT_FALSE(bot.Tap("GameCanvas/Pawns/Pawn0_" + std::to_string(i)).has_value());
+                    break;
+                }
+        }
+    }
+    // The third six: nothing is highlighted, the turn is still ours for one second, then passes.
+    EXPECT_EQ(rules()->turn.SixStepsCount, 3);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(seat(0)->mPawns[static_cast<std::size_t>(i)]->highlight->activeSelf());
+    bot.StepSeconds(0.8);
+    EXPECT_EQ(gui()->currentPlayerIndex, "Player_1");
+    bot.StepSeconds(0.3);
+    EXPECT_EQ(gui()->currentPlayerIndex, "_BOT_1");
+    EXPECT_TRUE(seat(2)->mTimer->activeSelf());
+    EXPECT_FALSE(seat(0)->mTimer->activeSelf());
+}
+
+TEST_F(FlowRules, ARollThatMovesNothingEndsTheTurnAfterOneSecond) {
+    StartMatch(GameMode::Classic, 3, 22);
+    ASSERT_TRUE(UntilMyDice(*this, 10));
+    forcing().nextDice.push_back(3);  // every pawn is in its yard
+    ASSERT_FALSE(bot.Tap("GameCanvas/Seat0/Dice").has_value());
+    ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mDice->rolling; }, 2));
+    const double shown = engine.time().time;
+    ASSERT_TRUE(bot.StepUntil([&] { return gui()->currentPlayerIndex != "Player_1"; }, 3));
+    EXPECT_NEAR(engine.time().time - shown, 1.0, 0.11);
+    EXPECT_EQ(gui()->currentPlayerIndex, "_BOT_1");  // seat 1 of a three-seat match
+}
+
+TEST_F(FlowRules, RunOutsRollMoveAndEndTheTurnAndFourSwitchAutoPlayOnUntilATouch) {
+    StartMatch(GameMode::Classic, 2, 23);
+    ASSERT_TRUE(UntilMyDice(*this, 10));
+    // Nobody touches the screen: the first run-out rolls for the player (action 1).
+    const int warningsBefore = CountSounds(engine, "sounds/timer_warning.wav");
+    forcing().nextDice.push_back(6);
+    bot.StepSeconds(9.5);
+    EXPECT_EQ(gui()->mCounter(), 0);
+    EXPECT_FALSE(seat(0)->mDice->rolling);
+    bot.StepSeconds(0.6);
+    EXPECT_EQ(gui()->mCounter(), 1);
+    EXPECT_EQ(CountSounds(engine, "sounds/timer_warning.wav"), warningsBefore + 1);
+    // A six out of the yard with four pawns to choose from: the ring (action 2) moves one after 10 s.
+    bot.StepSeconds(0.4);
+    EXPECT_EQ(seat(0)->timer()->clock().action(), match::TimerAction::AutoMove);
+    bot.StepSeconds(10.0 + 1.5);
+    EXPECT_EQ(gui()->mCounter(), 2);
+    EXPECT_EQ(rules()->pos.Pawn(match::MakePawn(0, 0)).currentPosition, 0);
+    // Two more run-outs switch auto-play on; it then acts early on every step.
+    ASSERT_TRUE(bot.StepUntil([&] { return gui()->mAutoPlayOn(); }, 120));
+    EXPECT_TRUE(bot.IsActive("GameCanvas/AutoPlay"));
+    EXPECT_GE(gui()->mCounter(), 4);
+    ASSERT_TRUE(UntilMyDice(*this, 60));
+    const double start = engine.time().time;
+    ASSERT_TRUE(bot.StepUntil([&] { return seat(0)->mDice->rolling; }, 10));
+    EXPECT_LT(engine.time().time - start, 2.1);  // after 5 % to 20 % of the ten seconds
+    // One touch anywhere hands the game back.
+    engine.PushInput({engine::InputEvent::Type::PointerDown, {540, 1800}, engine::Key::Other, {}, 0});
+    engine.PushInput({engine::InputEvent::Type::PointerUp, {540, 1800}, engine::Key::Other, {}, 0});
+    bot.StepFrames(1);
+    EXPECT_FALSE(gui()->mAutoPlayOn());
+    EXPECT_EQ(gui()->mCounter(), 0);
+    EXPECT_FALSE(bot.IsActive("GameCanvas/AutoPlay"));
+}
+
+TEST_F(FlowRules, TheSameSeedPlaysTheSameMatch) {
+    struct Run {
+        std::vector<int> order;
+        std::uint64_t frames;
+        int botDelaysUsed;
+        bool operator==(const Run&) const = default;
+    };
+    auto play = [this](std::uint64_t seed) {
+        StartMatch(GameMode::Quick, 2, seed);
+        const std::uint64_t start = engine.time().frameCount;
+        PlayToTheEnd(4000);
+        return Run{gui()->playersFinished(), engine.time().frameCount - start, rules()->turn.botCounter};
+    };
+    const Run first = play(31);
+    ASSERT_TRUE(WinnerShown());
+    const Run second = play(31);
+    ASSERT_TRUE(WinnerShown());
+    EXPECT_TRUE(first == second) << first.frames << " vs " << second.frames;
+    EXPECT_GT(first.botDelaysUsed, 10);
+}
+
+}  // namespace
+}  // namespace ludo::testing

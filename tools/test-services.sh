@@ -9,7 +9,23 @@ cd "$(dirname "$(readlink -f "$0")")/.."
 root=$(pwd)
 dir="$root/build/test-services"
 data="$dir/pg"
-port=${LUDO_TEST_PG_PORT:-55432}
+port=${LUDO_TEST_PG_PORT:-}
+
+# A port of 127.0.0.1 nobody listens on, so runs in several checkouts do not collide.
+free_port() {
+    local p
+    for p in $(seq 55432 55499); do
+        (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null || { echo "$p"; return 0; }
+    done
+    return 1
+}
+
+# Outside CI the PostgreSQL tests skip when no server can start; in CI that is a failure.
+give_up() {
+    echo "test-services: $1" >&2
+    [ -n "${CI:-}" ] && echo "exit 1"
+    return 0
+}
 
 pgbin() {
     local d
@@ -31,10 +47,10 @@ as_owner() {
 
 start() {
     local bin
-    bin=$(pgbin) || { echo "test-services: PostgreSQL is not installed; its tests will skip" >&2; return 0; }
+    bin=$(pgbin) || { give_up "PostgreSQL is not installed; its tests will skip"; return 0; }
     mkdir -p "$dir"
     if [ "$(id -u)" -eq 0 ]; then
-        id postgres >/dev/null 2>&1 || { echo "test-services: no postgres user; PostgreSQL tests will skip" >&2; return 0; }
+        id postgres >/dev/null 2>&1 || { give_up "no postgres user; PostgreSQL tests will skip"; return 0; }
         chown postgres "$dir"
         # The postgres user may not be able to reach a checkout under a private home folder.
         if ! runuser -u postgres -- test -w "$dir" 2>/dev/null; then
@@ -46,14 +62,17 @@ start() {
     fi
     if [ ! -f "$data/PG_VERSION" ]; then
         as_owner "$bin/initdb" -D "$data" -U postgres -A trust --no-sync >"$dir/initdb.log" 2>&1 || {
-            echo "test-services: initdb failed (see $dir/initdb.log); PostgreSQL tests will skip" >&2
+            give_up "initdb failed (see $dir/initdb.log); PostgreSQL tests will skip"
             return 0
         }
     fi
-    if ! as_owner "$bin/pg_ctl" -D "$data" status >/dev/null 2>&1; then
+    if as_owner "$bin/pg_ctl" -D "$data" status >/dev/null 2>&1; then
+        port=$(sed -n '4p' "$data/postmaster.pid" 2>/dev/null)
+    else
+        [ -n "$port" ] || port=$(free_port) || { give_up "no free port for PostgreSQL; its tests will skip"; return 0; }
         as_owner "$bin/pg_ctl" -D "$data" -l "$dir/postgres.log" -w -t 30 \
             -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=on -c max_connections=200" start >/dev/null 2>&1 || {
-            echo "test-services: PostgreSQL did not start (see $dir/postgres.log); its tests will skip" >&2
+            give_up "PostgreSQL did not start (see $dir/postgres.log); its tests will skip"
             return 0
         }
     fi

@@ -14,7 +14,7 @@ port=${LUDO_TEST_PG_PORT:-}
 # A port of 127.0.0.1 nobody listens on, so runs in several checkouts do not collide.
 free_port() {
     local p
-    for p in $(seq 55432 55499); do
+    for p in $(seq $((55430 + ${1:-1} * 2)) 55499); do
         (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null || { echo "$p"; return 0; }
     done
     return 1
@@ -69,12 +69,24 @@ start() {
     if as_owner "$bin/pg_ctl" -D "$data" status >/dev/null 2>&1; then
         port=$(sed -n '4p' "$data/postmaster.pid" 2>/dev/null)
     else
-        [ -n "$port" ] || port=$(free_port) || { give_up "no free port for PostgreSQL; its tests will skip"; return 0; }
-        as_owner "$bin/pg_ctl" -D "$data" -l "$dir/postgres.log" -w -t 30 \
-            -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=on -c max_connections=200" start >/dev/null 2>&1 || {
+        # Another checkout's cluster may take a port between the check and the start: try the
+        # next free one a few times.
+        local attempt started=""
+        for attempt in 1 2 3 4 5; do
+            [ -n "$port" ] || port=$(free_port "$attempt") || break
+            if as_owner "$bin/pg_ctl" -D "$data" -l "$dir/postgres.log" -w -t 30 \
+                -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=on -c max_connections=200" \
+                start >/dev/null 2>&1; then
+                started=1
+                break
+            fi
+            [ -n "${LUDO_TEST_PG_PORT:-}" ] && break
+            port=""
+        done
+        if [ -z "$started" ]; then
             give_up "PostgreSQL did not start (see $dir/postgres.log); its tests will skip"
             return 0
-        }
+        fi
     fi
     echo "export LUDO_TEST_PG=postgresql://postgres@127.0.0.1:$port/postgres"
 }

@@ -11,10 +11,11 @@ dir="$root/build/test-services"
 data="$dir/pg"
 port=${LUDO_TEST_PG_PORT:-}
 
-# A port of 127.0.0.1 nobody listens on, so runs in several checkouts do not collide.
+# A port of 127.0.0.1 nobody listens on, so runs in several checkouts do not collide. The range
+# lies below the kernel's ephemeral ports, which many client connections on this machine may hold.
 free_port() {
     local p
-    for p in $(seq $((55430 + ${1:-1} * 2)) 55499); do
+    for p in $(seq $((25430 + ${1:-1} * 2)) 25499); do
         (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null || { echo "$p"; return 0; }
     done
     return 1

@@ -91,8 +91,32 @@ T* Popup(Node* parent, const char* name, Vec2 size, engine::Text** title, engine
 
 }  // namespace
 
-void BuildPopupCanvas(engine::Engine& engine) {
+void BuildLoadingScreen(Node* canvas) {
     const Theme& theme = Theme::Current();
+    Node* loadingNode = canvas->AddChild("LoadingScreen")->Stretch();
+    loadingNode->AddComponent<engine::Image>(art::kBackground);
+    AddImage(loadingNode, "Logo", art::kLogo, {0, 240}, {560, 560});
+    auto caption = AddLabel(loadingNode, "Caption", "LOADING", 44, theme.Color("textLight"), FontRole::Display,
+                            {0, -560}, {820, 70});
+    caption->wrap = false;
+    auto* loading = loadingNode->AddComponent<Loading>();
+    loading->progressFill = LoadingBar(loadingNode, {0, -640}, &loading->progressText);
+}
+
+ToastMessage* BuildToast(Node* canvas) {
+    const Theme& theme = Theme::Current();
+    Node* toastNode = canvas->AddChild("Toast")->SetRect({0, 0}, {760, 128});
+    toastNode->SetLocalPosition(ToastMessage::kHiddenPosition);
+    auto* toastImage = toastNode->AddComponent<engine::Image>(art::kToast);
+    toastImage->raycastTarget = false;
+    SetBorder(toastImage, 60, 60, 0, 0);
+    auto* toast = toastNode->AddComponent<ToastMessage>();
+    toast->message = AddLabel(toastNode, "Message", "", 40, theme.Color("textLight"), FontRole::Bold, {0, 4}, {680, 110});
+    toast->m_AudioClipOut = art::kToastSound;
+    return toast;
+}
+
+void BuildPopupCanvas(engine::Engine& engine) {
     Node* canvas = engine.CreateRoot("PopupCanvas", 10)->Stretch();
     engine::Text* title = nullptr;
     engine::Text* message = nullptr;
@@ -123,23 +147,8 @@ void BuildPopupCanvas(engine::Engine& engine) {
     AddButton(error->target, "Close", "OK", ButtonStyle::Danger, {0, -220}, {380, 124})->AddListener([error] { error->Close(); });
 
     // The loading screen of scene changes, over everything but the toast.
-    Node* loadingNode = canvas->AddChild("LoadingScreen")->Stretch();
-    loadingNode->AddComponent<engine::Image>(art::kBackground);
-    AddImage(loadingNode, "Logo", art::kLogo, {0, 240}, {560, 560});
-    auto caption = AddLabel(loadingNode, "Caption", "LOADING", 44, theme.Color("textLight"), FontRole::Display,
-                            {0, -560}, {820, 70});
-    caption->wrap = false;
-    auto* loading = loadingNode->AddComponent<Loading>();
-    loading->progressFill = LoadingBar(loadingNode, {0, -640}, &loading->progressText);
-
-    Node* toastNode = canvas->AddChild("Toast")->SetRect({0, 0}, {760, 128});
-    toastNode->SetLocalPosition(ToastMessage::kHiddenPosition);
-    auto* toastImage = toastNode->AddComponent<engine::Image>(art::kToast);
-    toastImage->raycastTarget = false;
-    SetBorder(toastImage, 60, 60, 0, 0);
-    auto* toast = toastNode->AddComponent<ToastMessage>();
-    toast->message = AddLabel(toastNode, "Message", "", 40, theme.Color("textLight"), FontRole::Bold, {0, 4}, {680, 110});
-    toast->m_AudioClipOut = art::kToastSound;
+    BuildLoadingScreen(canvas);
+    BuildToast(canvas);
 
     canvas->AddComponent<CanvasManager>();
 }

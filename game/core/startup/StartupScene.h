@@ -11,6 +11,8 @@
 
 namespace ludo {
 
+class ToastMessage;
+
 struct StartupSceneOptions {
     std::filesystem::path dataDir = "assets/data";  // the configuration catalogues
     std::shared_ptr<const engine::WallClock> clock;  // for the reminder; the system clock when empty
@@ -29,6 +31,9 @@ void RegisterStartupScene(engine::Engine& engine, StartupSceneOptions options = 
 // The popups every scene shares (exit, confirm, alert, error), its loading screen and the toast,
 // on a root "PopupCanvas" above the scene's screens.
 void BuildPopupCanvas(engine::Engine& engine);
+// The loading screen of scene changes and the toast, as every scene's popup canvas holds them.
+void BuildLoadingScreen(engine::Node* canvas);
+ToastMessage* BuildToast(engine::Node* canvas);
 // Builds it into the engine's tree (what a load of index 0 runs).
 void BuildStartupScene(engine::Engine& engine, const StartupSceneOptions& options);
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "game/core/startup/Loading.h"
+#include "game/core/startup/StartupScene.h"
 #include "game/core/startup/SoundsController.h"
 #include "game/core/ui/CanvasManager.h"
 #include "game/core/ui/Theme.h"
@@ -192,8 +193,7 @@ PlayTween* TweenPopup(Node* canvas, const char* name, Vec2 size, const char* tit
     return tween;
 }
 
-void BuildPopupCanvas(engine::Engine& engine) {
-    const Theme& theme = Theme::Current();
+void BuildMatchPopupCanvas(engine::Engine& engine) {
     Node* canvas = engine.CreateRoot("MatchPopupCanvas", 20)->Stretch();
 
     PopupLayout leave = BuildPopupLayout(canvas, "LeaveRoomPopup", {900, 660});
@@ -209,25 +209,8 @@ void BuildPopupCanvas(engine::Engine& engine) {
         ->AddListener([leavePopup] { leavePopup->Leave(); });
 
     // The loading screen of the scene changes that start here (play again, back to the menu).
-    Node* loadingNode = canvas->AddChild("LoadingScreen")->Stretch();
-    loadingNode->AddComponent<engine::Image>(art::kBackground);
-    AddImage(loadingNode, "Logo", art::kLogo, {0, 240}, {560, 560});
-    Label(loadingNode, "Caption", "LOADING", 44, "textLight", FontRole::Display, {0, -560}, {820, 70});
-    auto* loading = loadingNode->AddComponent<Loading>();
-    auto* bar = AddImage(loadingNode, "Bar", art::kLoadingBarBg, {0, -640}, {820, 64});
-    SetBorder(bar, 32, 32, 0, 0);
-    loading->progressFill = AddImage(bar->node(), "Fill", art::kLoadingBarFill, {0, 0}, {820, 64});
-    loading->progressFill->node()->Stretch();
-    loading->progressFill->fillMethod = engine::FillMethod::Horizontal;
-
-    Node* toastNode = canvas->AddChild("Toast")->SetRect({0, 0}, {760, 128});
-    toastNode->SetLocalPosition(ToastMessage::kHiddenPosition);
-    auto* toastImage = toastNode->AddComponent<engine::Image>(art::kToast);
-    toastImage->raycastTarget = false;
-    SetBorder(toastImage, 60, 60, 0, 0);
-    auto* toast = toastNode->AddComponent<ToastMessage>();
-    toast->message = AddLabel(toastNode, "Message", "", 38, theme.Color("textLight"), FontRole::Bold, {0, 4}, {680, 110});
-    toast->m_AudioClipOut = art::kToastSound;
+    BuildLoadingScreen(canvas);
+    BuildToast(canvas);
     canvas->AddComponent<CanvasManager>();
 }
 
@@ -364,7 +347,7 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
             controller->OnLeave();
         });
 
-    BuildPopupCanvas(engine);
+    BuildMatchPopupCanvas(engine);
     gui->SetActive(true);
 }
 

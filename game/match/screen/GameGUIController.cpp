@@ -120,7 +120,7 @@ void GameGUIController::PrepareBoard() {
             const PlayerData& me = gm.PlayerData;
             const bool anonymous = gm.OfflineMode && !gm.IsConnected();
             std::string name = anonymous ? std::string("Player 1") : me.PlayerName();
-            if (name.empty()) name = "You";
+            if (name.empty()) name = "Player 1";  // no name yet: what the winner text can say
             Picture avatar, frame;
             if (config && !config->customAvatars.empty())
                 avatar = config->customAvatars[static_cast<std::size_t>(me.AvatarIndex()) < config->customAvatars.size()

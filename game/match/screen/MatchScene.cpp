@@ -139,11 +139,11 @@ void BuildPawns(Node* pawnLayer, PlayerController* seat, float square) {
     for (int i = 0; i < match::kPawnsPerSeat; ++i) {
         Node* n = pawnLayer->AddChild("Pawn" + std::to_string(seat->seatIndex) + "_" + std::to_string(i))
                       ->SetRect({0, 0}, {square * 1.25f, square * 1.5625f});
-        n->pivot = {0.5f, 0.925f};
+        n->pivot = {0.5f, 0.075f};  // the foot: y points up, the art measures from the top
         auto* pawn = n->AddComponent<LudoPawnController>();
         pawn->index = i;
         Node* highlight = AddImage(n, "Highlight", match_art::kPawnHighlight, {0, 0}, {square * 1.6f, square * 1.6f})->node();
-        highlight->anchorMin = highlight->anchorMax = {0.5f, 0.925f};
+        highlight->anchorMin = highlight->anchorMax = {0.5f, 0.075f};
         highlight->SetActive(false);
         pawn->highlight = highlight;
         pawn->pawnSprite = AddImage(n, "Sprite", "", {0, 0}, {square * 1.25f, square * 1.5625f});

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -63,6 +64,23 @@ Percentiles Summarise(std::vector<std::int32_t>& us) {
     return {at(0.50), at(0.99)};
 }
 
+// The per-client event rates of the delivery benchmark, one step each. LUDO_BENCH_RATES="40,60"
+// runs only those steps (for profiling one load).
+std::vector<int> Rates() {
+    std::vector<int> rates;
+    if (const char* env = std::getenv("LUDO_BENCH_RATES")) {
+        for (const char* p = env; *p;) {
+            char* end = nullptr;
+            const long r = std::strtol(p, &end, 10);
+            if (end == p) break;
+            if (r > 0) rates.push_back(static_cast<int>(r));
+            p = *end == ',' ? end + 1 : end;
+        }
+    }
+    if (rates.empty()) rates = {10, 20, 40, 60, 80, 100, 130, 170, 220};
+    return rates;
+}
+
 // 250 rooms of 4 clients; every client raises `rate` events a second; each event reaches the
 // three others. Two load threads drive the clients; the server has its one network thread.
 void BM_RoomEventDelivery(benchmark::State& state) {
@@ -109,7 +127,7 @@ void BM_RoomEventDelivery(benchmark::State& state) {
     };
     std::vector<Level> levels;
     for (auto _ : state) {
-        for (int rate : {10, 20, 40, 60, 80, 100, 130, 170, 220}) {
+        for (int rate : Rates()) {
             std::atomic<bool> running{true};
             std::vector<std::thread> threads;
             std::vector<std::int64_t> delivered(kThreads, 0);

@@ -5,6 +5,7 @@
 #include "server/auth/Crypto.h"
 #include "server/net/HttpSession.h"
 #include "server/net/Listener.h"
+#include "server/net/WsSession.h"
 
 namespace ludo::server {
 
@@ -152,6 +153,18 @@ void Server::SubmitHttp(HttpRequest request, std::function<void(HttpResponse)> d
             done(std::move(response));
             --inFlight_;
         });
+    });
+}
+
+void Server::DeferWrite(std::shared_ptr<WsSession> session) {
+    pendingWrites_.push_back(std::move(session));
+    if (flushPosted_) return;
+    flushPosted_ = true;
+    asio::post(io_, [this] {
+        flushPosted_ = false;
+        flushing_.swap(pendingWrites_);
+        for (auto& s : flushing_) s->Flush();
+        flushing_.clear();
     });
 }
 

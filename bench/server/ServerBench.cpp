@@ -54,6 +54,14 @@ Account NewGuest(client::HttpClient& http, int n) {
     return a;
 }
 
+// One counter of the server's /metrics.
+double MetricValue(client::HttpClient& http, const std::string& name) {
+    http.Get("/metrics");
+    const std::string& text = http.lastText();
+    const auto at = text.find("\n" + name + " ");
+    return at == std::string::npos ? 0 : std::strtod(text.c_str() + at + name.size() + 2, nullptr);
+}
+
 struct Percentiles {
     double p50us = 0, p99us = 0;
 };
@@ -86,7 +94,26 @@ std::vector<int> Rates() {
 void BM_RoomEventDelivery(benchmark::State& state) {
     RaiseDescriptorLimit();
     constexpr int kRooms = 250, kClients = kRooms * 4, kThreads = 2;
-    client::ServerProcess server(LUDO_SERVER_BIN, OpenLimits({"--fast-password-hash"}));
+    // The load threads look at their sockets this often instead of sleeping in epoll_wait.
+    // A sleeping reader is woken by every arriving segment, and on one machine that wake-up
+    // is paid inside the server's send call: a cost the server does not have with clients on
+    // other machines. The pause adds to the measured latency, never takes from it.
+    const auto kPollPause = std::chrono::microseconds(std::getenv("LUDO_BENCH_PAUSE_US") ? std::atoi(std::getenv("LUDO_BENCH_PAUSE_US")) : 200);
+    std::vector<std::string> extra = {"--fast-password-hash"};
+    // LUDO_BENCH_SERVER_ARGS="--ws-idle-timeout 60" tries server settings.
+    if (const char* env = std::getenv("LUDO_BENCH_SERVER_ARGS")) {
+        std::string word;
+        for (const char* p = env;; ++p) {
+            if (*p == ' ' || *p == 0) {
+                if (!word.empty()) extra.push_back(word);
+                word.clear();
+                if (*p == 0) break;
+            } else {
+                word += *p;
+            }
+        }
+    }
+    client::ServerProcess server(LUDO_SERVER_BIN, OpenLimits(extra));
     const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server.port());
     client::HttpClient http("127.0.0.1", server.port());
     std::vector<Account> accounts;
@@ -124,6 +151,7 @@ void BM_RoomEventDelivery(benchmark::State& state) {
         int rate;
         double deliveriesPerSecond;
         Percentiles p;
+        double framesPerWrite;
     };
     std::vector<Level> levels;
     for (auto _ : state) {
@@ -148,7 +176,12 @@ void BM_RoomEventDelivery(benchmark::State& state) {
                             const auto due = static_cast<std::int64_t>(elapsed * rate + phase);
                             while (mine[k]->sent < due) mine[k]->SendEvent();
                         }
-                        io.run_for(1ms);
+                        if (kPollPause.count() == 0) {
+                            io.run_for(1ms);
+                        } else {
+                            io.poll();
+                            std::this_thread::sleep_for(kPollPause);
+                        }
                     }
                     // Let the last events arrive.
                     io.run_for(200ms);
@@ -156,18 +189,22 @@ void BM_RoomEventDelivery(benchmark::State& state) {
             }
             std::this_thread::sleep_until(warm);
             for (auto& s : samples) s.clear();
+            const double frames0 = MetricValue(http, "ludo_ws_frames_sent_total");
+            const double writes0 = MetricValue(http, "ludo_ws_writes_total");
             recording = true;
             std::this_thread::sleep_until(end);
             recording = false;
+            const double framesPerWrite = (MetricValue(http, "ludo_ws_frames_sent_total") - frames0) /
+                                          std::max(1.0, MetricValue(http, "ludo_ws_writes_total") - writes0);
             running = false;
             for (auto& th : threads) th.join();
             std::vector<std::int32_t> all;
             for (auto& s : samples) all.insert(all.end(), s.begin(), s.end());
             const double perSecond = static_cast<double>(all.size()) / 3.0;
             auto p = Summarise(all);
-            levels.push_back({rate, perSecond, p});
-            std::printf("  rate %4d/s per client: %9.0f deliveries/s  p50 %7.0f us  p99 %7.0f us\n", rate, perSecond,
-                        p.p50us, p.p99us);
+            levels.push_back({rate, perSecond, p, framesPerWrite});
+            std::printf("  rate %4d/s per client: %9.0f deliveries/s  p50 %7.0f us  p99 %7.0f us  %.2f frames/write\n",
+                        rate, perSecond, p.p50us, p.p99us, framesPerWrite);
             std::fflush(stdout);
             if (p.p99us >= 5000) break;
         }

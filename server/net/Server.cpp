@@ -53,7 +53,8 @@ Server::Server(const ServerConfig& config, std::unique_ptr<Store> store, const C
       clock_(clock),
       workers_(config.workers == 0 ? 1 : config.workers),
       drainTimer_(io_),
-      purgeTimer_(io_) {}
+      purgeTimer_(io_),
+      flushTimer_(io_) {}
 
 Result<std::unique_ptr<Server>> Server::Create(const ServerConfig& config, std::unique_ptr<Store> store,
                                                const Clock& clock) {
@@ -160,12 +161,22 @@ void Server::DeferWrite(std::shared_ptr<WsSession> session) {
     pendingWrites_.push_back(std::move(session));
     if (flushPosted_) return;
     flushPosted_ = true;
-    asio::post(io_, [this] {
-        flushPosted_ = false;
-        flushing_.swap(pendingWrites_);
-        for (auto& s : flushing_) s->Flush();
-        flushing_.clear();
-    });
+    // An idle server writes at once; a busy one gathers for up to the interval.
+    const auto due = lastFlush_ + std::chrono::microseconds(config_.wsFlushIntervalMicros);
+    if (config_.wsFlushIntervalMicros <= 0 || std::chrono::steady_clock::now() >= due) {
+        asio::post(io_, [this] { FlushWrites(); });
+        return;
+    }
+    flushTimer_.expires_at(due);
+    flushTimer_.async_wait([this](beast::error_code) { FlushWrites(); });
+}
+
+void Server::FlushWrites() {
+    flushPosted_ = false;
+    lastFlush_ = std::chrono::steady_clock::now();
+    flushing_.swap(pendingWrites_);
+    for (auto& s : flushing_) s->Flush();
+    flushing_.clear();
 }
 
 void Server::TrackHttp(const std::shared_ptr<HttpSession>& s) { httpSessions_[s.get()] = s; }

@@ -80,8 +80,11 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<bool> stopped_{false};
     std::uint16_t port_ = 0;
+    void FlushWrites();
     std::vector<std::shared_ptr<WsSession>> pendingWrites_, flushing_;
     bool flushPosted_ = false;
+    std::chrono::steady_clock::time_point lastFlush_{};
+    asio::steady_timer flushTimer_;
     std::thread thread_;
 };
 

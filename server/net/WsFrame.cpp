@@ -10,7 +10,7 @@ std::uint8_t Byte(std::string_view data, std::size_t i) { return static_cast<std
 
 }  // namespace
 
-ParseResult ParseClientHeader(std::string_view data, FrameHeader& h) {
+ParseResult ParseHeader(std::string_view data, From from, FrameHeader& h) {
     if (data.size() < 2) return ParseResult::kIncomplete;
     const std::uint8_t b0 = Byte(data, 0), b1 = Byte(data, 1);
     h.fin = (b0 & 0x80) != 0;
@@ -26,7 +26,8 @@ ParseResult ParseClientHeader(std::string_view data, FrameHeader& h) {
         case kPong: break;
         default: return ParseResult::kProtocolError;
     }
-    if ((b1 & 0x80) == 0) return ParseResult::kProtocolError;  // clients must mask
+    const bool masked = (b1 & 0x80) != 0;
+    if (masked != (from == From::kClient)) return ParseResult::kProtocolError;  // clients mask, servers do not
     const bool control = (h.opcode & 0x08) != 0;
     std::size_t at = 2;
     std::uint64_t len = b1 & 0x7F;
@@ -43,10 +44,14 @@ ParseResult ParseClientHeader(std::string_view data, FrameHeader& h) {
         at = 10;
     }
     if (control && (!h.fin || len > kMaxControlPayload)) return ParseResult::kProtocolError;
-    if (data.size() < at + 4) return ParseResult::kIncomplete;
-    for (std::size_t i = 0; i < 4; ++i) h.mask[i] = Byte(data, at + i);
+    h.mask = {};
+    if (masked) {
+        if (data.size() < at + 4) return ParseResult::kIncomplete;
+        for (std::size_t i = 0; i < 4; ++i) h.mask[i] = Byte(data, at + i);
+        at += 4;
+    }
     h.length = len;
-    h.headerBytes = at + 4;
+    h.headerBytes = at;
     return ParseResult::kFrame;
 }
 
@@ -64,22 +69,30 @@ void Unmask(char* data, std::size_t size, const std::array<std::uint8_t, 4>& mas
     for (; i < size; ++i) data[i] = static_cast<char>(static_cast<std::uint8_t>(data[i]) ^ mask[i % 4]);
 }
 
-std::size_t EncodeHeader(std::uint8_t opcode, std::size_t payloadSize, char* out) {
+std::size_t EncodeHeader(std::uint8_t opcode, std::size_t payloadSize, char* out,
+                         const std::array<std::uint8_t, 4>* mask) {
     out[0] = static_cast<char>(0x80 | opcode);
+    const char maskBit = mask ? static_cast<char>(0x80) : 0;
+    std::size_t n;
     if (payloadSize < 126) {
-        out[1] = static_cast<char>(payloadSize);
-        return 2;
-    }
-    if (payloadSize <= 0xFFFF) {
-        out[1] = 126;
+        out[1] = static_cast<char>(maskBit | static_cast<char>(payloadSize));
+        n = 2;
+    } else if (payloadSize <= 0xFFFF) {
+        out[1] = static_cast<char>(maskBit | 126);
         out[2] = static_cast<char>(payloadSize >> 8);
         out[3] = static_cast<char>(payloadSize & 0xFF);
-        return 4;
+        n = 4;
+    } else {
+        out[1] = static_cast<char>(maskBit | 127);
+        const auto len = static_cast<std::uint64_t>(payloadSize);
+        for (std::size_t i = 0; i < 8; ++i) out[2 + i] = static_cast<char>((len >> (8 * (7 - i))) & 0xFF);
+        n = 10;
     }
-    out[1] = 127;
-    const auto len = static_cast<std::uint64_t>(payloadSize);
-    for (std::size_t i = 0; i < 8; ++i) out[2 + i] = static_cast<char>((len >> (8 * (7 - i))) & 0xFF);
-    return 10;
+    if (mask) {
+        for (std::size_t i = 0; i < 4; ++i) out[n + i] = static_cast<char>((*mask)[i]);
+        n += 4;
+    }
+    return n;
 }
 
 std::string EncodeFrame(std::uint8_t opcode, std::string_view payload) {

@@ -11,7 +11,7 @@ namespace ludo::server {
 // The WebSocket frame layout (RFC 6455, section 5) as the server speaks it after the upgrade:
 // frames from clients are masked and checked here; frames to clients are unmasked, so their
 // bytes are a short header followed by the payload as it stands and may be written in one
-// gathered write with other frames.
+// gathered write with other frames. The load client speaks the other side with the same code.
 namespace ws {
 
 enum Opcode : std::uint8_t {
@@ -48,18 +48,23 @@ struct FrameHeader {
 
 enum class ParseResult { kIncomplete, kFrame, kProtocolError };
 
-// Reads the header of one client frame from the front of `data`. kIncomplete: more bytes are
-// needed for the header (the payload is not looked at). kProtocolError: reserved bits or
-// opcodes, an unmasked frame, a fragmented or oversize control frame, or a length that is not
-// in its shortest form.
-ParseResult ParseClientHeader(std::string_view data, FrameHeader& header);
+// Who sent the frames being read: a client's frames are masked, a server's are not.
+enum class From { kClient, kServer };
 
-// Undoes the client's masking in place.
+// Reads the header of one frame from the front of `data`. kIncomplete: more bytes are needed
+// for the header (the payload is not looked at). kProtocolError: reserved bits or opcodes,
+// masking that does not fit the sender, a fragmented or oversize control frame, or a length
+// that is not in its shortest form.
+ParseResult ParseHeader(std::string_view data, From from, FrameHeader& header);
+
+// Applies or undoes a client's masking in place.
 void Unmask(char* data, std::size_t size, const std::array<std::uint8_t, 4>& mask);
 
-// Writes the header of an unmasked, final server frame carrying `payloadSize` bytes into `out`
-// and returns its length (2, 4 or 10).
-std::size_t EncodeHeader(std::uint8_t opcode, std::size_t payloadSize, char* out);
+// Writes the header of a final frame carrying `payloadSize` bytes into `out` and returns its
+// length (2, 4 or 10; 4 more with a mask). Servers send unmasked frames; clients pass a mask,
+// which the payload must then be put through.
+std::size_t EncodeHeader(std::uint8_t opcode, std::size_t payloadSize, char* out,
+                         const std::array<std::uint8_t, 4>* mask = nullptr);
 
 // A whole server frame (header and payload), for control frames.
 std::string EncodeFrame(std::uint8_t opcode, std::string_view payload);

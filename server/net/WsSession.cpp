@@ -95,7 +95,7 @@ void WsSession::Consume() {
     std::size_t pos = 0;
     while (pos < len && !failed_ && !peerClosed_) {
         ws::FrameHeader h;
-        const auto parsed = ws::ParseClientHeader(std::string_view(buf + pos, len - pos), h);
+        const auto parsed = ws::ParseHeader(std::string_view(buf + pos, len - pos), ws::From::kClient, h);
         if (parsed == ws::ParseResult::kIncomplete) break;
         if (parsed == ws::ParseResult::kProtocolError) return Fail(ws::kProtocolError, "protocol error");
         const bool control = (h.opcode & 0x08) != 0;
@@ -277,6 +277,7 @@ void WsSession::Flush() {
         }
         beast::error_code ec;
         std::size_t written = socket_.write_some(std::span<const asio::const_buffer>(iov_), ec);
+        ++server_.metrics().wsWrites;
         if (ec == asio::error::would_block || ec == asio::error::try_again) {
             written = 0;
             ec = {};
@@ -319,6 +320,7 @@ void WsSession::Advance(std::size_t written) {
         if (o.opcode == ws::kClose) closeWritten_ = true;
         o.payload.reset();
         ++head_;
+        ++server_.metrics().wsFramesSent;
     }
 }
 

@@ -98,7 +98,9 @@ void BM_RoomEventDelivery(benchmark::State& state) {
     // A sleeping reader is woken by every arriving segment, and on one machine that wake-up
     // is paid inside the server's send call: a cost the server does not have with clients on
     // other machines. The pause adds to the measured latency, never takes from it.
-    const auto kPollPause = std::chrono::microseconds(std::getenv("LUDO_BENCH_PAUSE_US") ? std::atoi(std::getenv("LUDO_BENCH_PAUSE_US")) : 200);
+    // LUDO_BENCH_PAUSE_US=0 makes the threads sleep in epoll_wait instead (for comparison).
+    const char* pauseEnv = std::getenv("LUDO_BENCH_PAUSE_US");
+    const auto kPollPause = std::chrono::microseconds(pauseEnv ? std::atoi(pauseEnv) : 100);
     std::vector<std::string> extra = {"--fast-password-hash"};
     // LUDO_BENCH_SERVER_ARGS="--ws-idle-timeout 60" tries server settings.
     if (const char* env = std::getenv("LUDO_BENCH_SERVER_ARGS")) {

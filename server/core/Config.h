@@ -27,7 +27,7 @@ struct ServerConfig {
     int wsIdleTimeoutSeconds = 20;   // silence (no pong) after which a device counts as gone
     // Under load, realtime output is written at most this often (microseconds; 0: after every
     // round of reads), so that what several room members send one connection shares a write.
-    int wsFlushIntervalMicros = 0;
+    int wsFlushIntervalMicros = 300;
 
     // Rate limits (tokens per second, burst). 0 turns a limit off.
     double httpRatePerAddress = 50, httpBurstPerAddress = 100;

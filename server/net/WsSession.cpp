@@ -46,11 +46,13 @@ void WsSession::OnAccepted(beast::error_code ec) {
     asio::post(socket_.get_executor(), [self = shared_from_this()] { self->handshake_.reset(); });
     if (ec) return;
     socket_.non_blocking(true, ec);
-    if (ec) return CloseSocket();
+    if (ec || closing_) return CloseSocket();
     opened_ = true;
     server_.hub().Opened(this);
     ArmKeepAlive();
     DoRead();
+    // The upgrade finished after the server began to stop: this one goes too.
+    if (server_.stopping()) Close(ws::kGoingAway, "server shutting down");
 }
 
 // ---- reading ----

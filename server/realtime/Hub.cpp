@@ -44,8 +44,8 @@ struct Hub::Peer {
     std::unique_ptr<boost::asio::steady_timer> pauseTimer;
 };
 
-struct Hub::ConnState {
-    std::shared_ptr<Peer> peer;  // set by a successful hello
+struct RealtimeConnState {
+    std::shared_ptr<Hub::Peer> peer;  // set by a successful hello
     TokenBucket bucket;
     std::int64_t lastRateErrorMs = 0;
     std::unordered_set<std::int64_t> pushSent;
@@ -95,6 +95,7 @@ Hub::~Hub() = default;
 void Hub::Opened(RealtimeConnection* conn) {
     auto cs = std::make_unique<ConnState>();
     cs->bucket = TokenBucket(config_.wsRatePerConnection, config_.wsBurstPerConnection);
+    conn->hubState = cs.get();
     conns_[conn] = std::move(cs);
 }
 
@@ -114,9 +115,8 @@ void Hub::SendError(RealtimeConnection* conn, const Json& msg, const std::string
 }
 
 void Hub::Received(RealtimeConnection* conn, std::string_view text) {
-    auto it = conns_.find(conn);
-    if (it == conns_.end()) return;
-    ConnState& cs = *it->second;
+    if (!conn->hubState) return;
+    ConnState& cs = *conn->hubState;
     ++metrics_.wsMessages;
     const auto now = clock_.NowMs();
     // Most traffic is room events in their everyday form: those are relayed without building
@@ -597,6 +597,7 @@ void Hub::Detach(RealtimeConnection* conn) {
         if (list.empty()) byAccount_.erase(peer->userId);
         if (peer->conn == conn) peer->conn = nullptr;
     }
+    conn->hubState = nullptr;
     conns_.erase(it);
 }
 

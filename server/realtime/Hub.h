@@ -25,10 +25,15 @@
 
 namespace ludo::server {
 
+struct RealtimeConnState;
+
 // One realtime socket as the hub sees it. Implemented by the WebSocket session.
 class RealtimeConnection {
 public:
     virtual ~RealtimeConnection() = default;
+    // The hub's record of this connection while it knows it (from Opened to Closed), kept here
+    // so that each message finds it without a lookup. Only the hub touches it.
+    RealtimeConnState* hubState = nullptr;
     // Queues one text frame; frames leave in the order queued.
     virtual void Send(std::shared_ptr<const std::string> frame) = 0;
     // Sends the queued frames, then a close frame with this code; Closed() follows.
@@ -69,9 +74,10 @@ public:
     std::size_t ConnectionCount() const { return conns_.size(); }
 
 private:
+    friend struct RealtimeConnState;
     struct Room;
     struct Peer;
-    struct ConnState;
+    using ConnState = RealtimeConnState;
     struct HistoryEntry {
         std::int64_t rs;
         int sender;  // actor, 0 for the service's own notices

@@ -9,6 +9,13 @@
 
 namespace ludo::server {
 
+namespace {
+
+// A write pass reaching this many connections means a busy server.
+constexpr std::size_t kBusyFlushSessions = 4;
+
+}  // namespace
+
 // Connects the backend and the room service across threads: pushes from worker threads go to
 // the network thread; the hub's storage calls go to the workers and answer on the network thread.
 class Server::Bridge final : public PushSink, public PushStore {
@@ -161,9 +168,11 @@ void Server::DeferWrite(std::shared_ptr<WsSession> session) {
     pendingWrites_.push_back(std::move(session));
     if (flushPosted_) return;
     flushPosted_ = true;
-    // An idle server writes at once; a busy one gathers for up to the interval.
+    // A quiet server writes at once; a busy one (the last pass wrote to many connections)
+    // gathers for up to the interval, so that answers to one client at a time never wait.
     const auto due = lastFlush_ + std::chrono::microseconds(config_.wsFlushIntervalMicros);
-    if (config_.wsFlushIntervalMicros <= 0 || std::chrono::steady_clock::now() >= due) {
+    if (config_.wsFlushIntervalMicros <= 0 || lastFlushSessions_ < kBusyFlushSessions ||
+        std::chrono::steady_clock::now() >= due) {
         asio::post(io_, [this] { FlushWrites(); });
         return;
     }
@@ -174,6 +183,7 @@ void Server::DeferWrite(std::shared_ptr<WsSession> session) {
 void Server::FlushWrites() {
     flushPosted_ = false;
     lastFlush_ = std::chrono::steady_clock::now();
+    lastFlushSessions_ = pendingWrites_.size();
     flushing_.swap(pendingWrites_);
     for (auto& s : flushing_) s->Flush();
     flushing_.clear();

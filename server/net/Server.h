@@ -84,6 +84,7 @@ private:
     std::vector<std::shared_ptr<WsSession>> pendingWrites_, flushing_;
     bool flushPosted_ = false;
     std::chrono::steady_clock::time_point lastFlush_{};
+    std::size_t lastFlushSessions_ = 0;
     asio::steady_timer flushTimer_;
     std::thread thread_;
 };

@@ -62,6 +62,7 @@ private:
     void DoStop();
     void CheckDrained(std::chrono::steady_clock::time_point deadline);
     void SchedulePurge();
+    void FlushWrites();
 
     ServerConfig config_;
     std::unique_ptr<Store> store_;
@@ -80,7 +81,6 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<bool> stopped_{false};
     std::uint16_t port_ = 0;
-    void FlushWrites();
     std::vector<std::shared_ptr<WsSession>> pendingWrites_, flushing_;
     bool flushPosted_ = false;
     std::chrono::steady_clock::time_point lastFlush_{};

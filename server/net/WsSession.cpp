@@ -48,6 +48,7 @@ void WsSession::OnAccepted(beast::error_code ec) {
     socket_.non_blocking(true, ec);
     if (ec || closing_) return CloseSocket();
     opened_ = true;
+    lastReceived_ = std::chrono::steady_clock::now();
     server_.hub().Opened(this);
     ArmKeepAlive();
     DoRead();
@@ -73,7 +74,7 @@ void WsSession::DoRead() {
 
 void WsSession::OnRead(beast::error_code ec, std::size_t bytes) {
     if (ec) return Lost();
-    received_ = true;
+    lastReceived_ = std::chrono::steady_clock::now();
     const bool filled = readSize_ + bytes == readCapacity_;
     readSize_ += bytes;
     if (failed_ || peerClosed_) {
@@ -331,20 +332,21 @@ void WsSession::Advance(std::size_t written) {
 void WsSession::ArmKeepAlive() {
     const int idle = server_.config().wsIdleTimeoutSeconds;
     if (idle <= 0) return;
-    // Half the idle time without a byte brings a ping; the other half without an answer, and
-    // the device counts as gone.
-    timer_.expires_after(std::chrono::milliseconds(idle * 500));
+    // Half the idle time without a byte brings a ping; the whole of it, and the device counts
+    // as gone.
+    const auto half = std::chrono::milliseconds(idle * 500);
+    timer_.expires_at(std::max(lastReceived_ + (pingOut_ ? 2 * half : half), std::chrono::steady_clock::now()));
     timer_.async_wait([self = shared_from_this()](beast::error_code ec) { self->OnTick(ec); });
 }
 
 void WsSession::OnTick(beast::error_code ec) {
     if (ec || closing_ || !socket_.is_open()) return;
-    if (received_) {
-        received_ = false;
+    const auto half = std::chrono::milliseconds(server_.config().wsIdleTimeoutSeconds * 500);
+    const auto silence = std::chrono::steady_clock::now() - lastReceived_;
+    if (silence >= 2 * half) return Lost();
+    if (silence < half) {
         pingOut_ = false;
-    } else if (pingOut_) {
-        return Lost();
-    } else {
+    } else if (!pingOut_) {
         pingOut_ = true;
         static const auto empty = std::make_shared<const std::string>();
         Queue(empty, ws::kPing);

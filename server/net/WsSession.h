@@ -86,8 +86,8 @@ private:
     bool peerClosed_ = false;    // the peer's close frame arrived
     bool failed_ = false;        // the peer broke the protocol; its input is ignored
     bool finished_ = false;      // the hub was told the connection is over
-    bool received_ = false;      // bytes arrived since the last keep-alive tick
-    bool pingOut_ = false;
+    bool pingOut_ = false;       // a keep-alive ping went out since the peer last sent
+    std::chrono::steady_clock::time_point lastReceived_{};
 };
 
 }  // namespace ludo::server

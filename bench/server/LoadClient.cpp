@@ -2,95 +2,146 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+
+#include "server/net/WsFrame.h"
 
 namespace ludo::bench {
+
+namespace ws = server::ws;
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
+LoadClient::LoadClient(asio::io_context& io, std::string userId)
+    : handshake_(std::make_unique<websocket::stream<tcp::socket>>(io)),
+      socket_(io),
+      userId_(std::move(userId)),
+      maskState_(std::hash<std::string>{}(userId_) | 1) {}
+
 void LoadClient::Start(const tcp::endpoint& server, const std::string& roomToken, const std::string& roomKey,
                        std::function<void(bool)> ready) {
     auto self = shared_from_this();
-    beast::get_lowest_layer(ws_).async_connect(server, [self, roomToken, roomKey, ready](beast::error_code ec) {
+    handshake_->next_layer().async_connect(server, [self, roomToken, roomKey, ready](beast::error_code ec) {
         if (ec) return ready(false);
-        beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true));
-        self->ws_.async_handshake("127.0.0.1", "/v1/realtime", [self, roomToken, roomKey, ready](beast::error_code ec2) {
+        self->handshake_->next_layer().set_option(tcp::no_delay(true));
+        self->handshake_->async_handshake("127.0.0.1", "/v1/realtime", [self, roomToken, roomKey, ready](beast::error_code ec2) {
             if (ec2) return ready(false);
-            self->ws_.text(true);
-            self->Write(std::make_shared<const std::string>(
-                R"({"t":"hello","version":"1.4","token":")" + roomToken + R"("})"));
-            self->Read([self, roomKey, ready](const std::string& welcome) {
-                if (welcome.find("\"welcome\"") == std::string::npos) return ready(false);
-                if (roomKey.empty()) {
-                    self->ReadLoop();
-                    return ready(true);
-                }
-                self->Write(std::make_shared<const std::string>(
-                    R"({"t":"join_random","expected":{"m":")" + roomKey + R"("},"create_if_none":{"max_players":4,"props":{"m":")" +
-                    roomKey + R"("}}})"));
-                self->Read([self, ready](const std::string& joined) {
-                    bool ok = joined.find("\"joined\"") != std::string::npos;
-                    if (ok) self->ReadLoop();
-                    ready(ok);
-                });
-            });
+            self->socket_ = std::move(self->handshake_->next_layer());
+            asio::post(self->socket_.get_executor(), [self] { self->handshake_.reset(); });
+            beast::error_code ignored;
+            self->socket_.non_blocking(true, ignored);
+            self->onSetup_ = [self, roomKey, ready](std::string_view welcome) {
+                if (welcome.find("\"welcome\"") == std::string_view::npos) return ready(false);
+                if (roomKey.empty()) return ready(true);
+                self->onSetup_ = [ready](std::string_view joined) {
+                    ready(joined.find("\"joined\"") != std::string_view::npos);
+                };
+                self->SendText(R"({"t":"join_random","expected":{"m":")" + roomKey +
+                               R"("},"create_if_none":{"max_players":4,"props":{"m":")" + roomKey + R"("}}})");
+            };
+            self->SendText(R"({"t":"hello","version":"1.4","token":")" + roomToken + R"("})");
+            self->DoRead();
         });
-    });
-}
-
-void LoadClient::Read(std::function<void(const std::string&)> then) {
-    ws_.async_read(buffer_, [self = shared_from_this(), then](beast::error_code ec, std::size_t) {
-        if (ec) return then("");
-        std::string text = beast::buffers_to_string(self->buffer_.data());
-        self->buffer_.consume(self->buffer_.size());
-        then(text);
-    });
-}
-
-void LoadClient::ReadLoop() {
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-        if (ec) return;
-        auto data = self->buffer_.cdata();
-        std::string_view text(static_cast<const char*>(data.data()), data.size());
-        static constexpr std::string_view kContent = R"("content":")";
-        if (auto pos = text.find(kContent); pos != std::string_view::npos && self->onLatency) {
-            std::int64_t sentNs = std::strtoll(text.data() + pos + kContent.size(), nullptr, 10);
-            if (sentNs > 0) self->onLatency(NowNs() - sentNs);
-        }
-        self->buffer_.consume(self->buffer_.size());
-        self->ReadLoop();
     });
 }
 
 void LoadClient::SendEvent() {
     ++sent;
-    Write(std::make_shared<const std::string>(R"({"t":"event","code":175,"content":")" + std::to_string(NowNs()) +
-                                              ";" + userId_ + R"("})"));
+    SendText(R"({"t":"event","code":175,"content":")" + std::to_string(NowNs()) + ";" + userId_ + R"("})");
 }
 
-void LoadClient::Write(std::shared_ptr<const std::string> frame) {
-    queue_.push_back(std::move(frame));
-    if (!writing_) DoWrite();
+void LoadClient::SendText(std::string_view text) { SendFrame(ws::kText, text); }
+
+void LoadClient::SendFrame(std::uint8_t opcode, std::string_view payload) {
+    if (closed_) return;
+    // Masks need not be strong here; the server only checks that frames are masked.
+    maskState_ ^= maskState_ << 13;
+    maskState_ ^= maskState_ >> 7;
+    maskState_ ^= maskState_ << 17;
+    std::array<std::uint8_t, 4> mask{};
+    std::memcpy(mask.data(), &maskState_, mask.size());
+    char head[ws::kMaxHeaderBytes];
+    const std::size_t n = ws::EncodeHeader(opcode, payload.size(), head, &mask);
+    const std::size_t at = out_.size();
+    out_.append(head, n);
+    out_.append(payload);
+    ws::Unmask(out_.data() + at + n, payload.size(), mask);
+    Flush();
 }
 
-void LoadClient::DoWrite() {
-    writing_ = true;
-    auto frame = queue_.front();
-    ws_.async_write(asio::buffer(*frame), [self = shared_from_this(), frame](beast::error_code ec, std::size_t) {
-        self->queue_.erase(self->queue_.begin());
-        if (ec || self->queue_.empty()) {
-            self->writing_ = false;
-            return;
-        }
-        self->DoWrite();
+void LoadClient::Flush() {
+    if (waitingWritable_ || closed_ || out_.empty()) return;
+    beast::error_code ec;
+    std::size_t n = socket_.write_some(asio::buffer(out_), ec);
+    if (ec == asio::error::would_block || ec == asio::error::try_again) {
+        n = 0;
+        ec = {};
+    }
+    if (ec) {
+        closed_ = true;
+        return;
+    }
+    out_.erase(0, n);
+    if (out_.empty()) return;
+    waitingWritable_ = true;
+    socket_.async_wait(tcp::socket::wait_write, [self = shared_from_this()](beast::error_code wec) {
+        self->waitingWritable_ = false;
+        if (!wec) self->Flush();
     });
 }
 
+void LoadClient::DoRead() {
+    if (in_.size() - inSize_ < 1024) in_.resize(std::max<std::size_t>(in_.size() * 2, 4096));
+    socket_.async_read_some(asio::buffer(in_.data() + inSize_, in_.size() - inSize_),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t got) {
+                                if (ec) {
+                                    self->closed_ = true;
+                                    return;
+                                }
+                                self->inSize_ += got;
+                                std::size_t pos = 0;
+                                for (;;) {
+                                    ws::FrameHeader h;
+                                    const std::string_view rest(self->in_.data() + pos, self->inSize_ - pos);
+                                    const auto r = ws::ParseHeader(rest, ws::From::kServer, h);
+                                    if (r == ws::ParseResult::kIncomplete) break;
+                                    if (r == ws::ParseResult::kProtocolError) return self->Drop();
+                                    if (rest.size() - h.headerBytes < h.length) break;
+                                    const std::string_view payload = rest.substr(h.headerBytes, static_cast<std::size_t>(h.length));
+                                    pos += h.headerBytes + payload.size();
+                                    if (h.opcode == ws::kText) self->OnText(payload);
+                                    if (h.opcode == ws::kPing) self->SendFrame(ws::kPong, payload);
+                                    if (h.opcode == ws::kClose) return self->Drop();
+                                }
+                                if (pos > 0) {
+                                    std::memmove(self->in_.data(), self->in_.data() + pos, self->inSize_ - pos);
+                                    self->inSize_ -= pos;
+                                }
+                                self->DoRead();
+                            });
+}
+
+void LoadClient::OnText(std::string_view text) {
+    if (onSetup_) {
+        // The callback may set the next one.
+        auto step = std::move(onSetup_);
+        onSetup_ = nullptr;
+        return step(text);
+    }
+    static constexpr std::string_view kContent = R"("content":")";
+    if (auto pos = text.find(kContent); pos != std::string_view::npos && onLatency) {
+        std::int64_t sentNs = std::strtoll(text.data() + pos + kContent.size(), nullptr, 10);
+        if (sentNs > 0) onLatency(NowNs() - sentNs);
+    }
+}
+
 void LoadClient::Drop() {
+    closed_ = true;
     beast::error_code ec;
-    beast::get_lowest_layer(ws_).socket().close(ec);
+    socket_.close(ec);
 }
 
 }  // namespace ludo::bench

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <atomic>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include <utility>  // Asio 1.74 needs std::exchange declared before its coroutine headers
 #include <boost/asio.hpp>
@@ -22,11 +22,13 @@ using tcp = asio::ip::tcp;
 std::int64_t NowNs();
 
 // One simulated device of the load client: an asynchronous WebSocket driven by the bench's
-// own io_context, so thousands fit in one thread. Received room events carry the send time in
-// their content ("<ns>;<id>"), from which `onLatency` gets the delivery latency.
+// own io_context, so thousands fit in one thread. Beast makes the upgrade; then the client
+// writes its masked frames and reads the server's on the socket itself, so that the load
+// client costs little next to the server it measures. Received room events carry the send
+// time in their content ("<ns>;<id>"), from which `onLatency` gets the delivery latency.
 class LoadClient : public std::enable_shared_from_this<LoadClient> {
 public:
-    LoadClient(asio::io_context& io, std::string userId) : ws_(io), userId_(std::move(userId)) {}
+    LoadClient(asio::io_context& io, std::string userId);
 
     // Connects, says hello and, when `roomKey` is not empty, joins (or opens) the room of four
     // with that key. `ready` runs once that is done (false on failure).
@@ -39,16 +41,23 @@ public:
     std::int64_t sent = 0;
 
 private:
-    void Read(std::function<void(const std::string&)> then);
-    void ReadLoop();
-    void Write(std::shared_ptr<const std::string> frame);
-    void DoWrite();
+    void SendText(std::string_view text);
+    void SendFrame(std::uint8_t opcode, std::string_view payload);
+    void Flush();
+    void DoRead();
+    void OnText(std::string_view text);
 
-    websocket::stream<beast::tcp_stream> ws_;
-    beast::flat_buffer buffer_;
+    std::unique_ptr<websocket::stream<tcp::socket>> handshake_;
+    tcp::socket socket_;
     std::string userId_;
-    std::vector<std::shared_ptr<const std::string>> queue_;
-    bool writing_ = false;
+    std::string in_;          // bytes read and not handled yet
+    std::size_t inSize_ = 0;
+    std::string out_;         // frames not yet taken by the socket
+    bool waitingWritable_ = false;
+    bool closed_ = false;
+    std::uint64_t maskState_;
+    // Until the client is in its room, received messages go here.
+    std::function<void(std::string_view)> onSetup_;
 };
 
 }  // namespace ludo::bench

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -53,6 +54,14 @@ Account NewGuest(client::HttpClient& http, int n) {
     return a;
 }
 
+// One counter of the server's /metrics.
+double MetricValue(client::HttpClient& http, const std::string& name) {
+    http.Get("/metrics");
+    const std::string& text = http.lastText();
+    const auto at = text.find("\n" + name + " ");
+    return at == std::string::npos ? 0 : std::strtod(text.c_str() + at + name.size() + 2, nullptr);
+}
+
 struct Percentiles {
     double p50us = 0, p99us = 0;
 };
@@ -63,12 +72,50 @@ Percentiles Summarise(std::vector<std::int32_t>& us) {
     return {at(0.50), at(0.99)};
 }
 
+// The per-client event rates of the delivery benchmark, one step each. LUDO_BENCH_RATES="40,60"
+// runs only those steps (for profiling one load).
+std::vector<int> Rates() {
+    std::vector<int> rates;
+    if (const char* env = std::getenv("LUDO_BENCH_RATES")) {
+        for (const char* p = env; *p;) {
+            char* end = nullptr;
+            const long r = std::strtol(p, &end, 10);
+            if (end == p) break;
+            if (r > 0) rates.push_back(static_cast<int>(r));
+            p = *end == ',' ? end + 1 : end;
+        }
+    }
+    if (rates.empty()) rates = {10, 20, 40, 60, 80, 100, 130, 170, 220};
+    return rates;
+}
+
 // 250 rooms of 4 clients; every client raises `rate` events a second; each event reaches the
 // three others. Two load threads drive the clients; the server has its one network thread.
 void BM_RoomEventDelivery(benchmark::State& state) {
     RaiseDescriptorLimit();
     constexpr int kRooms = 250, kClients = kRooms * 4, kThreads = 2;
-    client::ServerProcess server(LUDO_SERVER_BIN, OpenLimits({"--fast-password-hash"}));
+    // The load threads look at their sockets this often instead of sleeping in epoll_wait.
+    // A sleeping reader is woken by every arriving segment, and on one machine that wake-up
+    // is paid inside the server's send call: a cost the server does not have with clients on
+    // other machines. The pause adds to the measured latency, never takes from it.
+    // LUDO_BENCH_PAUSE_US=0 makes the threads sleep in epoll_wait instead (for comparison).
+    const char* pauseEnv = std::getenv("LUDO_BENCH_PAUSE_US");
+    const auto kPollPause = std::chrono::microseconds(pauseEnv ? std::atoi(pauseEnv) : 100);
+    std::vector<std::string> extra = {"--fast-password-hash"};
+    // LUDO_BENCH_SERVER_ARGS="--ws-idle-timeout 60" tries server settings.
+    if (const char* env = std::getenv("LUDO_BENCH_SERVER_ARGS")) {
+        std::string word;
+        for (const char* p = env;; ++p) {
+            if (*p == ' ' || *p == 0) {
+                if (!word.empty()) extra.push_back(word);
+                word.clear();
+                if (*p == 0) break;
+            } else {
+                word += *p;
+            }
+        }
+    }
+    client::ServerProcess server(LUDO_SERVER_BIN, OpenLimits(extra));
     const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server.port());
     client::HttpClient http("127.0.0.1", server.port());
     std::vector<Account> accounts;
@@ -106,10 +153,11 @@ void BM_RoomEventDelivery(benchmark::State& state) {
         int rate;
         double deliveriesPerSecond;
         Percentiles p;
+        double framesPerWrite;
     };
     std::vector<Level> levels;
     for (auto _ : state) {
-        for (int rate : {10, 20, 40, 60, 80, 100, 130, 170, 220}) {
+        for (int rate : Rates()) {
             std::atomic<bool> running{true};
             std::vector<std::thread> threads;
             std::vector<std::int64_t> delivered(kThreads, 0);
@@ -130,7 +178,12 @@ void BM_RoomEventDelivery(benchmark::State& state) {
                             const auto due = static_cast<std::int64_t>(elapsed * rate + phase);
                             while (mine[k]->sent < due) mine[k]->SendEvent();
                         }
-                        io.run_for(1ms);
+                        if (kPollPause.count() == 0) {
+                            io.run_for(1ms);
+                        } else {
+                            io.poll();
+                            std::this_thread::sleep_for(kPollPause);
+                        }
                     }
                     // Let the last events arrive.
                     io.run_for(200ms);
@@ -138,18 +191,22 @@ void BM_RoomEventDelivery(benchmark::State& state) {
             }
             std::this_thread::sleep_until(warm);
             for (auto& s : samples) s.clear();
+            const double frames0 = MetricValue(http, "ludo_ws_frames_sent_total");
+            const double writes0 = MetricValue(http, "ludo_ws_writes_total");
             recording = true;
             std::this_thread::sleep_until(end);
             recording = false;
+            const double framesPerWrite = (MetricValue(http, "ludo_ws_frames_sent_total") - frames0) /
+                                          std::max(1.0, MetricValue(http, "ludo_ws_writes_total") - writes0);
             running = false;
             for (auto& th : threads) th.join();
             std::vector<std::int32_t> all;
             for (auto& s : samples) all.insert(all.end(), s.begin(), s.end());
             const double perSecond = static_cast<double>(all.size()) / 3.0;
             auto p = Summarise(all);
-            levels.push_back({rate, perSecond, p});
-            std::printf("  rate %4d/s per client: %9.0f deliveries/s  p50 %7.0f us  p99 %7.0f us\n", rate, perSecond,
-                        p.p50us, p.p99us);
+            levels.push_back({rate, perSecond, p, framesPerWrite});
+            std::printf("  rate %4d/s per client: %9.0f deliveries/s  p50 %7.0f us  p99 %7.0f us  %.2f frames/write\n",
+                        rate, perSecond, p.p50us, p.p99us, framesPerWrite);
             std::fflush(stdout);
             if (p.p99us >= 5000) break;
         }

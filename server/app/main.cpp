@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
     app.add_option("--account-burst", cfg.httpBurstPerAccount, "HTTP burst per account")->capture_default_str();
     app.add_option("--ws-rate", cfg.wsRatePerConnection, "realtime messages per second per connection (0: no limit)")->capture_default_str();
     app.add_option("--ws-burst", cfg.wsBurstPerConnection, "realtime burst per connection")->capture_default_str();
+    app.add_option("--ws-flush-interval", cfg.wsFlushIntervalMicros,
+                   "microseconds between writes of realtime output under load (0: after every round of reads)")
+        ->capture_default_str();
     app.add_option("--ws-idle-timeout", cfg.wsIdleTimeoutSeconds, "seconds of silence before a device counts as gone")->capture_default_str();
     app.add_flag("--fast-password-hash", fastHash, "minimum Argon2id cost (tests and benchmarks only)");
     CLI11_PARSE(app, argc, argv);

@@ -25,6 +25,9 @@ struct ServerConfig {
     std::size_t maxWsQueueBytes = 4 * 1024 * 1024;  // unsent output before a slow client is dropped
     int httpTimeoutSeconds = 30;
     int wsIdleTimeoutSeconds = 20;   // silence (no pong) after which a device counts as gone
+    // Under load, realtime output is written at most this often (microseconds; 0: after every
+    // round of reads), so that what several room members send one connection shares a write.
+    int wsFlushIntervalMicros = 300;
 
     // Rate limits (tokens per second, burst). 0 turns a limit off.
     double httpRatePerAddress = 50, httpBurstPerAddress = 100;

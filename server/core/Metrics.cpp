@@ -32,6 +32,8 @@ std::string Metrics::Render() const {
     metric("ludo_events_forged_total", "counter", "Room events dropped for a forged sender.", eventsForged.load());
     metric("ludo_ws_messages_total", "counter", "Realtime messages received.", wsMessages.load());
     metric("ludo_ws_bad_frames_total", "counter", "Realtime connections closed for a bad frame.", wsBadFrames.load());
+    metric("ludo_ws_frames_sent_total", "counter", "Realtime frames written.", wsFramesSent.load());
+    metric("ludo_ws_writes_total", "counter", "Socket writes of realtime frames (several frames share one).", wsWrites.load());
     metric("ludo_push_sent_total", "counter", "Push messages accepted for delivery.", pushSent.load());
     metric("ludo_push_delivered_total", "counter", "Push messages written to a device.", pushDelivered.load());
     metric("ludo_logins_total", "counter", "Successful logins.", logins.load());

@@ -24,6 +24,8 @@ public:
     std::atomic<std::int64_t> eventsForged{0};         // room events dropped for a forged sender id
     std::atomic<std::int64_t> wsMessages{0};           // realtime messages received
     std::atomic<std::int64_t> wsBadFrames{0};          // connections closed for a bad frame
+    std::atomic<std::int64_t> wsFramesSent{0};         // realtime frames written
+    std::atomic<std::int64_t> wsWrites{0};             // socket writes carrying them
     std::atomic<std::int64_t> pushSent{0};             // push messages stored for delivery
     std::atomic<std::int64_t> pushDelivered{0};        // push messages written to a connection
     std::atomic<std::int64_t> logins{0};

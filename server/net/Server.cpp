@@ -5,8 +5,16 @@
 #include "server/auth/Crypto.h"
 #include "server/net/HttpSession.h"
 #include "server/net/Listener.h"
+#include "server/net/WsSession.h"
 
 namespace ludo::server {
+
+namespace {
+
+// A write pass reaching this many connections means a busy server.
+constexpr std::size_t kBusyFlushSessions = 4;
+
+}  // namespace
 
 // Connects the backend and the room service across threads: pushes from worker threads go to
 // the network thread; the hub's storage calls go to the workers and answer on the network thread.
@@ -52,7 +60,8 @@ Server::Server(const ServerConfig& config, std::unique_ptr<Store> store, const C
       clock_(clock),
       workers_(config.workers == 0 ? 1 : config.workers),
       drainTimer_(io_),
-      purgeTimer_(io_) {}
+      purgeTimer_(io_),
+      flushTimer_(io_) {}
 
 Result<std::unique_ptr<Server>> Server::Create(const ServerConfig& config, std::unique_ptr<Store> store,
                                                const Clock& clock) {
@@ -153,6 +162,31 @@ void Server::SubmitHttp(HttpRequest request, std::function<void(HttpResponse)> d
             --inFlight_;
         });
     });
+}
+
+void Server::DeferWrite(std::shared_ptr<WsSession> session) {
+    pendingWrites_.push_back(std::move(session));
+    if (flushPosted_) return;
+    flushPosted_ = true;
+    // A quiet server writes at once; a busy one (the last pass wrote to many connections)
+    // gathers for up to the interval, so that answers to one client at a time never wait.
+    const auto due = lastFlush_ + std::chrono::microseconds(config_.wsFlushIntervalMicros);
+    if (config_.wsFlushIntervalMicros <= 0 || lastFlushSessions_ < kBusyFlushSessions ||
+        std::chrono::steady_clock::now() >= due) {
+        asio::post(io_, [this] { FlushWrites(); });
+        return;
+    }
+    flushTimer_.expires_at(due);
+    flushTimer_.async_wait([this](beast::error_code) { FlushWrites(); });
+}
+
+void Server::FlushWrites() {
+    flushPosted_ = false;
+    lastFlush_ = std::chrono::steady_clock::now();
+    lastFlushSessions_ = pendingWrites_.size();
+    flushing_.swap(pendingWrites_);
+    for (auto& s : flushing_) s->Flush();
+    flushing_.clear();
 }
 
 void Server::TrackHttp(const std::shared_ptr<HttpSession>& s) { httpSessions_[s.get()] = s; }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "server/backend/Api.h"
 #include "server/core/Clock.h"
@@ -16,6 +17,7 @@ namespace ludo::server {
 
 class Listener;
 class HttpSession;
+class WsSession;
 
 // The whole `ludo-server`: one port carrying the HTTP backend and the realtime WebSocket.
 // Sockets and the room service run on one network thread; storage and password hashing run on
@@ -48,6 +50,10 @@ public:
     bool stopping() const { return stopping_; }
     void TrackHttp(const std::shared_ptr<HttpSession>& s);
     void UntrackHttp(HttpSession* s);
+    // Realtime sessions with frames to send write them in one pass after the handlers already
+    // waiting (the reads of this round) have run: what a round queues for one connection
+    // leaves in one write.
+    void DeferWrite(std::shared_ptr<WsSession> session);
 
 private:
     class Bridge;
@@ -56,6 +62,7 @@ private:
     void DoStop();
     void CheckDrained(std::chrono::steady_clock::time_point deadline);
     void SchedulePurge();
+    void FlushWrites();
 
     ServerConfig config_;
     std::unique_ptr<Store> store_;
@@ -74,6 +81,11 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<bool> stopped_{false};
     std::uint16_t port_ = 0;
+    std::vector<std::shared_ptr<WsSession>> pendingWrites_, flushing_;
+    bool flushPosted_ = false;
+    std::chrono::steady_clock::time_point lastFlush_{};
+    std::size_t lastFlushSessions_ = 0;
+    asio::steady_timer flushTimer_;
     std::thread thread_;
 };
 

@@ -1,10 +1,27 @@
 #include "server/net/WsSession.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "server/net/Server.h"
 
 namespace ludo::server {
 
-WsSession::WsSession(tcp::socket socket, Server& server) : ws_(std::move(socket)), server_(server) {
+namespace {
+
+// One gathered write carries at most this many frames (two buffers each); what queues up
+// meanwhile goes in the next.
+constexpr std::size_t kFramesPerWrite = 32;
+constexpr std::size_t kReadBufferBytes = 1024;
+constexpr auto kCloseDeadline = std::chrono::seconds(5);
+
+}  // namespace
+
+WsSession::WsSession(tcp::socket socket, Server& server)
+    : handshake_(std::make_unique<websocket::stream<beast::tcp_stream>>(std::move(socket))),
+      socket_(handshake_->get_executor()),
+      timer_(handshake_->get_executor()),
+      server_(server) {
     ++server_.metrics().wsConnections;
 }
 
@@ -14,101 +31,335 @@ void WsSession::Run(http::request<http::string_body> upgrade) {
     const auto& cfg = server_.config();
     websocket::stream_base::timeout t{};
     t.handshake_timeout = std::chrono::seconds(cfg.httpTimeoutSeconds);
-    t.idle_timeout = std::chrono::seconds(cfg.wsIdleTimeoutSeconds);
-    t.keep_alive_pings = true;
-    beast::get_lowest_layer(ws_).expires_never();
-    ws_.set_option(t);
-    ws_.read_message_max(cfg.maxWsMessageBytes);
-    ws_.auto_fragment(false);
-    ws_.set_option(websocket::stream_base::decorator(
+    t.idle_timeout = websocket::stream_base::none();
+    t.keep_alive_pings = false;
+    beast::get_lowest_layer(*handshake_).expires_never();
+    handshake_->set_option(t);
+    handshake_->set_option(websocket::stream_base::decorator(
         [](websocket::response_type& res) { res.set(http::field::server, "ludo-server"); }));
-    ws_.async_accept(upgrade, [self = shared_from_this()](beast::error_code ec) {
-        if (ec) return;
-        self->opened_ = true;
-        self->server_.hub().Opened(self.get());
-        self->DoRead();
-    });
+    handshake_->async_accept(upgrade, [self = shared_from_this()](beast::error_code ec) { self->OnAccepted(ec); });
 }
+
+void WsSession::OnAccepted(beast::error_code ec) {
+    if (!ec) socket_ = beast::get_lowest_layer(*handshake_).release_socket();
+    // The upgrade's stream is done with; it goes once its own handler has returned.
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->handshake_.reset(); });
+    if (ec) return;
+    socket_.non_blocking(true, ec);
+    if (ec || closing_) return CloseSocket();
+    opened_ = true;
+    lastReceived_ = std::chrono::steady_clock::now();
+    server_.hub().Opened(this);
+    ArmKeepAlive();
+    DoRead();
+    // The upgrade finished after the server began to stop: this one goes too.
+    if (server_.stopping()) Close(ws::kGoingAway, "server shutting down");
+}
+
+// ---- reading ----
 
 void WsSession::DoRead() {
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+    if (readSize_ == readCapacity_) {
+        // Full with the start of one frame: that frame is larger (its size passed the message
+        // limit when its header came).
+        std::size_t grown = std::max<std::size_t>(readCapacity_ * 2, kReadBufferBytes);
+        auto bigger = std::make_unique<char[]>(grown);
+        if (readSize_ > 0) std::memcpy(bigger.get(), read_.get(), readSize_);
+        read_ = std::move(bigger);
+        readCapacity_ = grown;
+    }
+    socket_.async_read_some(asio::buffer(read_.get() + readSize_, readCapacity_ - readSize_),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) { self->OnRead(ec, n); });
 }
 
-void WsSession::OnRead(beast::error_code ec) {
-    if (ec) {
-        if (ec == websocket::error::message_too_big) ++server_.metrics().wsBadFrames;
-        // A normal close frame from the client means it left; anything else is a lost or paused
-        // device that may come back within its time-out.
-        bool clean = ec == websocket::error::closed && ws_.reason().code == websocket::close_code::normal;
-        return Finish(clean);
+void WsSession::OnRead(beast::error_code ec, std::size_t bytes) {
+    if (ec) return Lost();
+    lastReceived_ = std::chrono::steady_clock::now();
+    const bool filled = readSize_ + bytes == readCapacity_;
+    readSize_ += bytes;
+    if (failed_ || peerClosed_) {
+        readSize_ = 0;
+    } else {
+        Consume();
     }
-    if (!ws_.got_text()) {
-        ++server_.metrics().wsBadFrames;
-        buffer_.consume(buffer_.size());
-        Close(websocket::close_code::unknown_data, "text frames only");
-        return DoRead();
-    }
-    if (!closing_) {
-        const auto data = buffer_.cdata();
-        server_.hub().Received(this, std::string_view(static_cast<const char*>(data.data()), data.size()));
-    }
-    buffer_.consume(buffer_.size());
     // Idle connections should not keep the memory of their largest message.
-    if (buffer_.capacity() > 4096) buffer_.shrink_to_fit();
+    if (!filled && readCapacity_ > kReadBufferBytes && readSize_ <= kReadBufferBytes / 2) {
+        auto smaller = std::make_unique<char[]>(kReadBufferBytes);
+        if (readSize_ > 0) std::memcpy(smaller.get(), read_.get(), readSize_);
+        read_ = std::move(smaller);
+        readCapacity_ = kReadBufferBytes;
+    }
     DoRead();
 }
 
-void WsSession::Send(std::shared_ptr<const std::string> frame) {
-    if (closing_ || finished_) return;
-    queuedBytes_ += frame->size();
-    if (queuedBytes_ > server_.config().maxWsQueueBytes) {
-        // The client reads slower than its room talks; holding more would only grow memory.
-        Close(websocket::close_code::policy_error, "too slow");
+void WsSession::Consume() {
+    char* buf = read_.get();
+    const std::size_t len = readSize_;
+    std::size_t pos = 0;
+    while (pos < len && !failed_ && !peerClosed_) {
+        ws::FrameHeader h;
+        const auto parsed = ws::ParseHeader(std::string_view(buf + pos, len - pos), ws::From::kClient, h);
+        if (parsed == ws::ParseResult::kIncomplete) break;
+        if (parsed == ws::ParseResult::kProtocolError) return Fail(ws::kProtocolError, "protocol error");
+        const bool control = (h.opcode & 0x08) != 0;
+        // Refused on the header, before the body arrives.
+        if (!control && message_.size() + h.length > server_.config().maxWsMessageBytes)
+            return Fail(ws::kTooBig, "message too big");
+        if (len - pos - h.headerBytes < h.length) break;
+        char* payload = buf + pos + h.headerBytes;
+        const auto payloadSize = static_cast<std::size_t>(h.length);
+        ws::Unmask(payload, payloadSize, h.mask);
+        pos += h.headerBytes + payloadSize;
+        OnFrame(h, std::string_view(payload, payloadSize));
+    }
+    if (failed_ || peerClosed_) {
+        readSize_ = 0;
         return;
     }
-    queue_.push_back(std::move(frame));
-    if (queue_.size() == 1) DoWrite();
+    if (pos > 0 && pos < len) std::memmove(buf, buf + pos, len - pos);
+    readSize_ = len - pos;
 }
 
-void WsSession::DoWrite() {
-    ws_.text(true);
-    ws_.async_write(asio::buffer(*queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-        if (ec) {
-            self->queue_.clear();
-            return;  // the read side reports the end of the connection
-        }
-        self->queuedBytes_ -= self->queue_.front()->size();
-        self->queue_.pop_front();
-        if (!self->queue_.empty()) return self->DoWrite();
-        if (self->closing_) self->DoClose();
-    });
+void WsSession::OnFrame(const ws::FrameHeader& h, std::string_view payload) {
+    switch (h.opcode) {
+        case ws::kText:
+        case ws::kBinary:
+            if (inMessage_) return Fail(ws::kProtocolError, "a fragmented message is unfinished");
+            if (h.fin) return OnMessage(h.opcode, payload);
+            inMessage_ = true;
+            messageOpcode_ = h.opcode;
+            message_.assign(payload);
+            return;
+        case ws::kContinuation:
+            if (!inMessage_) return Fail(ws::kProtocolError, "continuation without a message");
+            message_.append(payload);
+            if (!h.fin) return;
+            inMessage_ = false;
+            OnMessage(messageOpcode_, message_);
+            message_.clear();
+            if (message_.capacity() > 4096) message_.shrink_to_fit();
+            return;
+        case ws::kPing:
+            if (!closing_) Queue(std::make_shared<const std::string>(payload), ws::kPong);
+            return;
+        case ws::kPong: return;  // arrival alone shows the peer is there
+        case ws::kClose: return OnPeerClose(payload);
+        default: return Fail(ws::kProtocolError, "protocol error");
+    }
+}
+
+void WsSession::OnMessage(std::uint8_t opcode, std::string_view payload) {
+    if (closing_) return;  // once our close is on its way, nothing more is served
+    if (opcode != ws::kText) {
+        ++server_.metrics().wsBadFrames;
+        return Close(ws::kUnknownData, "text frames only");
+    }
+    server_.hub().Received(this, payload);
+}
+
+void WsSession::OnPeerClose(std::string_view payload) {
+    std::uint16_t code = ws::kNoStatus;
+    if (payload.size() == 1) return Fail(ws::kProtocolError, "bad close frame");
+    if (payload.size() >= 2) {
+        code = static_cast<std::uint16_t>((static_cast<std::uint8_t>(payload[0]) << 8) | static_cast<std::uint8_t>(payload[1]));
+        if (!ws::ValidCloseCode(code)) return Fail(ws::kProtocolError, "bad close code");
+    }
+    peerClosed_ = true;
+    // A normal close from the client means it left; anything else is a lost or paused device
+    // that may come back within its time-out.
+    Finish(code == ws::kNormal);
+    if (!closing_) {
+        closing_ = true;
+        DropUnsent();
+        QueueClose(code, "");  // the answer repeats the peer's code
+        timer_.expires_after(kCloseDeadline);
+        timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) self->CloseSocket();
+        });
+    } else if (closeWritten_) {
+        CloseSocket();
+    }
+}
+
+void WsSession::Fail(std::uint16_t code, const char* reason) {
+    ++server_.metrics().wsBadFrames;
+    failed_ = true;
+    if (!closing_) {
+        closing_ = true;
+        DropUnsent();
+        QueueClose(code, reason);
+        timer_.expires_after(kCloseDeadline);
+        timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) self->CloseSocket();
+        });
+    } else if (closeWritten_) {
+        CloseSocket();
+    }
+}
+
+void WsSession::Lost() {
+    Finish(false);
+    CloseSocket();
+}
+
+// ---- writing ----
+
+void WsSession::Send(std::shared_ptr<const std::string> frame) {
+    if (closing_ || finished_) return;
+    if (queuedBytes_ + frame->size() > server_.config().maxWsQueueBytes) {
+        // The client reads slower than its room talks; holding more would only grow memory.
+        DropUnsent();
+        Close(ws::kPolicyError, "too slow");
+        return;
+    }
+    Queue(std::move(frame), ws::kText);
 }
 
 void WsSession::Close(std::uint16_t code, const std::string& reason) {
     if (closing_ || finished_) return;
     closing_ = true;
-    closeReason_.code = code;
-    closeReason_.reason = reason;
     if (!opened_) return;
-    if (queue_.empty()) return DoClose();
-    // Frames not yet started are dropped; the one in flight gets a few seconds to finish, then
-    // the socket goes, so a client that stopped reading cannot hold the session open.
-    while (queue_.size() > 1) {
-        queuedBytes_ -= queue_.back()->size();
-        queue_.pop_back();
-    }
-    auto timer = std::make_shared<asio::steady_timer>(ws_.get_executor(), std::chrono::seconds(5));
-    timer->async_wait([self = shared_from_this(), timer](beast::error_code ec) {
-        if (ec || self->finished_) return;
-        beast::error_code ignored;
-        beast::get_lowest_layer(self->ws_).socket().close(ignored);
+    // What is queued still goes first; a client that stopped reading loses the socket at the
+    // deadline instead of holding the session open.
+    QueueClose(code, reason);
+    timer_.expires_after(kCloseDeadline);
+    timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (!ec) self->CloseSocket();
     });
 }
 
-void WsSession::DoClose() {
-    if (closeSent_) return;
-    closeSent_ = true;
-    ws_.async_close(closeReason_, [self = shared_from_this()](beast::error_code) {});
+void WsSession::Queue(std::shared_ptr<const std::string> payload, std::uint8_t opcode) {
+    queuedBytes_ += payload->size();
+    queue_.push_back({std::move(payload), opcode});
+    ScheduleWrite();
+}
+
+void WsSession::QueueClose(std::uint16_t code, std::string_view reason) {
+    Queue(std::make_shared<const std::string>(code == ws::kNoStatus ? std::string() : ws::ClosePayload(code, reason)),
+          ws::kClose);
+}
+
+void WsSession::DropUnsent() {
+    // The frame partly written must be finished, or the stream would break.
+    const std::size_t keep = std::min(queue_.size(), head_ + (headWritten_ > 0 ? 1 : 0));
+    for (std::size_t i = keep; i < queue_.size(); ++i) queuedBytes_ -= queue_[i].payload->size();
+    queue_.resize(keep);
+}
+
+void WsSession::ScheduleWrite() {
+    if (writeScheduled_ || waitingWritable_ || !socket_.is_open()) return;
+    // The write is made once the handlers already waiting have run, so the frames the rooms
+    // queue for this connection in the meantime leave together.
+    writeScheduled_ = true;
+    server_.DeferWrite(shared_from_this());
+}
+
+void WsSession::Flush() {
+    writeScheduled_ = false;
+    // Written here, without an asynchronous operation, while the kernel takes it all; only a
+    // full send buffer (a slow reader) waits for the socket to become writable.
+    while (head_ < queue_.size() && !waitingWritable_ && socket_.is_open()) {
+        const std::size_t count = std::min(queue_.size() - head_, kFramesPerWrite);
+        heads_.resize(count * ws::kMaxHeaderBytes);
+        iov_.clear();
+        std::size_t skip = headWritten_, total = 0;
+        auto add = [&](const char* data, std::size_t size) {
+            if (skip >= size) {
+                skip -= size;
+                return;
+            }
+            iov_.emplace_back(data + skip, size - skip);
+            total += size - skip;
+            skip = 0;
+        };
+        for (std::size_t i = 0; i < count; ++i) {
+            const Out& o = queue_[head_ + i];
+            char* head = heads_.data() + i * ws::kMaxHeaderBytes;
+            add(head, ws::EncodeHeader(o.opcode, o.payload->size(), head));
+            add(o.payload->data(), o.payload->size());
+        }
+        beast::error_code ec;
+        std::size_t written = socket_.write_some(std::span<const asio::const_buffer>(iov_), ec);
+        ++server_.metrics().wsWrites;
+        if (ec == asio::error::would_block || ec == asio::error::try_again) {
+            written = 0;
+            ec = {};
+        }
+        // The read side sees the end of the connection too and reports it.
+        if (ec) return CloseSocket();
+        Advance(written);
+        // Both close frames have crossed (or the peer broke the protocol): the connection is done.
+        if (closeWritten_ && (peerClosed_ || failed_)) return CloseSocket();
+        if (written < total) {
+            waitingWritable_ = true;
+            socket_.async_wait(tcp::socket::wait_write, [self = shared_from_this()](beast::error_code wec) {
+                self->waitingWritable_ = false;
+                if (!wec) self->Flush();
+            });
+        }
+    }
+    if (head_ == queue_.size()) {
+        queue_.clear();
+        head_ = 0;
+        if (queue_.capacity() > 256) queue_.shrink_to_fit();
+    } else if (head_ >= 64 && head_ * 2 >= queue_.size()) {
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
+    }
+}
+
+void WsSession::Advance(std::size_t written) {
+    while (head_ < queue_.size()) {
+        Out& o = queue_[head_];
+        char head[ws::kMaxHeaderBytes];
+        const std::size_t size = ws::EncodeHeader(o.opcode, o.payload->size(), head) + o.payload->size();
+        if (written < size - headWritten_) {
+            headWritten_ += written;
+            return;
+        }
+        written -= size - headWritten_;
+        headWritten_ = 0;
+        queuedBytes_ -= o.payload->size();
+        if (o.opcode == ws::kClose) closeWritten_ = true;
+        o.payload.reset();
+        ++head_;
+        ++server_.metrics().wsFramesSent;
+    }
+}
+
+// ---- keep-alive and the end ----
+
+void WsSession::ArmKeepAlive() {
+    const int idle = server_.config().wsIdleTimeoutSeconds;
+    if (idle <= 0) return;
+    // Half the idle time without a byte brings a ping; the whole of it, and the device counts
+    // as gone.
+    const auto half = std::chrono::milliseconds(idle * 500);
+    timer_.expires_at(std::max(lastReceived_ + (pingOut_ ? 2 * half : half), std::chrono::steady_clock::now()));
+    timer_.async_wait([self = shared_from_this()](beast::error_code ec) { self->OnTick(ec); });
+}
+
+void WsSession::OnTick(beast::error_code ec) {
+    if (ec || closing_ || !socket_.is_open()) return;
+    const auto half = std::chrono::milliseconds(server_.config().wsIdleTimeoutSeconds * 500);
+    const auto silence = std::chrono::steady_clock::now() - lastReceived_;
+    if (silence >= 2 * half) return Lost();
+    if (silence < half) {
+        pingOut_ = false;
+    } else if (!pingOut_) {
+        pingOut_ = true;
+        static const auto empty = std::make_shared<const std::string>();
+        Queue(empty, ws::kPing);
+    }
+    ArmKeepAlive();
+}
+
+void WsSession::CloseSocket() {
+    if (!socket_.is_open()) return;
+    beast::error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    timer_.cancel();
 }
 
 void WsSession::Finish(bool clean) {

@@ -1,18 +1,23 @@
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "server/net/Beast.h"
+#include "server/net/WsFrame.h"
 #include "server/realtime/Hub.h"
 
 namespace ludo::server {
 
 class Server;
 
-// One realtime WebSocket: text frames in, each handed to the hub; frames out through a queue
-// with one write in flight. Pings keep the connection checked; a silent peer times out.
+// One realtime WebSocket. Beast performs the upgrade; after it the session reads and writes
+// the frames on the TCP socket itself, so that everything queued for a connection (room
+// messages, pongs, pings, the close frame) leaves through one queue with one write in flight,
+// and all frames waiting when a write starts go out in that one gathered write. Text messages
+// go to the hub; pings keep the connection checked and a silent peer times out.
 class WsSession final : public std::enable_shared_from_this<WsSession>, public RealtimeConnection {
 public:
     WsSession(tcp::socket socket, Server& server);
@@ -22,23 +27,67 @@ public:
     void Send(std::shared_ptr<const std::string> frame) override;
     void Close(std::uint16_t code, const std::string& reason) override;
 
+    // Writes what is queued (called by the server once the handlers that were waiting ran).
+    void Flush();
+
 private:
+    struct Out {
+        std::shared_ptr<const std::string> payload;
+        std::uint8_t opcode;
+    };
+
+    void OnAccepted(beast::error_code ec);
     void DoRead();
-    void OnRead(beast::error_code ec);
-    void DoWrite();
-    void DoClose();
+    void OnRead(beast::error_code ec, std::size_t bytes);
+    void Consume();
+    void OnFrame(const ws::FrameHeader& header, std::string_view payload);
+    void OnMessage(std::uint8_t opcode, std::string_view payload);
+    void OnPeerClose(std::string_view payload);
+    void Fail(std::uint16_t code, const char* reason);
+    void Lost();
+
+    void Queue(std::shared_ptr<const std::string> payload, std::uint8_t opcode);
+    void QueueClose(std::uint16_t code, std::string_view reason);
+    void DropUnsent();
+    void ScheduleWrite();
+    void Advance(std::size_t written);
+
+    void ArmKeepAlive();
+    void OnTick(beast::error_code ec);
+    void CloseSocket();
     void Finish(bool clean);
 
-    websocket::stream<beast::tcp_stream> ws_;
-    beast::flat_buffer buffer_;
+    std::unique_ptr<websocket::stream<beast::tcp_stream>> handshake_;  // only during the upgrade
+    tcp::socket socket_;
+    asio::steady_timer timer_;  // keep-alive while open, then the close deadline
     Server& server_;
-    std::deque<std::shared_ptr<const std::string>> queue_;
+
+    // What the socket gave that is not handled yet: at most the start of one frame between
+    // reads. Small, and grown only while a large frame arrives.
+    std::unique_ptr<char[]> read_;
+    std::size_t readCapacity_ = 0;
+    std::size_t readSize_ = 0;
+    std::string message_;  // a fragmented message being put together
+    std::uint8_t messageOpcode_ = 0;
+    bool inMessage_ = false;
+
+    std::vector<Out> queue_;
+    std::size_t head_ = 0;        // first entry not yet completely written
+    std::size_t headWritten_ = 0;  // bytes of that entry (header and payload) already written
     std::size_t queuedBytes_ = 0;
+    std::vector<asio::const_buffer> iov_;  // the write being made
+    std::string heads_;                    // its frame headers
+
     bool opened_ = false;
-    bool closing_ = false;
-    bool closeSent_ = false;
-    bool finished_ = false;
-    websocket::close_reason closeReason_;
+    bool writeScheduled_ = false;
+    bool waitingWritable_ = false;  // the socket's send buffer is full; a wait is in flight
+    bool closing_ = false;       // our close frame is queued; nothing more is sent or served
+    bool closeWritten_ = false;  // ... and it has left
+    bool peerClosed_ = false;    // the peer's close frame arrived
+    bool failed_ = false;        // the peer broke the protocol; its input is ignored
+    bool finished_ = false;      // the hub was told the connection is over
+    bool pingOut_ = false;       // a keep-alive ping went out since the peer last sent
+    std::chrono::steady_clock::time_point lastReceived_{};
 };
 
 }  // namespace ludo::server

@@ -1,6 +1,7 @@
 #include "server/realtime/Hub.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 
 #include <spdlog/spdlog.h>
@@ -43,8 +44,8 @@ struct Hub::Peer {
     std::unique_ptr<boost::asio::steady_timer> pauseTimer;
 };
 
-struct Hub::ConnState {
-    std::shared_ptr<Peer> peer;  // set by a successful hello
+struct RealtimeConnState {
+    std::shared_ptr<Hub::Peer> peer;  // set by a successful hello
     TokenBucket bucket;
     std::int64_t lastRateErrorMs = 0;
     std::unordered_set<std::int64_t> pushSent;
@@ -94,6 +95,7 @@ Hub::~Hub() = default;
 void Hub::Opened(RealtimeConnection* conn) {
     auto cs = std::make_unique<ConnState>();
     cs->bucket = TokenBucket(config_.wsRatePerConnection, config_.wsBurstPerConnection);
+    conn->hubState = cs.get();
     conns_[conn] = std::move(cs);
 }
 
@@ -113,10 +115,20 @@ void Hub::SendError(RealtimeConnection* conn, const Json& msg, const std::string
 }
 
 void Hub::Received(RealtimeConnection* conn, std::string_view text) {
-    auto it = conns_.find(conn);
-    if (it == conns_.end()) return;
-    ConnState& cs = *it->second;
+    if (!conn->hubState) return;
+    ConnState& cs = *conn->hubState;
     ++metrics_.wsMessages;
+    const auto now = clock_.NowMs();
+    // Most traffic is room events in their everyday form: those are relayed without building
+    // a document. Whatever needs an answer other than the relay takes the general way below.
+    PlainEvent plain;
+    if (cs.peer && ScanPlainEvent(text, plain)) {
+        if (!cs.bucket.Take(now)) return RateLimited(conn, cs, Json{{"t", "event"}}, now);
+        if (RelayPlainEvent(*cs.peer, plain)) return;
+        Json msg = Json::parse(text, nullptr, false);
+        assert(msg.is_object());
+        return Handle(conn, cs, msg);
+    }
     Json msg = Json::parse(text, nullptr, false);
     if (msg.is_discarded() || !msg.is_object()) {
         // A frame that is not a JSON object is a broken or hostile client: only it goes.
@@ -125,16 +137,16 @@ void Hub::Received(RealtimeConnection* conn, std::string_view text) {
         conn->Close(1007, "malformed JSON");
         return;
     }
-    const auto now = clock_.NowMs();
-    if (!cs.bucket.Take(now)) {
-        ++metrics_.rateLimited;
-        if (now - cs.lastRateErrorMs >= 1000) {
-            cs.lastRateErrorMs = now;
-            SendError(conn, msg, "rate_limited", "too many messages; some were dropped");
-        }
-        return;
-    }
+    if (!cs.bucket.Take(now)) return RateLimited(conn, cs, msg, now);
     Handle(conn, cs, msg);
+}
+
+void Hub::RateLimited(RealtimeConnection* conn, ConnState& cs, const Json& msg, std::int64_t now) {
+    ++metrics_.rateLimited;
+    if (now - cs.lastRateErrorMs >= 1000) {
+        cs.lastRateErrorMs = now;
+        SendError(conn, msg, "rate_limited", "too many messages; some were dropped");
+    }
 }
 
 void Hub::Handle(RealtimeConnection* conn, ConnState& cs, const Json& msg) {
@@ -443,7 +455,9 @@ void Hub::RaiseEvent(Peer& peer, const Json& msg) {
     if (!peer.room) return SendError(peer.conn, msg, "not_in_room", "events are raised inside a room");
     auto code = GetInt(msg, "code", 0, 255);
     if (!code.ok()) return SendError(peer.conn, msg, code.error().code, "field \"code\" is a byte (0 to 255)");
-    Json content = msg.contains("content") ? msg["content"] : Json(nullptr);
+    static const Json kNoContent(nullptr);
+    const auto found = msg.find("content");
+    const EventContent content = ContentOf(found != msg.end() ? *found : kNoContent);
     if (auto problem = CheckEvent(static_cast<int>(*code), content, peer.userId)) {
         if (*problem == "forged_sender") {
             ++metrics_.eventsForged;
@@ -454,8 +468,23 @@ void Hub::RaiseEvent(Peer& peer, const Json& msg) {
             return SendError(peer.conn, msg, *problem, "event code " + std::to_string(*code) + " is not relayed");
         return SendError(peer.conn, msg, *problem, "the content does not fit event code " + std::to_string(*code));
     }
-    Broadcast(*peer.room, Json{{"t", "event"}, {"code", *code}, {"content", std::move(content)}, {"actor", peer.actor}},
-              peer.actor);
+    Relay(peer, static_cast<int>(*code), content);
+}
+
+bool Hub::RelayPlainEvent(Peer& peer, const PlainEvent& event) {
+    if (!peer.room || event.code < 0 || event.code > 255) return false;
+    const int code = static_cast<int>(event.code);
+    if (CheckEvent(code, event.content, peer.userId)) return false;
+    Relay(peer, code, event.content);
+    return true;
+}
+
+void Hub::Relay(Peer& peer, int code, const EventContent& content) {
+    // The busiest message of all: its frame is written out directly, not built as a document.
+    Room& room = *peer.room;
+    const std::int64_t rs = ++room.rs;
+    metrics_.eventsRelayed +=
+        Deliver(room, rs, std::make_shared<const std::string>(EventFrameText(peer.actor, code, content, rs)), peer.actor);
 }
 
 void Hub::SetRoom(Peer& peer, const Json& msg) {
@@ -475,8 +504,12 @@ void Hub::SetRoom(Peer& peer, const Json& msg) {
 }
 
 void Hub::Broadcast(Room& room, Json frame, int exceptActor) {
-    frame["rs"] = ++room.rs;
-    auto text = std::make_shared<const std::string>(frame.dump());
+    const std::int64_t rs = ++room.rs;
+    frame["rs"] = rs;
+    Deliver(room, rs, std::make_shared<const std::string>(frame.dump()), exceptActor);
+}
+
+std::int64_t Hub::Deliver(Room& room, std::int64_t rs, std::shared_ptr<const std::string> text, int exceptActor) {
     std::int64_t delivered = 0;
     for (const auto& m : room.members) {
         if (m.actor == exceptActor) continue;
@@ -485,10 +518,10 @@ void Hub::Broadcast(Room& room, Json frame, int exceptActor) {
             ++delivered;
         }
     }
-    if (frame["t"] == "event") metrics_.eventsRelayed += delivered;
     // Kept for members that drop and resume: what they missed is sent again.
-    room.history.push_back({room.rs, exceptActor, std::move(text), SteadyMs()});
+    room.history.push_back({rs, exceptActor, std::move(text), SteadyMs()});
     TrimHistory(room);
+    return delivered;
 }
 
 void Hub::TrimHistory(Room& room) {
@@ -564,6 +597,7 @@ void Hub::Detach(RealtimeConnection* conn) {
         if (list.empty()) byAccount_.erase(peer->userId);
         if (peer->conn == conn) peer->conn = nullptr;
     }
+    conn->hubState = nullptr;
     conns_.erase(it);
 }
 

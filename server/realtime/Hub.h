@@ -20,14 +20,20 @@
 #include "server/core/Json.h"
 #include "server/core/Metrics.h"
 #include "server/core/RateLimiter.h"
+#include "server/realtime/RoomEvents.h"
 #include "server/store/Store.h"
 
 namespace ludo::server {
+
+struct RealtimeConnState;
 
 // One realtime socket as the hub sees it. Implemented by the WebSocket session.
 class RealtimeConnection {
 public:
     virtual ~RealtimeConnection() = default;
+    // The hub's record of this connection while it knows it (from Opened to Closed), kept here
+    // so that each message finds it without a lookup. Only the hub touches it.
+    RealtimeConnState* hubState = nullptr;
     // Queues one text frame; frames leave in the order queued.
     virtual void Send(std::shared_ptr<const std::string> frame) = 0;
     // Sends the queued frames, then a close frame with this code; Closed() follows.
@@ -68,9 +74,10 @@ public:
     std::size_t ConnectionCount() const { return conns_.size(); }
 
 private:
+    friend struct RealtimeConnState;
     struct Room;
     struct Peer;
-    struct ConnState;
+    using ConnState = RealtimeConnState;
     struct HistoryEntry {
         std::int64_t rs;
         int sender;  // actor, 0 for the service's own notices
@@ -85,13 +92,22 @@ private:
     void JoinRandom(Peer& peer, const Json& msg);
     void JoinByName(Peer& peer, const Json& msg);
     void RaiseEvent(Peer& peer, const Json& msg);
+    // Relays an event read by ScanPlainEvent when it is in order; false when it needs an error
+    // answer (the general path gives that).
+    bool RelayPlainEvent(Peer& peer, const PlainEvent& event);
+    void Relay(Peer& peer, int code, const EventContent& content);
+    void RateLimited(RealtimeConnection* conn, ConnState& cs, const Json& msg, std::int64_t now);
     void SetRoom(Peer& peer, const Json& msg);
     void Leave(Peer& peer, const char* reason);
     void Pause(const std::shared_ptr<Peer>& peer);
     void EnterLobby(Peer& peer, const Json& msg);
     void LeaveLobby(Peer& peer);
 
+    // Numbers the frame with the room's next sequence number and sends it to every member but
+    // `exceptActor` (0: to all), keeping it for resumes.
     void Broadcast(Room& room, Json frame, int exceptActor);
+    // The same for a frame already numbered `rs` and written out; returns the deliveries.
+    std::int64_t Deliver(Room& room, std::int64_t rs, std::shared_ptr<const std::string> text, int exceptActor);
     void ElectMaster(Room& room);
     void TrimHistory(Room& room);
     void MarkLobbyDirty(const std::string& version);

@@ -1,6 +1,7 @@
 // The realtime room service against a real server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include "server/net/Beast.h"
 #include "tests/server/support/TestServer.h"
 
 namespace ludo::test {
@@ -323,6 +324,108 @@ TEST_F(RealtimeTest, MessagesAreRateLimitedPerConnection) {
     while (ws->WaitType("pong", 300ms)) ++pongs;
     EXPECT_LE(pongs, 5);  // the hello took one token of the burst
     EXPECT_FALSE(ws->closed());
+}
+
+
+// A WebSocket client with nothing of its own on top, for what the protocol says about frames.
+struct RawSocket {
+    server::asio::io_context io;
+    server::websocket::stream<server::tcp::socket> ws{io};
+    std::string pongs;
+
+    explicit RawSocket(std::uint16_t port) {
+        ws.next_layer().connect({server::asio::ip::make_address("127.0.0.1"), port});
+        ws.handshake("127.0.0.1", "/v1/realtime");
+        ws.control_callback([this](server::websocket::frame_type kind, server::beast::string_view payload) {
+            if (kind == server::websocket::frame_type::pong) pongs += std::string(payload.data(), payload.size()) + ";";
+        });
+    }
+    // The next message, or "" once the connection closed.
+    std::string Read() {
+        server::beast::flat_buffer buffer;
+        server::beast::error_code ec;
+        ws.read(buffer, ec);
+        return ec ? std::string() : server::beast::buffers_to_string(buffer.data());
+    }
+    void Write(const std::string& text) { ws.write(server::asio::buffer(text)); }
+    void Hello(const std::string& token) {
+        Write(Json{{"t", "hello"}, {"token", token}, {"version", "1.4"}}.dump());
+        ASSERT_NE(Read().find("welcome"), std::string::npos);
+    }
+};
+
+TEST_F(RealtimeTest, PingsAreAnsweredAndFragmentedMessagesPutTogether) {
+    RawSocket raw(server_.port());
+    raw.ws.ping("p1");
+    raw.ws.write_some(false, server::asio::buffer(std::string(R"({"t":)")));
+    raw.ws.ping("p2");  // control frames may come between the fragments
+    raw.ws.write_some(true, server::asio::buffer(std::string(R"("ping"})")));
+    const Json answer = Json::parse(raw.Read());
+    EXPECT_EQ(answer["code"], "not_authenticated");
+    EXPECT_EQ(answer["in"], "ping");
+    EXPECT_EQ(raw.pongs, "p1;p2;");
+}
+
+TEST_F(RealtimeTest, BadFramesCloseWithTheirCode) {
+    struct Case {
+        const char* what;
+        std::function<void(RawSocket&)> send;
+        std::uint16_t code;
+    };
+    const std::vector<Case> cases = {
+        {"binary frame",
+         [](RawSocket& r) {
+             r.ws.binary(true);
+             r.Write("{}");
+         },
+         1003},
+        {"oversize message", [](RawSocket& r) { r.Write(std::string(20 * 1024, ' ')); }, 1009},
+        {"unmasked frame",
+         [](RawSocket& r) { server::asio::write(r.ws.next_layer(), server::asio::buffer(std::string("\x81\x02{}", 4))); },
+         1002},
+        {"continuation without a start",
+         [](RawSocket& r) {
+             server::asio::write(r.ws.next_layer(), server::asio::buffer(std::string("\x80\x80\0\0\0\0", 6)));
+         },
+         1002},
+    };
+    for (const auto& c : cases) {
+        RawSocket raw(server_.port());
+        raw.Hello(server_.RoomToken(server_.Guest()));
+        c.send(raw);
+        EXPECT_EQ(raw.Read(), "") << c.what;
+        EXPECT_EQ(raw.ws.reason().code, c.code) << c.what;
+    }
+}
+
+TEST_F(RealtimeTest, ASilentPeerTimesOutAndAStalledReaderIsCutOff) {
+    // b never reads again: it answers no ping, and in the second case its socket fills up long
+    // before its silence would count.
+    for (bool flood : {false, true}) {
+        TestServer strict("sqlite", [flood](server::ServerConfig& c) {
+            c.wsIdleTimeoutSeconds = flood ? 120 : 2;
+            c.wsRatePerConnection = 0;
+            c.maxWsQueueBytes = 64 * 1024;
+        });
+        auto a = strict.Guest();
+        auto aws = strict.Connect(a);
+        Request(*aws, {{"t", "create"}, {"name", "room-9"}}, "joined");
+        RawSocket b(strict.port());
+        b.Hello(strict.RoomToken(strict.Guest()));
+        b.Write(Json{{"t", "join"}, {"name", "room-9"}}.dump());
+        ASSERT_NE(b.Read().find("joined"), std::string::npos);
+        Expect(*aws, "player_entered");
+        if (flood) {
+            // Far more than the socket buffers and the queue hold.
+            const std::string phrase(15000, 'x');
+            for (int i = 0; i < 1500; ++i) aws->Send({{"t", "event"}, {"code", 175}, {"content", phrase + ";" + a.id}});
+        }
+        auto left = aws->WaitType("player_left", 20s);
+        ASSERT_TRUE(left) << (flood ? "flood" : "silence");
+        EXPECT_EQ((*left)["reason"], "disconnected");
+        // The member that kept reading (and answering pings) is still there.
+        EXPECT_EQ(Request(*aws, {{"t", "ping"}}, "pong")["t"], "pong");
+    }
 }
 
 }  // namespace

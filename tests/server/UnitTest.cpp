@@ -5,6 +5,7 @@
 #include "server/auth/SignedToken.h"
 #include "server/core/Json.h"
 #include "server/core/RateLimiter.h"
+#include "server/net/WsFrame.h"
 #include "server/realtime/RoomEvents.h"
 #include "server/store/Migrations.h"
 #include "server/store/SqliteConnection.h"
@@ -63,6 +64,123 @@ TEST(RoomEvents, SenderFieldIsTheOneReceiversRead) {
         {0, nullptr, "unknown_event_code"},  {255, nullptr, "unknown_event_code"},
     };
     for (const auto& c : cases) EXPECT_EQ(CheckEvent(c.code, c.content, "ME"), c.problem) << c.code << c.content.dump();
+}
+
+TEST(RoomEvents, EverydayEventsAreReadWithoutADocumentAndExactlyAsTheParserReadsThem) {
+    struct Case {
+        std::string text;
+        bool plain;
+    };
+    const std::vector<Case> cases = {
+        {R"({"t":"event","code":175,"content":"hi;ME"})", true},
+        {R"( { "content" : "6;ME" , "code" : 50 , "t" : "event" } )", true},
+        {R"({"t":"event","code":179,"content":0})", true},
+        {R"({"t":"event","code":179,"content":-12})", true},
+        {R"({"t":"event","code":171,"content":null})", true},
+        {R"({"t":"event","code":174})", true},
+        {R"({"t":"event","code":175,"content":""})", true},
+        // The general way: anything the scanner does not read exactly.
+        {R"({"t":"event","code":175,"content":"a\"b;ME"})", false},
+        {R"({"t":"event","code":175,"content":"\u0041;ME"})", false},
+        {"{\"t\":\"event\",\"code\":175,\"content\":\"\xC3\xBC;ME\"}", false},
+        {R"({"t":"event","code":175,"content":"x","rid":3})", false},
+        {R"({"t":"event","code":175,"code":50})", false},
+        {R"({"t":"event","code":17.5})", false},
+        {R"({"t":"event","code":1e2})", false},
+        {R"({"t":"event","code":0175})", false},
+        {R"({"t":"event","code":-0})", false},
+        {R"({"t":"event","code":99999999999999})", false},
+        {R"({"t":"event","code":"175"})", false},
+        {R"({"t":"event","code":175,"content":true})", false},
+        {R"({"t":"event","code":175,"content":[1]})", false},
+        {R"({"t":"event","code":175} x)", false},
+        {R"({"t":"event","code":175,})", false},
+        {R"({"t":"ping","code":175})", false},
+        {R"({"code":175})", false},
+        {R"({"t":"event","code":175)", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        PlainEvent e;
+        ASSERT_EQ(ScanPlainEvent(c.text, e), c.plain) << c.text;
+        if (!c.plain) continue;
+        const Json j = Json::parse(c.text);
+        EXPECT_EQ(e.code, j["code"].get<std::int64_t>()) << c.text;
+        const Json content = j.value("content", Json(nullptr));
+        const EventContent general = ContentOf(content);
+        EXPECT_EQ(e.content.type, general.type) << c.text;
+        EXPECT_EQ(e.content.text, general.text) << c.text;
+        EXPECT_EQ(e.content.number, general.number) << c.text;
+    }
+}
+
+TEST(RoomEvents, EventFramesAreWhatTheSerialiserWrites) {
+    for (const Json& content : {Json("6;ME"), Json("say \"hi\"\\;ME"), Json("tab\there;ME"), Json("\xC3\xBC" "ber;ME"),
+                                Json(0), Json(-7), Json(2147483647), Json(nullptr)}) {
+        const Json frame = {{"t", "event"}, {"code", 175}, {"content", content}, {"actor", 3}, {"rs", 1234567890123LL}};
+        EXPECT_EQ(EventFrameText(3, 175, ContentOf(content), 1234567890123LL), frame.dump()) << content.dump();
+    }
+}
+
+TEST(WsFrame, HeadersAreReadAsTheirSenderMustWriteThem) {
+    using namespace ws;
+    const std::array<std::uint8_t, 4> mask{1, 2, 3, 4};
+    // Every size class, masked (a client's) and not (a server's), read back in full and, cut
+    // anywhere in the header, as incomplete.
+    for (std::size_t size : {0u, 1u, 125u, 126u, 65535u, 65536u}) {
+        for (From from : {From::kClient, From::kServer}) {
+            char head[kMaxHeaderBytes];
+            const std::size_t n = EncodeHeader(kText, size, head, from == From::kClient ? &mask : nullptr);
+            FrameHeader h;
+            ASSERT_EQ(ParseHeader(std::string_view(head, n), from, h), ParseResult::kFrame) << size;
+            EXPECT_TRUE(h.fin);
+            EXPECT_EQ(h.opcode, kText);
+            EXPECT_EQ(h.length, size);
+            EXPECT_EQ(h.headerBytes, n);
+            if (from == From::kClient) {
+                EXPECT_EQ(h.mask, mask);
+            }
+            for (std::size_t cut = 0; cut < n; ++cut)
+                EXPECT_EQ(ParseHeader(std::string_view(head, cut), from, h), ParseResult::kIncomplete) << size << " " << cut;
+            // The other side's masking is refused.
+            const From other = from == From::kClient ? From::kServer : From::kClient;
+            EXPECT_EQ(ParseHeader(std::string_view(head, n), other, h), ParseResult::kProtocolError) << size;
+        }
+    }
+    struct Bad {
+        std::string bytes;
+        const char* why;
+    };
+    const std::vector<Bad> bad = {
+        {std::string("\xC1\x80\0\0\0\0", 6), "reserved bit"},
+        {std::string("\x83\x80\0\0\0\0", 6), "reserved opcode"},
+        {std::string("\x09\x80\0\0\0\0", 6), "fragmented ping"},
+        {std::string("\x89\xFE\x00\x7E\0\0\0\0", 8), "ping over 125 bytes"},
+        {std::string("\x81\xFE\x00\x05\0\0\0\0", 8), "16-bit length for a short frame"},
+        {std::string("\x81\xFF\0\0\0\0\0\0\xFF\xFF\0\0\0\0", 14), "64-bit length for a 16-bit one"},
+        {std::string("\x81\xFF\x80\0\0\0\0\x01\0\0\0\0\0\0", 14), "length with the top bit"},
+    };
+    for (const auto& b : bad) {
+        FrameHeader h;
+        EXPECT_EQ(ParseHeader(b.bytes, From::kClient, h), ParseResult::kProtocolError) << b.why;
+    }
+}
+
+TEST(WsFrame, MaskingIsItsOwnInverseAtEveryLengthAndCloseCodesAreChecked) {
+    const std::array<std::uint8_t, 4> mask{0x12, 0x34, 0x56, 0x78};
+    for (std::size_t n = 0; n < 40; ++n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text.push_back(static_cast<char>('a' + i % 26));
+        std::string masked = text;
+        ws::Unmask(masked.data(), masked.size(), mask);
+        for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(static_cast<std::uint8_t>(masked[i]), static_cast<std::uint8_t>(text[i]) ^ mask[i % 4]);
+        ws::Unmask(masked.data(), masked.size(), mask);
+        EXPECT_EQ(masked, text);
+    }
+    EXPECT_EQ(ws::ClosePayload(1008, "too slow"), std::string("\x03\xF0too slow"));
+    EXPECT_EQ(ws::ClosePayload(1000, std::string(200, 'x')).size(), ws::kMaxControlPayload);
+    for (std::uint16_t code : {1000, 1001, 1003, 1007, 1011, 3000, 4001, 4999}) EXPECT_TRUE(ws::ValidCloseCode(code)) << code;
+    for (std::uint16_t code : {0, 999, 1004, 1005, 1006, 1015, 2999, 5000}) EXPECT_FALSE(ws::ValidCloseCode(code)) << code;
 }
 
 TEST(Json, CleanTextRejectsControlCharactersAndBrokenUtf8) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Automation.h"
+#include "tests/wayin/WayInScenes.h"
 #include "engine/core/Log.h"
 #include "game/account/login/LoginScreen.h"
 #include "game/core/startup/StartupHooks.h"
@@ -30,27 +31,13 @@ struct EndToEnd : ::testing::Test {
     engine::Automation bot{engine};
 
     EndToEnd() {
-        Events::ClearAll();
-        StartupHooks::Reset();
-        GameManager::ResetInstance();
-        engine::Log::SetQuiet(true);
-        StartupSceneOptions startup;
-        startup.clock = std::make_shared<engine::FixedWallClock>(638000000000000000LL);
-        startup.seed = 7;
-        startup.extraScreens.push_back(BuildLoginScreen);
-        RegisterStartupScene(engine, startup);
-        RegisterMenuScene(engine, {.seed = 42});
+        testing::RegisterWayInScenes(engine);
         MatchSceneOptions match;
         match.seed = 2024;
         RegisterMatchScene(engine, match);
         bot.frameTime = 0.05;
     }
-    ~EndToEnd() override {
-        TweenControl::Reset();
-        Events::ClearAll();
-        StartupHooks::Reset();
-        GameManager::ResetInstance();
-    }
+    ~EndToEnd() override { testing::ResetAppState(); }
 
     // Plays the local seat by taps on the dice and on highlighted pawns until the winner shows.
     bool PlayMatch(double limitSeconds) {

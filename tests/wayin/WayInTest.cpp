@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Automation.h"
+#include "tests/wayin/WayInScenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/account/login/LoginOptions.h"
@@ -34,25 +35,11 @@ struct WayInFixture : ::testing::Test {
     engine::Automation bot{engine};
 
     WayInFixture() {
-        Events::ClearAll();
-        StartupHooks::Reset();
-        GameManager::ResetInstance();
-        engine::Log::SetQuiet(true);
-        StartupSceneOptions startup;
-        startup.clock = std::make_shared<engine::FixedWallClock>(638000000000000000LL);
-        startup.seed = 7;
-        startup.extraScreens.push_back(BuildLoginScreen);
-        RegisterStartupScene(engine, startup);
-        RegisterMenuScene(engine, {.seed = 42});
+        testing::RegisterWayInScenes(engine);
         // Stands in for the match scene: the hand-over only has to reach it.
         engine.scenes().Register({2, kGameSceneName, [](engine::Engine& e) { e.CreateRoot("MatchStandIn"); }, {}});
     }
-    ~WayInFixture() override {
-        TweenControl::Reset();
-        Events::ClearAll();
-        StartupHooks::Reset();
-        GameManager::ResetInstance();
-    }
+    ~WayInFixture() override { testing::ResetAppState(); }
     engine::RecordingPlatform& platform() { return dynamic_cast<engine::RecordingPlatform&>(engine.platform()); }
 
     void Start() {

@@ -1,0 +1,40 @@
+#pragma once
+
+// What every headless test of the way in sets up: clean process-wide state, the start-up scene
+// with the login screen (fixed clock and seed), and the menu scene. Tests that play on add their
+// match scene, or a stand-in for it.
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/time/WallClock.h"
+#include "game/account/login/LoginScreen.h"
+#include "game/core/startup/StartupHooks.h"
+#include "game/core/startup/StartupScene.h"
+#include "game/core/state/GameManager.h"
+#include "game/core/ui/ApplicationManager.h"
+#include "game/core/ui/Events.h"
+#include "game/menus/MenuScene.h"
+
+namespace ludo::testing {
+
+// Events, hooks, tweens and the central state outlive an engine: clear them between tests.
+inline void ResetAppState() {
+    TweenControl::Reset();
+    Events::ClearAll();
+    StartupHooks::Reset();
+    GameManager::ResetInstance();
+}
+
+inline void RegisterWayInScenes(engine::Engine& engine) {
+    ResetAppState();
+    engine::Log::SetQuiet(true);
+    StartupSceneOptions startup;
+    startup.clock = std::make_shared<engine::FixedWallClock>(638000000000000000LL);
+    startup.seed = 7;
+    startup.extraScreens.push_back(BuildLoginScreen);
+    RegisterStartupScene(engine, startup);
+    RegisterMenuScene(engine, {.seed = 42});
+}
+
+}  // namespace ludo::testing

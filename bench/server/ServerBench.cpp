@@ -13,14 +13,14 @@
 #include <benchmark/benchmark.h>
 
 #include "LoadClient.h"
-#include "server/client/HttpClient.h"
-#include "server/client/RealtimeClient.h"
-#include "server/client/ServerProcess.h"
+#include "services/net/HttpClient.h"
+#include "services/net/RealtimeClient.h"
+#include "tests/support/ServerProcess.h"
 
 namespace ludo::bench {
 namespace {
 
-using client::Json;
+using net::Json;
 using namespace std::chrono_literals;
 
 void RaiseDescriptorLimit() {
@@ -44,7 +44,7 @@ struct Account {
     std::string id, session, roomToken;
 };
 
-Account NewGuest(client::HttpClient& http, int n) {
+Account NewGuest(net::HttpClient& http, int n) {
     auto r = http.Post("/v1/auth/guest", {{"custom_id", "bench-" + std::to_string(n)},
                                           {"device_secret", "bench-device-secret-" + std::to_string(n)}});
     Account a{r.body.value("account_id", ""), r.body.value("session_token", ""), ""};
@@ -55,7 +55,7 @@ Account NewGuest(client::HttpClient& http, int n) {
 }
 
 // One counter of the server's /metrics.
-double MetricValue(client::HttpClient& http, const std::string& name) {
+double MetricValue(net::HttpClient& http, const std::string& name) {
     http.Get("/metrics");
     const std::string& text = http.lastText();
     const auto at = text.find("\n" + name + " ");
@@ -115,9 +115,9 @@ void BM_RoomEventDelivery(benchmark::State& state) {
             }
         }
     }
-    client::ServerProcess server(LUDO_SERVER_BIN, OpenLimits(extra));
+    test::ServerProcess server(LUDO_SERVER_BIN, OpenLimits(extra));
     const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server.port());
-    client::HttpClient http("127.0.0.1", server.port());
+    net::HttpClient http("127.0.0.1", server.port());
     std::vector<Account> accounts;
     for (int i = 0; i < kClients; ++i) accounts.push_back(NewGuest(http, i));
 
@@ -230,9 +230,9 @@ BENCHMARK(BM_RoomEventDelivery)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_IdleConnectionMemory(benchmark::State& state) {
     RaiseDescriptorLimit();
     constexpr int kConnections = 10000;
-    client::ServerProcess server(LUDO_SERVER_BIN, OpenLimits({"--fast-password-hash"}));
+    test::ServerProcess server(LUDO_SERVER_BIN, OpenLimits({"--fast-password-hash"}));
     const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server.port());
-    client::HttpClient http("127.0.0.1", server.port());
+    net::HttpClient http("127.0.0.1", server.port());
     std::vector<Account> accounts;
     for (int i = 0; i < 20; ++i) accounts.push_back(NewGuest(http, i));
     std::this_thread::sleep_for(300ms);
@@ -268,15 +268,15 @@ BENCHMARK(BM_IdleConnectionMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A paused member coming back: connect, hello with its resume token, get its seat back.
 void BM_RealtimeResume(benchmark::State& state) {
-    client::ServerProcess server(LUDO_SERVER_BIN, OpenLimits({"--fast-password-hash"}));
-    client::HttpClient http("127.0.0.1", server.port());
+    test::ServerProcess server(LUDO_SERVER_BIN, OpenLimits({"--fast-password-hash"}));
+    net::HttpClient http("127.0.0.1", server.port());
     auto host = NewGuest(http, 1), member = NewGuest(http, 2);
-    client::RealtimeClient a;
+    net::RealtimeClient a;
     a.Connect("127.0.0.1", server.port());
     a.Hello(host.roomToken, "1.4");
     a.Send({{"t", "create"}, {"name", "resume-room"}});
     a.WaitType("joined", 5s);
-    auto b = std::make_unique<client::RealtimeClient>();
+    auto b = std::make_unique<net::RealtimeClient>();
     b->Connect("127.0.0.1", server.port());
     auto welcome = b->Hello(member.roomToken, "1.4", 300);
     const std::string resumeToken = welcome->value("resume_token", "");
@@ -285,7 +285,7 @@ void BM_RealtimeResume(benchmark::State& state) {
     std::int64_t resumes = 0;
     for (auto _ : state) {
         b->Drop();
-        auto next = std::make_unique<client::RealtimeClient>();
+        auto next = std::make_unique<net::RealtimeClient>();
         next->Connect("127.0.0.1", server.port());
         auto r = next->Hello(member.roomToken, "1.4", 300, std::make_pair(resumeToken, b->lastRs()));
         if (!r || r->value("t", "") != "resumed") {
@@ -301,9 +301,9 @@ BENCHMARK(BM_RealtimeResume)->Iterations(500)->Unit(benchmark::kMillisecond)->Us
 
 // E-mail logins at the production Argon2id cost, four clients at once, two worker threads.
 void BM_PasswordLogin(benchmark::State& state) {
-    client::ServerProcess server(LUDO_SERVER_BIN, OpenLimits({"--workers", "2"}));
+    test::ServerProcess server(LUDO_SERVER_BIN, OpenLimits({"--workers", "2"}));
     {
-        client::HttpClient http("127.0.0.1", server.port());
+        net::HttpClient http("127.0.0.1", server.port());
         http.Post("/v1/auth/email/register", {{"email", "bench@example.com"}, {"password", "bench-password"}});
     }
     std::int64_t logins = 0;
@@ -313,7 +313,7 @@ void BM_PasswordLogin(benchmark::State& state) {
         const auto end = std::chrono::steady_clock::now() + 3s;
         for (int t = 0; t < 4; ++t) {
             threads.emplace_back([&] {
-                client::HttpClient http("127.0.0.1", server.port());
+                net::HttpClient http("127.0.0.1", server.port());
                 while (std::chrono::steady_clock::now() < end) {
                     auto r = http.Post("/v1/auth/email/login", {{"email", "bench@example.com"}, {"password", "bench-password"}});
                     if (r.ok()) ++done;
@@ -329,8 +329,8 @@ BENCHMARK(BM_PasswordLogin)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Authenticated requests that resume a stored session (the token from an earlier login).
 void BM_SessionResume(benchmark::State& state) {
-    client::ServerProcess server(LUDO_SERVER_BIN, OpenLimits({"--fast-password-hash"}));
-    client::HttpClient http("127.0.0.1", server.port());
+    test::ServerProcess server(LUDO_SERVER_BIN, OpenLimits({"--fast-password-hash"}));
+    net::HttpClient http("127.0.0.1", server.port());
     auto a = NewGuest(http, 1);
     http.SetToken(a.session);
     for (auto _ : state) {

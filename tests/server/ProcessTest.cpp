@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "server/client/ServerProcess.h"
+#include "tests/support/ServerProcess.h"
 #include "tests/server/support/TestServer.h"
 
 namespace ludo::test {
@@ -15,9 +15,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // The real program, as an operator starts it, with the limits that would slow the test off.
-struct ServerProcess : client::ServerProcess {
+struct ServerProcess : test::ServerProcess {
     explicit ServerProcess(const std::string& dbUrl)
-        : client::ServerProcess(LUDO_SERVER_BIN, {"--db", dbUrl, "--fast-password-hash", "--log-level", "warn",
+        : test::ServerProcess(LUDO_SERVER_BIN, {"--db", dbUrl, "--fast-password-hash", "--log-level", "warn",
                                                   "--account-rate", "0", "--http-rate", "0", "--login-rate", "0"}) {}
 };
 
@@ -36,7 +36,7 @@ struct Writer {
     std::atomic<int> acknowledged{0};
     std::vector<int> acked;
     void Run(std::uint16_t port, const std::string& token) {
-        client::HttpClient http("127.0.0.1", port);
+        net::HttpClient http("127.0.0.1", port);
         http.SetToken(token);
         for (int i = 0; !stop; ++i) {
             auto r = http.Post("/v1/userdata", {{"data", {{Key(i), std::to_string(i * 7)}}}});
@@ -48,7 +48,7 @@ struct Writer {
 };
 
 std::string Login(std::uint16_t port) {
-    client::HttpClient http("127.0.0.1", port);
+    net::HttpClient http("127.0.0.1", port);
     auto r = http.Post("/v1/auth/guest", {{"custom_id", "kill-test"}, {"device_secret", "a-device-secret-1234"}});
     EXPECT_EQ(r.status, 200) << r.body.dump();
     return r.body.value("session_token", "");
@@ -56,7 +56,7 @@ std::string Login(std::uint16_t port) {
 
 void ExpectAllAcknowledgedWritesKept(const std::string& dbUrl, const std::vector<int>& acked) {
     ServerProcess again(dbUrl);
-    client::HttpClient http("127.0.0.1", again.port());
+    net::HttpClient http("127.0.0.1", again.port());
     http.SetToken(Login(again.port()));
     auto data = http.Get("/v1/userdata");
     ASSERT_EQ(data.status, 200);
@@ -89,7 +89,7 @@ TEST_P(ProcessTest, SigtermStopsCleanlyAfterFinishingAnswers) {
     {
         ServerProcess server(db.url());
         std::string token = Login(server.port());
-        client::RealtimeClient ws;
+        net::RealtimeClient ws;
         ASSERT_TRUE(ws.Connect("127.0.0.1", server.port()));
         std::thread t([&] { writer.Run(server.port(), token); });
         while (writer.acknowledged < 50) std::this_thread::sleep_for(2ms);

@@ -8,7 +8,7 @@ namespace ludo::test {
 namespace {
 
 using namespace std::chrono_literals;
-using client::RealtimeClient;
+using net::RealtimeClient;
 
 class RealtimeTest : public ::testing::Test {
 protected:

@@ -111,8 +111,8 @@ TestServer::~TestServer() {
     server_->Wait();
 }
 
-client::HttpClient TestServer::Http(const std::string& token) const {
-    client::HttpClient c("127.0.0.1", port());
+net::HttpClient TestServer::Http(const std::string& token) const {
+    net::HttpClient c("127.0.0.1", port());
     if (!token.empty()) c.SetToken(token);
     return c;
 }
@@ -131,9 +131,9 @@ std::string TestServer::RoomToken(const TestAccount& account) {
     return r.body.value("token", "");
 }
 
-std::unique_ptr<client::RealtimeClient> TestServer::Connect(const TestAccount& account, const std::string& version,
+std::unique_ptr<net::RealtimeClient> TestServer::Connect(const TestAccount& account, const std::string& version,
                                                             int backgroundTimeout, Json* welcomeOut) {
-    auto c = std::make_unique<client::RealtimeClient>();
+    auto c = std::make_unique<net::RealtimeClient>();
     std::string error;
     EXPECT_TRUE(c->Connect("127.0.0.1", port(), &error)) << error;
     auto welcome = c->Hello(RoomToken(account), version, backgroundTimeout);

@@ -7,15 +7,15 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
-#include "server/client/HttpClient.h"
-#include "server/client/RealtimeClient.h"
+#include "services/net/HttpClient.h"
+#include "services/net/RealtimeClient.h"
 #include "server/core/Clock.h"
 #include "server/net/Server.h"
 #include "server/store/FaultyConnection.h"
 
 namespace ludo::test {
 
-using client::Json;
+using net::Json;
 
 // The PostgreSQL server the tests may use (LUDO_TEST_PG), "" when there is none.
 std::string PgBaseUrl();
@@ -60,13 +60,13 @@ public:
 
     std::uint16_t port() const { return server_->Port(); }
     server::Server& server() { return *server_; }
-    client::HttpClient Http(const std::string& token = "") const;
+    net::HttpClient Http(const std::string& token = "") const;
 
     // A new guest account with its session.
     TestAccount Guest();
     std::string RoomToken(const TestAccount& account);
     // A realtime connection that has said hello.
-    std::unique_ptr<client::RealtimeClient> Connect(const TestAccount& account, const std::string& version = "1.4",
+    std::unique_ptr<net::RealtimeClient> Connect(const TestAccount& account, const std::string& version = "1.4",
                                                     int backgroundTimeout = 0, Json* welcome = nullptr);
 
 private:

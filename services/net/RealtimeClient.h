@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace ludo::client {
+namespace ludo::net {
 
 using Json = nlohmann::json;
 
@@ -67,4 +67,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace ludo::client
+}  // namespace ludo::net

@@ -6,7 +6,7 @@
 
 #include <sys/types.h>
 
-namespace ludo::client {
+namespace ludo::test {
 
 // A ludo-server child process on 127.0.0.1 with a port the system picked, for tests, benchmarks
 // and tools that need the real program. The process is killed when the object goes.
@@ -30,4 +30,4 @@ private:
     std::uint16_t port_ = 0;
 };
 
-}  // namespace ludo::client
+}  // namespace ludo::test

@@ -1,11 +1,11 @@
-#include "server/client/HttpClient.h"
+#include "services/net/HttpClient.h"
 
 #include <utility>  // Asio 1.74 needs std::exchange declared before its coroutine headers
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-namespace ludo::client {
+namespace ludo::net {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -91,4 +91,4 @@ ApiResponse HttpClient::Raw(const std::string& method, const std::string& target
     return fail;
 }
 
-}  // namespace ludo::client
+}  // namespace ludo::net

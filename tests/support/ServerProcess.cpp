@@ -1,4 +1,4 @@
-#include "server/client/ServerProcess.h"
+#include "tests/support/ServerProcess.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace ludo::client {
+namespace ludo::test {
 
 ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::string>& args) {
     std::vector<std::string> argv = {binary, "--listen", "127.0.0.1:0"};
@@ -67,4 +67,4 @@ std::int64_t ServerProcess::ResidentBytes() const {
     return 0;
 }
 
-}  // namespace ludo::client
+}  // namespace ludo::test

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace ludo::client {
+namespace ludo::net {
 
 using Json = nlohmann::json;
 
@@ -45,4 +45,4 @@ private:
     std::string lastText_;
 };
 
-}  // namespace ludo::client
+}  // namespace ludo::net

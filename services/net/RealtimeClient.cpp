@@ -1,11 +1,11 @@
-#include "server/client/RealtimeClient.h"
+#include "services/net/RealtimeClient.h"
 
 #include <utility>  // Asio 1.74 needs std::exchange declared before its coroutine headers
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
-namespace ludo::client {
+namespace ludo::net {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -157,4 +157,4 @@ std::size_t RealtimeClient::queued() const {
     return inbox_.size();
 }
 
-}  // namespace ludo::client
+}  // namespace ludo::net

@@ -14,6 +14,7 @@
 #include "game/core/startup/StartupScene.h"
 #include "game/match/screen/MatchScene.h"
 #include "game/menus/MenuScene.h"
+#include "services/ServerConnection.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ long ResidentKilobytes() {
 int main(int argc, char** argv) {
     CLI::App cli{"Ludo"};
     bool headless = false, memoryStore = false, reportMemory = false;
-    std::string screenshot, assets = "assets", dataDir;
+    std::string screenshot, assets = "assets", dataDir, server = "127.0.0.1:7350";
     double after = 0, runFor = -1, backAt = -1;
     int width = 540, height = 960;
     cli.add_flag("--headless", headless, "run without a window; the clock is stepped, not real");
@@ -43,9 +44,16 @@ int main(int argc, char** argv) {
     cli.add_option("--height", height, "window or picture height in pixels")->check(CLI::Range(160, 4096));
     cli.add_option("--assets", assets, "folder with art, sounds and data")->check(CLI::ExistingDirectory);
     cli.add_option("--data-dir", dataDir, "folder for the settings (default: the XDG data folder)");
+    cli.add_option("--server", server, "host:port of ludo-server")->capture_default_str();
     cli.add_flag("--memory-settings", memoryStore, "keep settings in memory only");
     cli.add_flag("--report-memory", reportMemory, "print the resident memory before exiting");
     CLI11_PARSE(cli, argc, argv);
+
+    auto endpoint = ludo::net::Endpoint::Parse(server);
+    if (!endpoint.ok()) {
+        std::fprintf(stderr, "ludo: --server: %s\n", endpoint.status().message().c_str());
+        return 2;
+    }
 
     engine::AppOptions options;
     options.headless = headless;
@@ -85,7 +93,12 @@ int main(int argc, char** argv) {
     static engine::SystemWallClock clock;
     if (!headless) engine.SetPlatform(std::make_unique<engine::DesktopPlatform>(engine.settings(), clock));
 
+    // Answers of the network thread come back through the frame loop's queue.
+    ludo::services::ServerConnection connection(
+        [&engine](std::function<void()> answer) { engine.mainThread().Post(std::move(answer)); }, *endpoint);
+
     ludo::StartupSceneOptions startup;
+    startup.services = connection.services();
     startup.dataDir = std::filesystem::path(assets) / "data";
     startup.extraScreens.push_back(ludo::BuildLoginScreen);
     ludo::RegisterStartupScene(engine, startup);

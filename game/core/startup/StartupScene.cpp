@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "engine/core/Log.h"
 #include "game/core/startup/ExitPopup.h"
 #include "game/core/startup/Loading.h"
 #include "game/core/startup/SoundsController.h"
@@ -14,6 +15,7 @@
 #include "game/core/ui/Theme.h"
 #include "game/core/ui/ToastMessage.h"
 #include "game/core/ui/Widgets.h"
+#include "services/config/RemoteConfigService.h"
 
 namespace ludo {
 namespace {
@@ -89,6 +91,18 @@ T* Popup(Node* parent, const char* name, Vec2 size, engine::Text** title, engine
     return popup;
 }
 
+// The ad caps are steered by the operator; until an answer arrives the defaults hold, and a
+// failed fetch only costs the operator's override for this run.
+void FetchRemoteConfig(services::RemoteConfigService& config) {
+    config.SetDefaults({{"BanPerSession", 22}, {"IntPerSession", 22}, {"RewPerSession", 22}});
+    config.FetchAndActivate([](const engine::Status& status) {
+        if (status.ok())
+            engine::Log::Info("remote configuration activated");
+        else
+            engine::Log::Warning("remote configuration not fetched, defaults stay: " + status.ToString());
+    });
+}
+
 }  // namespace
 
 void BuildLoadingScreen(Node* canvas) {
@@ -162,6 +176,7 @@ void BuildStartupScene(engine::Engine& engine, const StartupSceneOptions& option
     for (const auto& build : options.extraScreens) build(engine);
     BuildPopupCanvas(engine);
     engine.platform().onNotice = [](const std::string& text) { Events::RequestToast.Call(text); };
+    if (options.services.remoteConfig) FetchRemoteConfig(*options.services.remoteConfig);
 }
 
 void RegisterStartupScene(engine::Engine& engine, StartupSceneOptions options) {

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/time/WallClock.h"
 #include "game/core/startup/Reminder.h"
+#include "services/Services.h"
 
 namespace ludo {
 
@@ -21,6 +22,8 @@ struct StartupSceneOptions {
     // Screens of other subsystems that live in this scene (the login choice), built after the
     // splash and below the popups.
     std::vector<std::function<void(engine::Engine&)>> extraScreens;
+    // The outside services; entries left null are skipped (offline tools, most tests).
+    services::Services services;
 };
 
 inline constexpr int kStartupSceneIndex = 0;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "services/Services.h"
+#include "services/config/ServerRemoteConfig.h"
+#include "services/net/HttpTransport.h"
+#include "services/net/NetworkThread.h"
+
+namespace ludo::services {
+
+// Everything that talks to one ludo-server: the network thread, the transport and the service
+// implementations that stand on them. Answers reach the callers through `deliver` (the engine's
+// main-thread queue). Destroying it stops the network thread first, so no answer arrives later.
+class ServerConnection {
+public:
+    ServerConnection(net::Deliver deliver, net::Endpoint endpoint);
+    ~ServerConnection();
+
+    // The services this connection provides; the others stay null.
+    Services services();
+    net::HttpTransport& http() { return http_; }
+
+private:
+    net::NetworkThread thread_;
+    net::HttpTransport http_;
+    ServerRemoteConfig remoteConfig_;
+};
+
+}  // namespace ludo::services

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "services/Callback.h"
+
+namespace ludo::services {
+
+// The platform's achievements and leaderboards.
+class GameServices {
+public:
+    virtual ~GameServices() = default;
+    virtual void SignIn(Done done) = 0;
+    virtual bool signedIn() const = 0;
+    virtual void IncrementAchievement(const std::string& id, int steps, Done done) = 0;
+    virtual void UnlockAchievement(const std::string& id, Done done) = 0;
+    virtual void SubmitScore(const std::string& board, std::int64_t score, Done done) = 0;
+};
+
+}  // namespace ludo::services

@@ -10,7 +10,8 @@ namespace ludo::services {
 class AnalyticsService {
 public:
     virtual ~AnalyticsService() = default;
-    virtual void LogEvent(const std::string& name, const std::map<std::string, std::string>& params = {}) = 0;
+    virtual void LogEvent(const std::string& name,
+                          const std::map<std::string, std::string>& params = {}) = 0;
 };
 
 }  // namespace ludo::services

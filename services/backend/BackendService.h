@@ -36,13 +36,15 @@ class BackendService {
 public:
     virtual ~BackendService() = default;
 
-    virtual void LoginWithCustomId(const std::string& deviceId, bool create, Callback<LoginResult> done) = 0;
-    // provider: "facebook", "apple" or "google"; token: the provider's identity or access token.
-    virtual void LoginWithIdentity(const std::string& provider, const std::string& token, bool create,
+    virtual void LoginWithCustomId(const std::string& deviceId, bool create,
                                    Callback<LoginResult> done) = 0;
-    virtual void LoginWithEmail(const std::string& email, const std::string& password, Callback<LoginResult> done) = 0;
-    virtual void RegisterEmail(const std::string& email, const std::string& password, const std::string& displayName,
-                               Callback<LoginResult> done) = 0;
+    // provider: "facebook", "apple" or "google"; token: the provider's identity or access token.
+    virtual void LoginWithIdentity(const std::string& provider, const std::string& token,
+                                   bool create, Callback<LoginResult> done) = 0;
+    virtual void LoginWithEmail(const std::string& email, const std::string& password,
+                                Callback<LoginResult> done) = 0;
+    virtual void RegisterEmail(const std::string& email, const std::string& password,
+                               const std::string& displayName, Callback<LoginResult> done) = 0;
     virtual void SendRecoveryEmail(const std::string& email, Done done) = 0;
     virtual void LogOut(Done done) = 0;
     virtual bool loggedIn() const = 0;
@@ -61,8 +63,10 @@ public:
     virtual void RemoveFriend(const std::string& accountId, Done done) = 0;
 
     // A named server function with JSON-text parameters; answers the function's JSON result text.
-    virtual void CallFunction(const std::string& name, const std::string& paramsJson, Callback<std::string> done) = 0;
-    virtual void RegisterPushToken(const std::string& platform, const std::string& token, Done done) = 0;
+    virtual void CallFunction(const std::string& name, const std::string& paramsJson,
+                              Callback<std::string> done) = 0;
+    virtual void RegisterPushToken(const std::string& platform, const std::string& token,
+                                   Done done) = 0;
     // The token that opens the realtime room service for this account.
     virtual void GetRoomToken(Callback<std::string> done) = 0;
 };

@@ -1,9 +1,9 @@
 #include "services/net/HttpClient.h"
 
-#include <utility>  // Asio 1.74 needs std::exchange declared before its coroutine headers
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <utility>  // Asio 1.74 needs std::exchange declared before its coroutine headers
 
 namespace ludo::net {
 
@@ -16,7 +16,8 @@ std::string ApiResponse::errorCode() const {
     if (status == 0) return "network";
     if (body.is_object() && body.contains("error") && body["error"].is_object())
         return body["error"].value("code", "");
-    if (body.is_object() && body.contains("function_error")) return body["function_error"].value("code", "");
+    if (body.is_object() && body.contains("function_error"))
+        return body["function_error"].value("code", "");
     return "";
 }
 
@@ -45,12 +46,16 @@ HttpClient::~HttpClient() = default;
 HttpClient::HttpClient(HttpClient&&) noexcept = default;
 HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 
-ApiResponse HttpClient::Get(const std::string& target) { return Raw("GET", target, ""); }
+ApiResponse HttpClient::Get(const std::string& target) {
+    return Raw("GET", target, "");
+}
 
-ApiResponse HttpClient::Post(const std::string& target, const Json& body) { return Raw("POST", target, body.dump()); }
+ApiResponse HttpClient::Post(const std::string& target, const Json& body) {
+    return Raw("POST", target, body.dump());
+}
 
-ApiResponse HttpClient::Raw(const std::string& method, const std::string& target, const std::string& body,
-                            const std::string& contentType) {
+ApiResponse HttpClient::Raw(const std::string& method, const std::string& target,
+                            const std::string& body, const std::string& contentType) {
     http::request<http::string_body> req(http::string_to_verb(method), target, 11);
     req.set(http::field::host, impl_->host);
     req.set(http::field::user_agent, "ludo-client");

@@ -1,10 +1,9 @@
 #include "services/net/HttpTransport.h"
 
-#include <charconv>
-
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <charconv>
 
 namespace ludo::net {
 
@@ -20,7 +19,8 @@ engine::StatusOr<Endpoint> Endpoint::Parse(const std::string& text) {
         return Status::InvalidArgument("server address \"" + text + "\" is not host:port");
     Endpoint e;
     e.host = text.substr(0, colon);
-    if (e.host.size() > 2 && e.host.front() == '[' && e.host.back() == ']') e.host = e.host.substr(1, e.host.size() - 2);
+    if (e.host.size() > 2 && e.host.front() == '[' && e.host.back() == ']')
+        e.host = e.host.substr(1, e.host.size() - 2);
     unsigned port = 0;
     const char* first = text.data() + colon + 1;
     const char* last = text.data() + text.size();
@@ -39,7 +39,8 @@ HttpReply ReplyFrom(const http::response<http::string_body>& res) {
     reply.body = nlohmann::json::parse(res.body(), nullptr, false);
     if (reply.body.is_discarded()) {
         reply.body = nlohmann::json();
-        reply.status = Status::Corruption("the server's answer (" + std::to_string(reply.httpStatus) + ") is not JSON");
+        reply.status = Status::Corruption("the server's answer (" +
+                                          std::to_string(reply.httpStatus) + ") is not JSON");
         return reply;
     }
     if (reply.httpStatus >= 200 && reply.httpStatus < 300) return reply;
@@ -58,8 +59,9 @@ HttpReply ReplyFrom(const http::response<http::string_body>& res) {
 // One request from resolve to answer; keeps itself alive through its handlers.
 class Exchange : public std::enable_shared_from_this<Exchange> {
 public:
-    Exchange(NetworkThread& thread, const Endpoint& endpoint, http::request<http::string_body> request,
-             std::chrono::milliseconds timeout, HttpTransport::Done done)
+    Exchange(NetworkThread& thread, const Endpoint& endpoint,
+             http::request<http::string_body> request, std::chrono::milliseconds timeout,
+             HttpTransport::Done done)
         : thread_(thread),
           endpoint_(endpoint),
           resolver_(thread.io()),
@@ -69,32 +71,34 @@ public:
           done_(std::move(done)) {}
 
     void Start() {
-        resolver_.async_resolve(endpoint_.host, std::to_string(endpoint_.port),
-                                [self = shared_from_this()](beast::error_code ec, tcp::resolver::results_type results) {
-                                    self->OnResolve(ec, std::move(results));
-                                });
+        resolver_.async_resolve(
+            endpoint_.host, std::to_string(endpoint_.port),
+            [self = shared_from_this()](beast::error_code ec, tcp::resolver::results_type results) {
+                self->OnResolve(ec, std::move(results));
+            });
     }
 
 private:
     void OnResolve(beast::error_code ec, tcp::resolver::results_type results) {
         if (ec) return Fail("cannot find " + endpoint_.host + ": " + ec.message());
         stream_.expires_after(timeout_);
-        stream_.async_connect(results, [self = shared_from_this()](beast::error_code e, const tcp::endpoint&) {
-            self->OnConnect(e);
-        });
+        stream_.async_connect(
+            results, [self = shared_from_this()](beast::error_code e, const tcp::endpoint&) {
+                self->OnConnect(e);
+            });
     }
     void OnConnect(beast::error_code ec) {
         if (ec) return Fail("cannot reach " + endpoint_.ToString() + ": " + ec.message());
-        http::async_write(stream_, request_, [self = shared_from_this()](beast::error_code e, std::size_t) {
-            self->OnWrite(e);
-        });
+        http::async_write(
+            stream_, request_,
+            [self = shared_from_this()](beast::error_code e, std::size_t) { self->OnWrite(e); });
     }
     void OnWrite(beast::error_code ec) {
         if (ec) return Fail("sending to " + endpoint_.ToString() + " failed: " + ec.message());
         parser_.body_limit(16 * 1024 * 1024);
-        http::async_read(stream_, buffer_, parser_, [self = shared_from_this()](beast::error_code e, std::size_t) {
-            self->OnRead(e);
-        });
+        http::async_read(
+            stream_, buffer_, parser_,
+            [self = shared_from_this()](beast::error_code e, std::size_t) { self->OnRead(e); });
     }
     void OnRead(beast::error_code ec) {
         if (ec) return Fail("no answer from " + endpoint_.ToString() + ": " + ec.message());
@@ -109,7 +113,9 @@ private:
         Finish(std::move(reply));
     }
     void Finish(HttpReply reply) {
-        thread_.DeliverToCaller([done = std::move(done_), reply = std::move(reply)]() mutable { done(std::move(reply)); });
+        thread_.DeliverToCaller([done = std::move(done_), reply = std::move(reply)]() mutable {
+            done(std::move(reply));
+        });
     }
 
     NetworkThread& thread_;
@@ -128,13 +134,16 @@ private:
 HttpTransport::HttpTransport(NetworkThread& thread, Endpoint endpoint)
     : thread_(thread), endpoint_(std::move(endpoint)) {}
 
-void HttpTransport::Get(const std::string& target, Done done) { Send("GET", target, "", std::move(done)); }
+void HttpTransport::Get(const std::string& target, Done done) {
+    Send("GET", target, "", std::move(done));
+}
 
 void HttpTransport::Post(const std::string& target, const nlohmann::json& body, Done done) {
     Send("POST", target, body.dump(), std::move(done));
 }
 
-void HttpTransport::Send(std::string method, const std::string& target, std::string body, Done done) {
+void HttpTransport::Send(std::string method, const std::string& target, std::string body,
+                         Done done) {
     http::request<http::string_body> req(http::string_to_verb(method), target, 11);
     req.set(http::field::host, endpoint_.host);
     req.set(http::field::user_agent, "ludo-client");
@@ -146,8 +155,9 @@ void HttpTransport::Send(std::string method, const std::string& target, std::str
     req.keep_alive(false);
     req.prepare_payload();
     // Everything the exchange touches is its own or the network thread's, so the caller may go on.
-    asio::post(thread_.io(), [exchange = std::make_shared<Exchange>(thread_, endpoint_, std::move(req), timeout_,
-                                                                   std::move(done))] { exchange->Start(); });
+    asio::post(thread_.io(),
+               [exchange = std::make_shared<Exchange>(thread_, endpoint_, std::move(req), timeout_,
+                                                      std::move(done))] { exchange->Start(); });
 }
 
 }  // namespace ludo::net

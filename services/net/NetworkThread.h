@@ -1,12 +1,11 @@
 #pragma once
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <functional>
 #include <memory>
 #include <thread>
-
 #include <utility>  // Asio 1.74 needs std::exchange declared before its coroutine headers
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
 
 namespace ludo::net {
 

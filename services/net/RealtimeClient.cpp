@@ -1,9 +1,9 @@
 #include "services/net/RealtimeClient.h"
 
-#include <utility>  // Asio 1.74 needs std::exchange declared before its coroutine headers
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <utility>  // Asio 1.74 needs std::exchange declared before its coroutine headers
 
 namespace ludo::net {
 
@@ -74,7 +74,9 @@ void RealtimeClient::ReadLoop() {
     });
 }
 
-void RealtimeClient::Send(const Json& message) { SendText(message.dump()); }
+void RealtimeClient::Send(const Json& message) {
+    SendText(message.dump());
+}
 
 void RealtimeClient::SendText(const std::string& text) {
     auto frame = std::make_shared<const std::string>(text);
@@ -87,14 +89,15 @@ void RealtimeClient::SendText(const std::string& text) {
 }
 
 void RealtimeClient::DoWrite() {
-    impl_->ws.async_write(asio::buffer(*impl_->out.front()), [this](beast::error_code ec, std::size_t) {
-        if (ec) {
-            impl_->out.clear();
-            return;
-        }
-        impl_->out.pop_front();
-        if (!impl_->out.empty()) DoWrite();
-    });
+    impl_->ws.async_write(asio::buffer(*impl_->out.front()),
+                          [this](beast::error_code ec, std::size_t) {
+                              if (ec) {
+                                  impl_->out.clear();
+                                  return;
+                              }
+                              impl_->out.pop_front();
+                              if (!impl_->out.empty()) DoWrite();
+                          });
 }
 
 std::optional<Json> RealtimeClient::Next(std::chrono::milliseconds timeout) {
@@ -115,17 +118,24 @@ std::optional<Json> RealtimeClient::WaitFor(const std::function<bool(const Json&
             }
         }
         if (closed_ && scanned >= inbox_.size()) return std::nullopt;
-        if (cv_.wait_until(lock, deadline) == std::cv_status::timeout && scanned >= inbox_.size()) return std::nullopt;
+        if (cv_.wait_until(lock, deadline) == std::cv_status::timeout && scanned >= inbox_.size())
+            return std::nullopt;
     }
 }
 
-std::optional<Json> RealtimeClient::WaitType(const std::string& type, std::chrono::milliseconds timeout) {
-    return WaitFor([&](const Json& j) { return j.is_object() && j.value("t", "") == type; }, timeout);
+std::optional<Json> RealtimeClient::WaitType(const std::string& type,
+                                             std::chrono::milliseconds timeout) {
+    return WaitFor([&](const Json& j) { return j.is_object() && j.value("t", "") == type; },
+                   timeout);
 }
 
-std::optional<Json> RealtimeClient::Hello(const std::string& token, const std::string& version, int backgroundTimeout,
-                                          const std::optional<std::pair<std::string, std::int64_t>>& resume) {
-    Json hello = {{"t", "hello"}, {"token", token}, {"version", version}, {"background_timeout", backgroundTimeout}};
+std::optional<Json> RealtimeClient::Hello(
+    const std::string& token, const std::string& version, int backgroundTimeout,
+    const std::optional<std::pair<std::string, std::int64_t>>& resume) {
+    Json hello = {{"t", "hello"},
+                  {"token", token},
+                  {"version", version},
+                  {"background_timeout", backgroundTimeout}};
     if (resume) hello["resume"] = {{"token", resume->first}, {"last_rs", resume->second}};
     Send(hello);
     return WaitFor(

@@ -8,11 +8,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 namespace ludo::net {
 
@@ -35,12 +34,14 @@ public:
     std::optional<Json> Next(std::chrono::milliseconds timeout);
     // The first queued or incoming message that satisfies `match`; it is removed, the others
     // stay queued in order.
-    std::optional<Json> WaitFor(const std::function<bool(const Json&)>& match, std::chrono::milliseconds timeout);
+    std::optional<Json> WaitFor(const std::function<bool(const Json&)>& match,
+                                std::chrono::milliseconds timeout);
     std::optional<Json> WaitType(const std::string& type, std::chrono::milliseconds timeout);
 
     // Sends hello and waits for "welcome" (or "resumed"/"resume_failed" when resuming).
-    std::optional<Json> Hello(const std::string& token, const std::string& version, int backgroundTimeout = 0,
-                              const std::optional<std::pair<std::string, std::int64_t>>& resume = std::nullopt);
+    std::optional<Json> Hello(
+        const std::string& token, const std::string& version, int backgroundTimeout = 0,
+        const std::optional<std::pair<std::string, std::int64_t>>& resume = std::nullopt);
 
     // A normal close: the server takes it as leaving.
     void Close();

@@ -59,7 +59,8 @@ public:
     virtual ~RoomService() = default;
 
     virtual void SetListener(RoomListener* listener) = 0;
-    virtual void Connect(const std::string& userId, const std::string& roomToken, const std::string& gameVersion) = 0;
+    virtual void Connect(const std::string& userId, const std::string& roomToken,
+                         const std::string& gameVersion) = 0;
     virtual void Disconnect() = 0;
     virtual bool connected() const = 0;
 

@@ -1,14 +1,13 @@
 // The services seam end to end: a screen-side call goes through the network thread to a real
 // ludo-server and its answer comes back through the main-thread queue.
-#include "services/config/ServerRemoteConfig.h"
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include <gtest/gtest.h>
-
 #include "engine/core/MainThreadQueue.h"
 #include "services/ServerConnection.h"
+#include "services/config/ServerRemoteConfig.h"
 #include "tests/server/support/TestServer.h"
 
 namespace ludo {
@@ -53,7 +52,8 @@ TEST(RemoteConfig, FetchedValuesReplaceTheDefaultsAndArriveOnTheCallersThread) {
     EXPECT_EQ(answeredOn, std::this_thread::get_id());
     EXPECT_EQ(config.GetNumber("BanPerSession"), 5);
     EXPECT_EQ(config.GetNumber("IntPerSession"), 7.5);
-    EXPECT_EQ(config.GetNumber("RewPerSession"), 22) << "a key the server does not send keeps its default";
+    EXPECT_EQ(config.GetNumber("RewPerSession"), 22)
+        << "a key the server does not send keeps its default";
     EXPECT_EQ(config.GetNumber("Motd", -1), -1) << "texts are not numbers";
 }
 
@@ -86,10 +86,14 @@ TEST(Endpoint, ParsesHostAndPortAndRefusesTheRest) {
         const char* host;
         std::uint16_t port;
     } cases[] = {
-        {"127.0.0.1:7350", true, "127.0.0.1", 7350}, {"game.example:80", true, "game.example", 80},
-        {"[::1]:9000", true, "::1", 9000},           {"localhost", false, "", 0},
-        {":7350", false, "", 0},                      {"host:0", false, "", 0},
-        {"host:65536", false, "", 0},                 {"host:12ab", false, "", 0},
+        {"127.0.0.1:7350", true, "127.0.0.1", 7350},
+        {"game.example:80", true, "game.example", 80},
+        {"[::1]:9000", true, "::1", 9000},
+        {"localhost", false, "", 0},
+        {":7350", false, "", 0},
+        {"host:0", false, "", 0},
+        {"host:65536", false, "", 0},
+        {"host:12ab", false, "", 0},
         {"host:", false, "", 0},
     };
     for (const auto& c : cases) {

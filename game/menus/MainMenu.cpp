@@ -1,10 +1,10 @@
 #include "game/menus/MainMenu.h"
 
 #include "engine/core/Engine.h"
-#include "game/core/startup/StaticDataController.h"
+#include "game/core/config/StaticDataController.h"
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/Events.h"
-#include "game/online/OfflineMatchSetup.h"
+#include "game/online/setup/OfflineMatchSetup.h"
 
 namespace ludo {
 

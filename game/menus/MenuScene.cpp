@@ -3,14 +3,14 @@
 #include "game/core/config/Config.h"
 #include "game/core/startup/ExitPopup.h"
 #include "game/core/startup/StartupScene.h"
-#include "game/core/startup/StaticDataController.h"
+#include "game/core/config/StaticDataController.h"
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/CanvasManager.h"
 #include "game/core/ui/Events.h"
 #include "game/core/ui/Theme.h"
 #include "game/core/ui/Widgets.h"
 #include "game/menus/MainMenu.h"
-#include "game/online/OfflineConfigPopup.h"
+#include "game/online/setup/OfflineConfigPopup.h"
 
 namespace ludo {
 

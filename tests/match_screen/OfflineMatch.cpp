@@ -1,10 +1,10 @@
 #include "tests/match_screen/OfflineMatch.h"
 
 #include "game/core/config/Config.h"
-#include "game/core/startup/StaticDataController.h"
+#include "game/core/config/StaticDataController.h"
 #include "game/core/state/GameManager.h"
 #include "game/match/Random.h"
-#include "game/online/OfflineMatchSetup.h"
+#include "game/online/setup/OfflineMatchSetup.h"
 
 namespace ludo::testing {
 

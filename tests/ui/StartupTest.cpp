@@ -9,11 +9,11 @@
 #include "engine/core/Log.h"
 #include "game/core/startup/EngineAppLifecycle.h"
 #include "game/core/startup/ExitPopup.h"
-#include "game/core/startup/SoundsController.h"
+#include "game/core/sound/SoundsController.h"
 #include "game/core/startup/Splash.h"
 #include "game/core/startup/StartupHooks.h"
 #include "game/core/startup/StartupScene.h"
-#include "game/core/startup/StaticDataController.h"
+#include "game/core/config/StaticDataController.h"
 #include "game/core/ui/ApplicationManager.h"
 #include "game/core/ui/Events.h"
 

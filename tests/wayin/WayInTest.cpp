@@ -14,13 +14,13 @@
 #include "game/core/config/Config.h"
 #include "game/core/startup/StartupHooks.h"
 #include "game/core/startup/StartupScene.h"
-#include "game/core/startup/StaticDataController.h"
+#include "game/core/config/StaticDataController.h"
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/Events.h"
 #include "game/core/ui/ApplicationManager.h"
 #include "game/match/Bots.h"
 #include "game/menus/MenuScene.h"
-#include "game/online/OfflineMatchSetup.h"
+#include "game/online/setup/OfflineMatchSetup.h"
 
 namespace ludo {
 namespace {

@@ -1,6 +1,6 @@
 #include "game/core/startup/EngineAppLifecycle.h"
 
-#include "game/core/startup/StaticDataController.h"
+#include "game/core/config/StaticDataController.h"
 #include "game/core/ui/ApplicationManager.h"
 #include "game/core/ui/Events.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/core/config/Config.h"
-#include "game/core/startup/StaticDataController.h"
+#include "game/core/config/StaticDataController.h"
 #include "game/core/state/GameManager.h"
 #include "game/match/Dice.h"
 #include "game/match/TurnRules.h"

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/core/startup/Loading.h"
 #include "game/core/startup/StartupScene.h"
-#include "game/core/startup/SoundsController.h"
+#include "game/core/sound/SoundsController.h"
 #include "game/core/ui/CanvasManager.h"
 #include "game/core/ui/Theme.h"
 #include "game/core/ui/ToastMessage.h"

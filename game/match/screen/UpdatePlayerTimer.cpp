@@ -1,7 +1,7 @@
 #include "game/match/screen/UpdatePlayerTimer.h"
 
 #include "engine/core/Engine.h"
-#include "game/core/startup/SoundsController.h"
+#include "game/core/sound/SoundsController.h"
 #include "game/core/state/GameManager.h"
 #include "game/match/screen/GameDiceController.h"
 #include "game/match/screen/GameGUIController.h"

@@ -1,16 +1,16 @@
-#include "game/online/OfflineConfigrationController.h"
+#include "game/online/setup/OfflineConfigrationController.h"
 
 #include <random>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/core/config/Config.h"
-#include "game/core/startup/StaticDataController.h"
+#include "game/core/config/StaticDataController.h"
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/Events.h"
 #include "game/core/ui/UiSound.h"
 #include "game/match/Bots.h"
-#include "game/online/OfflineMatchSetup.h"
+#include "game/online/setup/OfflineMatchSetup.h"
 
 namespace ludo {
 

@@ -1,4 +1,4 @@
-#include "game/core/startup/SoundsController.h"
+#include "game/core/sound/SoundsController.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

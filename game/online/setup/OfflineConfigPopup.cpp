@@ -1,4 +1,4 @@
-#include "game/online/OfflineConfigPopup.h"
+#include "game/online/setup/OfflineConfigPopup.h"
 
 #include <algorithm>
 #include <cctype>

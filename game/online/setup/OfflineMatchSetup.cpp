@@ -1,4 +1,4 @@
-#include "game/online/OfflineMatchSetup.h"
+#include "game/online/setup/OfflineMatchSetup.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "game/core/startup/StaticDataController.h"
+#include "game/core/config/StaticDataController.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Node.h"
-#include "game/online/OfflineConfigrationController.h"
+#include "game/online/setup/OfflineConfigrationController.h"
 
 namespace ludo {
 

@@ -35,7 +35,7 @@ struct FrameTime {
 struct EngineOptions {
     Vec2 referenceSize{1080, 1920};
     std::filesystem::path assetsRoot = "assets";
-    std::string defaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string defaultFont = "DejaVu Sans";  // a fontconfig pattern or a file path
     // Longest frame step: a stall (a debugger, a slow disk) must not fast-forward game logic.
     double maxDeltaTime = 1.0 / 3.0;
 };

@@ -1,5 +1,7 @@
 #include "engine/sdl/Painter.h"
 
+#include "engine/sdl/FontFinder.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -135,12 +137,22 @@ Painter::Cached* Painter::NaturalPicture(const std::string& sprite, float scale)
 
 void Painter::WarmUp(const std::string& sprite, float scale) { NaturalPicture(sprite, scale); }
 
-TTF_Font* Painter::Font(const std::string& path, int px) {
-    auto key = std::make_pair(path, px);
+const std::string& Painter::FontFile(const std::string& name) {
+    auto it = fontFiles_.find(name);
+    if (it != fontFiles_.end()) return it->second;
+    auto file = FindFontFile(name);
+    if (!file.ok()) Log::Warning("Font missing: " + file.status().ToString());
+    return fontFiles_[name] = file.ok() ? *file : std::string();
+}
+
+TTF_Font* Painter::Font(const std::string& name, int px) {
+    auto key = std::make_pair(name, px);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), px);
-    if (!f && missing_.insert(path).second) Log::Warning("Font missing: " + path + " (" + TTF_GetError() + ")");
+    const std::string& file = FontFile(name);
+    TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), px);
+    if (!f && !file.empty() && missing_.insert(file).second)
+        Log::Warning("Font cannot be opened: " + file + " (" + TTF_GetError() + ")");
     fonts_[key] = f;
     return f;
 }

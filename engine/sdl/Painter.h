@@ -55,7 +55,9 @@ private:
     Cached* Picture(const std::string& sprite, int w, int h);
     Cached* ShownPicture(const std::string& sprite, int w, int h);
     Cached* NaturalPicture(const std::string& sprite, float scale);
-    TTF_Font* Font(const std::string& path, int px);
+    // `name` is a fontconfig pattern or a file path (FindFontFile), resolved once.
+    TTF_Font* Font(const std::string& name, int px);
+    const std::string& FontFile(const std::string& name);
     Cached* TextTexture(const DrawCommand& cmd, int px, int wrapPx);
     void DrawSprite(const DrawCommand& cmd, const Viewport& view);
     void DrawSliced(const DrawCommand& cmd, const Viewport& view, const SDL_FRect& dst);
@@ -69,6 +71,7 @@ private:
     std::filesystem::path assets_;
     std::map<std::tuple<std::string, int, int>, Cached> textures_;
     std::map<std::string, Cached> texts_;
+    std::map<std::string, std::string> fontFiles_;  // font name → file, "" when none
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::set<std::string> missing_;
     struct Seen {

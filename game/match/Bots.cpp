@@ -5,27 +5,37 @@
 #include <cmath>
 #include <system_error>
 
+#include "game/account/StoredKeys.h"
+
 namespace ludo::match {
 
-std::string BotId(int number) { return std::string(kBotIdPrefix) + std::to_string(number); }
+std::string BotId(int number) {
+    return std::string(kBotIdPrefix) + std::to_string(number);
+}
 
-bool IsBotId(std::string_view id) { return id.find("_BOT") != std::string_view::npos; }
+bool IsBotId(std::string_view id) {
+    return id.find("_BOT") != std::string_view::npos;
+}
 
 std::map<std::string, std::string> CreateFakeData(RandomSource& random, int botAvatarCount,
                                                   int avatarFrameCount) {
     const auto inclusive = [&](int lo, int hi) { return random.Range(lo, hi + 1); };
     std::map<std::string, std::string> data;
-    data["PLAYER_NAME"] = "Guest_" + std::to_string(random.Range(100000, 999999));
-    data["AVATAR_INDEX"] = std::to_string(inclusive(0, std::max(0, botAvatarCount - 2)));
-    data["AVATAR_FRAME_INDEX"] = std::to_string(inclusive(0, std::max(0, avatarFrameCount - 2)));
-    data["PLAYER_LEVEL"] = std::to_string(inclusive(1, 9));
-    data["PLAYER_DICE"] = std::to_string(inclusive(0, 5));
-    data["PLAYER_PAWN"] = std::to_string(inclusive(0, 4));
-    data["GAMES_PLAYED"] = std::to_string(inclusive(500, 999));
-    data["TWO_PLAYER_WINS"] = std::to_string(inclusive(1, 249));
-    data["FOUR_PLAYER_WINS"] = std::to_string(inclusive(1, 249));
-    data["TOTAL_EARNINGS"] = std::to_string(100 * inclusive(10000, 49999));
-    data["COINS"] = std::to_string(100 * inclusive(1, 9999));
+    data[std::string(StoredKeys::PLAYER_NAME_KEY)] =
+        "Guest_" + std::to_string(random.Range(100000, 999999));
+    data[std::string(StoredKeys::AVATAR_INDEX_KEY)] =
+        std::to_string(inclusive(0, std::max(0, botAvatarCount - 2)));
+    data[std::string(StoredKeys::AVATAR_FRAME_INDEX_KEY)] =
+        std::to_string(inclusive(0, std::max(0, avatarFrameCount - 2)));
+    data[std::string(StoredKeys::PLAYER_LEVEL_KEY)] = std::to_string(inclusive(1, 9));
+    data[std::string(StoredKeys::PLAYER_DICE_KEY)] = std::to_string(inclusive(0, 5));
+    data[std::string(StoredKeys::PLAYER_PAWN_KEY)] = std::to_string(inclusive(0, 4));
+    data[std::string(StoredKeys::GAMES_PLAYED_KEY)] = std::to_string(inclusive(500, 999));
+    data[std::string(StoredKeys::TWO_PLAYER_WINS_KEY)] = std::to_string(inclusive(1, 249));
+    data[std::string(StoredKeys::FOUR_PLAYER_WINS_KEY)] = std::to_string(inclusive(1, 249));
+    data[std::string(StoredKeys::TOTAL_EARNINGS_KEY)] =
+        std::to_string(100 * inclusive(10000, 49999));
+    data[std::string(StoredKeys::COINS_KEY)] = std::to_string(100 * inclusive(1, 9999));
     return data;
 }
 
@@ -49,8 +59,8 @@ std::string generateBotMoves(RandomSource& random, float playerTime) {
         if (i) script += ',';
         const float delay = random.RangeFloat(range.low, range.high);
         // to_chars is locale-independent: "." on every device.
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, delay,
-                                       std::chars_format::general, 7);
+        auto [end, ec] =
+            std::to_chars(buffer, buffer + sizeof buffer, delay, std::chars_format::general, 7);
         script.append(buffer, ec == std::errc() ? end : buffer);
     }
     return script;
@@ -63,16 +73,16 @@ bool ParseList(std::string_view text, std::vector<T>& out, const char* what, std
     std::size_t pos = 0;
     while (true) {
         const std::size_t comma = text.find(',', pos);
-        const std::string_view piece =
-            text.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+        const std::string_view piece = text.substr(
+            pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
         T value{};
         auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
         bool ok = ec == std::errc() && end == piece.data() + piece.size() && !piece.empty();
         if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(value) && value >= 0;
         if (!ok) {
             if (error)
-                *error = std::string(what) + " " + std::to_string(out.size() + 1) + " is not a number: \"" +
-                         std::string(piece) + "\"";
+                *error = std::string(what) + " " + std::to_string(out.size() + 1) +
+                         " is not a number: \"" + std::string(piece) + "\"";
             return false;
         }
         out.push_back(value);

@@ -5,6 +5,7 @@
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/Events.h"
 #include "game/online/setup/OfflineMatchSetup.h"
+#include "game/account/StoredKeys.h"
 
 namespace ludo {
 
@@ -79,7 +80,7 @@ void MainMenu::UpdateUI() {
     }
     if (mRemoveAds) {
         mRemoveAds->SetActive(state.IsConnected());
-        if (state.PlayerData.GetKeyValue("REMOVE_ADS") == "TRUE") mRemoveAds->SetActive(false);
+        if (state.PlayerData.GetKeyValue(StoredKeys::REMOVE_ADS_KEY) == "TRUE") mRemoveAds->SetActive(false);
     }
     UpdatePlayerInfo();
 }

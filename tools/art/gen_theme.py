@@ -1,4 +1,4 @@
-"""Writes assets/art/theme.json from the palette (colours) and the chosen font files."""
+"""Writes assets/art/theme.json from the palette (colours) and the chosen fonts."""
 import json
 import os
 
@@ -6,16 +6,16 @@ from svg import ART
 from palette import COLORS
 
 FONTS = {
-    'display': '/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf',
-    'displayHeavy': '/usr/share/fonts/opentype/league-spartan/LeagueSpartan-ExtraBold.otf',
-    'text': '/usr/share/fonts/truetype/lato/Lato-Regular.ttf',
-    'textBold': '/usr/share/fonts/truetype/lato/Lato-Bold.ttf',
-    'textBlack': '/usr/share/fonts/truetype/lato/Lato-Black.ttf',
+    'display': 'League Spartan:bold',
+    'displayHeavy': 'League Spartan:extrabold',
+    'text': 'Lato:regular',
+    'textBold': 'Lato:bold',
+    'textBlack': 'Lato:black',
 }
 
 def main():
     theme = {
-        'comment': 'Palette and fonts of the game. Colours are #rrggbb; fonts are absolute paths from the Debian packages '
+        'comment': 'Palette and fonts of the game. Colours are #rrggbb; fonts are fontconfig patterns, from the Debian packages '
                    'fonts-league-spartan (display) and fonts-lato (text).',
         'colors': COLORS,
         'fonts': FONTS,

@@ -4,6 +4,7 @@
 
 #include "engine/core/Components.h"
 #include "game/core/ui/UiSound.h"
+#include "game/account/StoredKeys.h"
 
 namespace ludo {
 
@@ -12,7 +13,7 @@ namespace ludo {
 class SoundsController : public engine::Component, public UiSoundPlayer {
 public:
     static SoundsController* m_Instance;
-    static constexpr const char* kVolumeKey = "SOUND_VOLUME";
+    static constexpr std::string_view kVolumeKey = StoredKeys::SOUND_VOLUME_KEY;
 
     engine::SoundSource* loopAudioSource = nullptr;
     engine::SoundSource* uiSource = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "game/core/startup/StartupHooks.h"
 #include "game/core/ui/Events.h"
+#include "game/account/StoredKeys.h"
 
 namespace ludo {
 
@@ -13,7 +14,7 @@ void ExitPopup::OnStartShowing() {
     auto& hooks = StartupHooks::Get();
     auto markOffline = [] {
         auto& h = StartupHooks::Get();
-        if (h.callServerFunction) h.callServerFunction("SendOfflineStatusToAllFriends", {{"PLAYER_ONLINE", "FALSE"}});
+        if (h.callServerFunction) h.callServerFunction("SendOfflineStatusToAllFriends", {{std::string(StoredKeys::PLAYER_ONLINE_KEY), "FALSE"}});
     };
     if (hooks.updateLiveUserData)
         hooks.updateLiveUserData(markOffline);

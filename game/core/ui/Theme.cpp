@@ -27,16 +27,12 @@ bool ParseHex(std::string_view s, engine::Color& out) {
     return true;
 }
 
-std::string FontOr(const std::string& path, const char* fallback) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::exists(path, ec) ? path : fallback;
-}
+std::string FontOr(const std::string& name, const std::string& fallback) { return name.empty() ? fallback : name; }
 }  // namespace
 
 Theme::Theme()
-    : display_("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"),
-      text_("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-      bold_("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf") {
+    // Font names are fontconfig patterns; the painter finds the files.
+    : display_("DejaVu Sans:bold"), text_("DejaVu Sans"), bold_("DejaVu Sans:bold") {
     for (auto [name, rgb] : std::initializer_list<std::pair<const char*, std::uint32_t>>{
              {"bgDeep", 0x120c35}, {"bgMid", 0x241a66}, {"bgLight", 0x3d2c9e}, {"accent", 0xffc83d},
              {"textLight", 0xffffff}, {"textMuted", 0xb8b0e8}, {"textDark", 0x2e2158}, {"popupBody", 0xf6f2ff},
@@ -72,9 +68,9 @@ bool Theme::Load(const std::filesystem::path& assetsRoot) {
             if (value.is_string() && ParseHex(value.get<std::string>(), col)) t->colors_[name] = col;
         }
     if (auto f = j.find("fonts"); f != j.end() && f->is_object()) {
-        t->display_ = FontOr(f->value("display", ""), t->display_.c_str());
-        t->text_ = FontOr(f->value("text", ""), t->text_.c_str());
-        t->bold_ = FontOr(f->value("textBold", ""), t->display_.c_str());
+        t->display_ = FontOr(f->value("display", ""), t->display_);
+        t->text_ = FontOr(f->value("text", ""), t->text_);
+        t->bold_ = FontOr(f->value("textBold", ""), t->display_);
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "game/match/screen/LudoGameController.h"
 #include "game/match/screen/MatchArt.h"
 #include "game/match/screen/PlayerController.h"
+#include "game/account/StoredKeys.h"
 
 namespace ludo {
 
@@ -50,7 +51,7 @@ void GameDiceController::EnableShot() {
         return;
     }
     GameManager& gm = GameManager::Instance();
-    if (engine().settings().GetInt("VIBRATION", 0) == 1) engine().platform().Vibrate();
+    if (engine().settings().GetInt(StoredKeys::VIBRATION_KEY, 0) == 1) engine().platform().Vibrate();
     if (mButton) mButton->interactable = gm.IsMyTurn;
     if (mHintPointer) {
         mHintPointer->SetActive(gm.IsMyTurn);

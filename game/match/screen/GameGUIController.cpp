@@ -17,6 +17,7 @@
 #include "game/match/screen/LudoPawnController.h"
 #include "game/match/screen/PlayerController.h"
 #include "game/match/screen/UpdatePlayerTimer.h"
+#include "game/account/StoredKeys.h"
 
 namespace ludo {
 
@@ -136,13 +137,13 @@ void GameGUIController::PrepareBoard() {
             Picture avatar = o && o->mAvatar ? *o->mAvatar : Picture{};
             Picture frame = o && o->mFrame ? *o->mFrame : Picture{};
             if (config && avatar.name.empty() && !avatar.texture)
-                avatar = config->RandomAvatar(o ? IntValue(o->data, "AVATAR_INDEX", 0) : 0);
+                avatar = config->RandomAvatar(o ? IntValue(o->data, StoredKeys::AVATAR_INDEX_KEY, 0) : 0);
             if (config && frame.name.empty() && !frame.texture)
-                frame = config->GetFrame(o ? IntValue(o->data, "AVATAR_FRAME_INDEX", 0) : 0);
+                frame = config->GetFrame(o ? IntValue(o->data, StoredKeys::AVATAR_FRAME_INDEX_KEY, 0) : 0);
             const UserData empty;
             const UserData& data = o ? o->data : empty;
-            seat->SetupPlayer(TextValue(data, "PLAYER_NAME", id), id, avatar, frame, IntValue(data, "PLAYER_LEVEL", 1),
-                              IntValue(data, "PLAYER_DICE", 0), IntValue(data, "PLAYER_PAWN", 0), seat->mColor);
+            seat->SetupPlayer(TextValue(data, StoredKeys::PLAYER_NAME_KEY, id), id, avatar, frame, IntValue(data, StoredKeys::PLAYER_LEVEL_KEY, 1),
+                              IntValue(data, StoredKeys::PLAYER_DICE_KEY, 0), IntValue(data, StoredKeys::PLAYER_PAWN_KEY, 0), seat->mColor);
         }
         rules->pos.seats[static_cast<std::size_t>(s)].isComputer = seat->IsBot;
         gm.mActivePlayers.push_back(seat);

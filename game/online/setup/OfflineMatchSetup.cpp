@@ -8,6 +8,7 @@
 #include "game/core/config/Config.h"
 #include "game/core/state/GameManager.h"
 #include "game/match/Bots.h"
+#include "game/account/StoredKeys.h"
 
 namespace ludo {
 
@@ -33,12 +34,12 @@ void OfflineMatchSetup::Apply(GameManager& state, const Config& config, GameMode
         Opponent bot;
         bot.mId = match::BotId(n);
         for (auto& [key, value] : match::CreateFakeData(random, avatars, frames)) bot.data[key].Value = value;
-        auto index = [&bot](const char* key) {
+        auto index = [&bot](std::string_view key) {
             auto it = bot.data.find(key);
             return it == bot.data.end() ? 0 : ParseDecimalInt(it->second.Value).value_or(0);
         };
-        bot.mAvatar = config.RandomAvatar(index("AVATAR_INDEX"));
-        bot.mFrame = config.GetFrame(index("AVATAR_FRAME_INDEX"));
+        bot.mAvatar = config.RandomAvatar(index(StoredKeys::AVATAR_INDEX_KEY));
+        bot.mFrame = config.GetFrame(index(StoredKeys::AVATAR_FRAME_INDEX_KEY));
         state.mOpponents.push_back(std::move(bot));
     }
 }

@@ -273,9 +273,8 @@ TEST_F(ConfigTest, ModeNamesAndHints) {
     };
     for (const Case& c : {Case{0, "Classic", "score 4 pucks"}, Case{1, "Quick", "score 2 pucks"},
                           Case{2, "Master", "score 4 pucks"}, Case{3, "", ""}, Case{-1, "", ""}}) {
-        GameManager::Instance().Mode = static_cast<GameMode>(c.mode);
-        EXPECT_EQ(Shipped().Mode(), c.name) << c.mode;
-        EXPECT_EQ(Shipped().ModeHints(), c.hint) << c.mode;
+        EXPECT_EQ(Config::Mode(static_cast<GameMode>(c.mode)), c.name) << c.mode;
+        EXPECT_EQ(Config::ModeHints(static_cast<GameMode>(c.mode)), c.hint) << c.mode;
     }
 }
 

@@ -53,9 +53,6 @@ void Config::KeepInAppItemsOf(bool appleStore) {
 std::string_view Config::Mode(GameMode mode) {
     return ToString(mode);
 }
-std::string_view Config::Mode() const {
-    return Mode(GameManager::Instance().Mode);
-}
 
 std::string_view Config::ModeHints(GameMode mode) {
     switch (mode) {
@@ -66,9 +63,6 @@ std::string_view Config::ModeHints(GameMode mode) {
             return "score 2 pucks";
     }
     return {};
-}
-std::string_view Config::ModeHints() const {
-    return ModeHints(GameManager::Instance().Mode);
 }
 
 namespace {

@@ -173,11 +173,9 @@ public:
     // Keeps only the products of one store (the purchase service calls it once at start-up).
     void KeepInAppItemsOf(bool appleStore);
 
-    // "Classic", "Quick" or "Master" for the current GameManager::Mode; "" for any other value.
-    std::string_view Mode() const;
+    // "Classic", "Quick" or "Master"; "" for any other value.
     static std::string_view Mode(GameMode mode);
     // The rule's hint shown on bet cards ("score 4 pucks"); "" for an unknown mode.
-    std::string_view ModeHints() const;
     static std::string_view ModeHints(GameMode mode);
 
     // The computer avatar at index; the first one for an index outside the list (the index comes

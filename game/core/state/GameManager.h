@@ -26,6 +26,9 @@ class PlayerController;  // a seat of the match screen
 
 class GameManager {
 public:
+    // The app's one state is Instance(); a test or tool may hold states of its own and hand them
+    // to the screens it builds.
+    GameManager() = default;
     static GameManager& Instance();
 
     // Replaces the state by a freshly constructed one: every field back to its default.
@@ -86,7 +89,6 @@ public:
     bool gameSceneStarted = false;
 
 private:
-    GameManager() = default;
     GameManager(GameManager&&) = default;
     GameManager& operator=(GameManager&&) = default;
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/core/config/Config.h"
-#include "game/core/config/StaticDataController.h"
+#include "game/core/config/Config.h"
 #include "game/core/state/GameManager.h"
 #include "game/match/Dice.h"
 #include "game/match/TurnRules.h"
@@ -23,16 +23,16 @@ std::string SideFile(const Picture& p) { return match_art::PictureFile(p); }
 void GameDiceController::PrepareDice(PlayerController* seat) {
     mPlayerId = seat->mId;
     mSides.clear();
-    if (auto* data = StaticDataController::Instance(); data && data->mConfig) {
-        for (const Dice& d : data->mConfig->customDices)
+    if (const Config* config = match_->config.get()) {
+        for (const Dice& d : config->customDices)
             if (d.id == seat->mDiceId) mSides = d.mSides;
-        if (mSides.empty() && !data->mConfig->customDices.empty()) mSides = data->mConfig->customDices.front().mSides;
+        if (mSides.empty() && !config->customDices.empty()) mSides = config->customDices.front().mSides;
     }
     if (mBackground) {
         mBackground->sprite = match_art::DiceBackground(seat->mColor);
         mBackground->color = {};
     }
-    if (seat->mId == GameGUIController::Instance()->myId) isMyDice = true;
+    if (seat->mId == match_->gui->myId) isMyDice = true;
     if (mDiceValue && !mSides.empty()) mDiceValue->sprite = SideFile(mSides.front().mValueSprite);
     if (mDiceValue) mDiceValue->node()->SetActive(true);
     if (mDiceAnim) mDiceAnim->node()->SetActive(false);
@@ -43,14 +43,14 @@ void GameDiceController::PrepareDice(PlayerController* seat) {
 
 void GameDiceController::EnableShot() {
     DisableDiceShadow();
-    auto* rules = LudoGameController::Instance();
+    auto* rules = match_->rules;
     PlayerController* seat = rules ? rules->SeatInTurn() : nullptr;
     if (seat && seat->IsBot) {
         if (mButton) mButton->interactable = false;
         rules->BotTurn(false);
         return;
     }
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = *match_->state;
     if (engine().settings().GetInt(StoredKeys::VIBRATION_KEY, 0) == 1) engine().platform().Vibrate();
     if (mButton) mButton->interactable = gm.IsMyTurn;
     if (mHintPointer) {
@@ -61,7 +61,7 @@ void GameDiceController::EnableShot() {
                        ->SetLoops(-1, engine::LoopType::Yoyo);
         }
     }
-    if (auto* gui = GameGUIController::Instance()) gui->PlaySound(gui->myTurnAudioClip);
+    if (auto* gui = match_->gui) gui->PlaySound(gui->myTurnAudioClip);
 }
 
 void GameDiceController::DisableShot() {
@@ -85,10 +85,10 @@ const DiceSide* GameDiceController::SideFor(int value) const {
 }
 
 void GameDiceController::RollDice() {
-    auto* rules = LudoGameController::Instance();
+    auto* rules = match_->rules;
     if (!rules || rolling) return;
     match::BeginRoll(rules->turn);
-    if (auto* gui = GameGUIController::Instance()) gui->PauseTimers();
+    if (auto* gui = match_->gui) gui->PauseTimers();
     if (mButton) mButton->interactable = false;
     const int sides = mSides.empty() ? 6 : static_cast<int>(mSides.size());
     BeginAnimation(match::RollDiceValue(*rules->random, sides));
@@ -110,7 +110,7 @@ void GameDiceController::BeginAnimation(int value) {
 }
 
 engine::Task GameDiceController::RollTask() {
-    if (auto* gui = GameGUIController::Instance()) gui->PlaySound(match_art::kDiceRollSound);
+    if (auto* gui = match_->gui) gui->PlaySound(match_art::kDiceRollSound);
     engine::Node* anim = mDiceAnim ? mDiceAnim->node() : nullptr;
     const int frames = mSides.empty() ? 6 : static_cast<int>(mSides.size());
     if (anim) anim->localScale = {1.2f, 1.2f, 1};
@@ -139,9 +139,9 @@ void GameDiceController::SetDiceValue() {
         mDiceValue->node()->SetActive(true);
     }
     if (mDiceAnim) mDiceAnim->node()->SetActive(false);
-    auto* rules = LudoGameController::Instance();
+    auto* rules = match_->rules;
     PlayerController* seat = rules ? rules->SeatInTurn() : nullptr;
-    if (rules && (GameManager::Instance().IsMyTurn || (seat && seat->IsBot))) rules->HighlightPawnsToMove(mSteps);
+    if (rules && (match_->state->IsMyTurn || (seat && seat->IsBot))) rules->HighlightPawnsToMove(mSteps);
 }
 
 }  // namespace ludo

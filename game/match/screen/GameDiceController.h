@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Components.h"
 #include "engine/core/Tween.h"
 #include "game/account/Skins.h"
+#include "game/match/screen/MatchContext.h"
 
 namespace ludo {
 
@@ -15,6 +17,8 @@ class PlayerController;
 // and the hand-over of the number to the rules controller.
 class GameDiceController : public engine::Component {
 public:
+    explicit GameDiceController(std::shared_ptr<MatchContext> match) : match_(std::move(match)) {}
+
     engine::Image* mBackground = nullptr;
     engine::Node* mHintPointer = nullptr;
     engine::Image* mDiceValue = nullptr;
@@ -48,6 +52,7 @@ private:
     engine::Task RollTask();
     const DiceSide* SideFor(int value) const;
     engine::TweenPtr bob_;
+    std::shared_ptr<MatchContext> match_;
 };
 
 }  // namespace ludo

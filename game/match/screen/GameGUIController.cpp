@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/core/config/Config.h"
 #include "game/core/sound/SoundsController.h"
-#include "game/core/config/StaticDataController.h"
+#include "game/core/config/Config.h"
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/Events.h"
 #include "game/match/Board.h"
@@ -59,7 +59,7 @@ void GameGUIController::Awake() { instance_ = this; }
 
 void GameGUIController::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = *match_->state;
     gm.mActivePlayers.clear();
     gm.mCurrentPlayer = nullptr;
     gm.IsMyTurn = false;
@@ -79,8 +79,8 @@ void GameGUIController::PlaySound(const std::string& clip) {
 }
 
 void GameGUIController::OnEnable() {
-    GameManager& gm = GameManager::Instance();
-    if (auto* data = StaticDataController::Instance()) mConfig = data->mConfig;
+    GameManager& gm = *match_->state;
+    mConfig = match_->config;
     // The local seat's id: the backend id once the login issue provides one; offline "Player_1".
     myId = kLocalOfflineId;
     mAutoPlay.Reset();
@@ -92,7 +92,7 @@ void GameGUIController::OnEnable() {
 }
 
 void GameGUIController::PrepareBoard() {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = *match_->state;
     const int boardTurn = rules->random->Range(0, match::kSeatCount);
     rules->layout.SetBoardTurn(boardTurn);
     if (ludoBoard) ludoBoard->localEulerAngles.z = static_cast<float>(match::BoardTurnDegrees(boardTurn));
@@ -186,7 +186,7 @@ void GameGUIController::SetCurrentPlayerIndex(const std::string& id) {
     if (seat < 0) return;
     rules->pos.currentSeat = seat;
     currentPlayerIndex = id;
-    GameManager::Instance().mCurrentPlayer = mPlayers[static_cast<std::size_t>(seat)];
+    match_->state->mCurrentPlayer = mPlayers[static_cast<std::size_t>(seat)];
 }
 
 engine::Task GameGUIController::StartAnimation() {
@@ -222,7 +222,7 @@ engine::Task GameGUIController::StartAnimation() {
 }
 
 engine::Task GameGUIController::WaitForPlayersToStart() {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = *match_->state;
     // Every seat of an offline match is on this device and ready at once.
     while (!gm.OfflineMode && gm.ReadyPlayersCount < requiredToStart) {
         co_await engine::WaitSeconds(0.1);
@@ -232,7 +232,7 @@ engine::Task GameGUIController::WaitForPlayersToStart() {
 
 void GameGUIController::SetTurn() {
     if (IsGameFinished) return;
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = *match_->state;
     ++turnSerial;
     for (PlayerController* seat : gm.mActivePlayers) {
         seat->mDice->DisableShot();
@@ -271,7 +271,7 @@ void GameGUIController::UpdateStatus() {
 }
 
 void GameGUIController::StartTimer() {
-    for (PlayerController* seat : GameManager::Instance().mActivePlayers) {
+    for (PlayerController* seat : match_->state->mActivePlayers) {
         if (!seat->mTimer) continue;
         const bool inTurn = seat->mId == currentPlayerIndex;
         // A ring that shows again starts fresh, also for a seat that plays twice in a row.
@@ -283,7 +283,7 @@ void GameGUIController::StartTimer() {
 void GameGUIController::PauseTimers() {
     PlayerController* seat = mPlayers[static_cast<std::size_t>(rules->pos.currentSeat)];
     if (UpdatePlayerTimer* t = seat->timer(); t && seat->mTimer->activeSelf()) t->Pause();
-    else GameManager::Instance().StopTimer = true;
+    else match_->state->StopTimer = true;
 }
 
 void GameGUIController::RestartTimer(match::TimerAction action) {
@@ -292,7 +292,7 @@ void GameGUIController::RestartTimer(match::TimerAction action) {
 }
 
 void GameGUIController::StopTimers() {
-    for (PlayerController* seat : GameManager::Instance().mActivePlayers)
+    for (PlayerController* seat : match_->state->mActivePlayers)
         if (seat->mTimer) seat->mTimer->SetActive(false);
 }
 
@@ -350,7 +350,7 @@ void GameGUIController::FinishedGame() {
 
 void GameGUIController::StopAndFinishGame() {
     StopTimers();
-    for (PlayerController* seat : GameManager::Instance().mActivePlayers) seat->mDice->DisableShot();
+    for (PlayerController* seat : match_->state->mActivePlayers) seat->mDice->DisableShot();
     rules->Unhighlight();
     StartCoroutine(ShowGameFinishWindow());
 }
@@ -359,7 +359,7 @@ engine::Task GameGUIController::ShowGameFinishWindow() {
     if (finishWindowStarted_) co_return;
     finishWindowStarted_ = true;
     IsGameFinished = true;
-    GameManager::Instance().IsMyTurn = false;
+    match_->state->IsMyTurn = false;
     UpdateStatus();
     co_await engine::WaitSeconds(1.5);
     const auto& order = flow->playersFinished();
@@ -421,7 +421,7 @@ void GameGUIController::OnLeave() {
 void GameGUIController::LeaveNow() { LeaveAction(); }
 
 void GameGUIController::LeaveAction() {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = *match_->state;
     for (PlayerController* seat : gm.mActivePlayers) seat->mDice->DisableShot();
     PauseTimers();
     StopTimers();

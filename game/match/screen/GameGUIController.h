@@ -9,6 +9,7 @@
 #include "game/core/ui/PlayTween.h"
 #include "game/match/MatchFlow.h"
 #include "game/match/SeatClock.h"
+#include "game/match/screen/MatchContext.h"
 
 namespace ludo {
 
@@ -21,6 +22,8 @@ class LudoGameController;
 // ends the match, and carries the screen's buttons.
 class GameGUIController : public engine::Component {
 public:
+    explicit GameGUIController(std::shared_ptr<MatchContext> match) : match_(std::move(match)) {}
+
     static GameGUIController* Instance() { return instance_; }
 
     // Scene references.
@@ -117,6 +120,7 @@ private:
     static inline GameGUIController* instance_ = nullptr;
     bool finishWindowStarted_ = false;
     bool pointerWasHeld_ = false;
+    std::shared_ptr<MatchContext> match_;
 };
 
 }  // namespace ludo

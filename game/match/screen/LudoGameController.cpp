@@ -21,27 +21,27 @@ constexpr float kFallbackBotDelay = 1.3f;  // only when a match was started with
 
 void LudoGameController::Awake() {
     instance_ = this;
-    GameManager::Instance().miniGame = this;
+    match_->state->miniGame = this;
 }
 
 void LudoGameController::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
-    if (GameManager::Instance().miniGame == this) GameManager::Instance().miniGame = nullptr;
+    if (match_->state->miniGame == this) match_->state->miniGame = nullptr;
 }
 
 PlayerController* LudoGameController::SeatInTurn() const {
-    auto* gui = GameGUIController::Instance();
+    auto* gui = match_->gui;
     return gui ? gui->mPlayers[static_cast<std::size_t>(pos.currentSeat)] : nullptr;
 }
 
 LudoPawnController* LudoGameController::Pawn(match::PawnId id) const {
-    auto* gui = GameGUIController::Instance();
+    auto* gui = match_->gui;
     if (!gui || id == match::kNoPawn) return nullptr;
     return gui->mPlayers[static_cast<std::size_t>(match::SeatOf(id))]->mPawns[static_cast<std::size_t>(match::IndexOf(id))];
 }
 
 void LudoGameController::HighlightPawnsToMove(int steps) {
-    auto* gui = GameGUIController::Instance();
+    auto* gui = match_->gui;
     gui->RestartTimer(match::TimerAction::AutoMove);
     const match::HighlightDecision d = match::HighlightPawnsToMove(pos, turn, steps);
     PlayerController* seat = SeatInTurn();
@@ -66,7 +66,7 @@ void LudoGameController::HighlightPawnsToMove(int steps) {
 
 void LudoGameController::setMyTurn() {
     match::BeginTurn(turn);
-    GameManager::Instance().DiceShot = false;
+    match_->state->DiceShot = false;
     if (PlayerController* seat = SeatInTurn()) seat->mDice->EnableShot();
 }
 
@@ -77,7 +77,7 @@ void LudoGameController::setOpponentTurn() {
 
 void LudoGameController::BotTurn(bool first) {
     if (first) match::BeginTurn(turn);
-    const auto& delays = GameManager::Instance().botDelays;
+    const auto& delays = match_->state->botDelays;
     const float delay = delays.empty() ? kFallbackBotDelay : match::NextBotDelay(turn, delays);
     StartCoroutine(RollDiceWithDelay(delay));
 }
@@ -86,14 +86,14 @@ void LudoGameController::CheckShot() { engine::Log::Error("CheckShot is not impl
 
 engine::Task LudoGameController::RollDiceWithDelay(float delay) {
     co_await engine::WaitSeconds(delay);
-    auto* gui = GameGUIController::Instance();
+    auto* gui = match_->gui;
     if (gui && gui->IsGameFinished) co_return;
     if (PlayerController* seat = SeatInTurn()) seat->mDice->RollDice();
 }
 
 engine::Task LudoGameController::MovePawn(LudoPawnController* pawn, bool delay) {
     if (delay) {
-        const auto& delays = GameManager::Instance().botDelays;
+        const auto& delays = match_->state->botDelays;
         co_await engine::WaitSeconds(delays.empty() ? kFallbackBotDelay : match::NextBotDelay(turn, delays));
     }
     pawn->MakeMovePC();
@@ -108,7 +108,7 @@ engine::Task LudoGameController::MovePawnWithDelay() {
     if (moveSerial != movesBefore) co_return;
     const match::PawnId p = match::AutoMovePawn(pos, turn);
     if (p == match::kNoPawn) {
-        GameGUIController::Instance()->PauseTimers();
+        match_->gui->PauseTimers();
         StartCoroutine(SendFinishTurnWithDelay(1.0f));
         co_return;
     }
@@ -116,7 +116,7 @@ engine::Task LudoGameController::MovePawnWithDelay() {
 }
 
 engine::Task LudoGameController::SendFinishTurnWithDelay(float delay) {
-    auto* gui = GameGUIController::Instance();
+    auto* gui = match_->gui;
     const unsigned turnAtStart = gui ? gui->turnSerial : 0;
     co_await engine::WaitSeconds(delay);
     // Only the turn that asked for it ends.
@@ -124,14 +124,14 @@ engine::Task LudoGameController::SendFinishTurnWithDelay(float delay) {
 }
 
 void LudoGameController::Unhighlight() {
-    auto* gui = GameGUIController::Instance();
+    auto* gui = match_->gui;
     for (PlayerController* seat : gui->mPlayers)
         if (seat && !seat->mId.empty())
             for (LudoPawnController* p : seat->mPawns) p->Highlight(false);
 }
 
 void LudoGameController::OnMoveFinished(match::PawnId pawn, bool decidesHere) {
-    auto* gui = GameGUIController::Instance();
+    auto* gui = match_->gui;
     const match::MoveEnd end = match::MoveFinished(pos, turn, pawn, decidesHere);
     for (int i = 0; i < end.capturedCount; ++i) Pawn(end.captured[static_cast<std::size_t>(i)])->GoToInitPosition();
     PlayerController* seat = SeatInTurn();

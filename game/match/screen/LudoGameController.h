@@ -11,6 +11,7 @@
 #include "game/match/TurnRules.h"
 #include "game/match/TurnState.h"
 #include "game/match/screen/BoardLayout.h"
+#include "game/match/screen/MatchContext.h"
 
 namespace ludo {
 
@@ -22,6 +23,8 @@ class PlayerController;
 // the match's script, automatic moves, the one-second turn end.
 class LudoGameController : public engine::Component, public IMiniGame {
 public:
+    explicit LudoGameController(std::shared_ptr<MatchContext> match) : match_(std::move(match)) {}
+
     static LudoGameController* Instance() { return instance_; }
 
     match::Position pos;
@@ -61,6 +64,7 @@ private:
     engine::Task MovePawnWithDelay();
     engine::Task SendFinishTurnWithDelay(float delay);
     static inline LudoGameController* instance_ = nullptr;
+    std::shared_ptr<MatchContext> match_;
 };
 
 }  // namespace ludo

@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/core/config/Config.h"
-#include "game/core/config/StaticDataController.h"
+#include "game/core/config/Config.h"
 #include "game/core/state/GameManager.h"
 #include "game/match/screen/GameGUIController.h"
 #include "game/match/screen/LudoGameController.h"
@@ -22,15 +22,15 @@ constexpr float kLift = 1.2f;  // a travelling pawn is drawn larger, above the o
 void LudoPawnController::PreparePawn(PlayerController* owner) {
     seat = owner;
     id = match::MakePawn(owner->seatIndex, index);
-    if (auto* data = StaticDataController::Instance(); data && data->mConfig && pawnSprite) {
-        const auto& pawns = data->mConfig->customPawns;
+    if (const Config* config = match_->config.get(); config && pawnSprite) {
+        const auto& pawns = config->customPawns;
         auto skin = std::find_if(pawns.begin(), pawns.end(), [&](const Pawn& p) { return p.id == owner->mPawnId; });
         if (skin == pawns.end()) skin = pawns.begin();
         if (skin != pawns.end())
             if (const Picture* pic = skin->getSprite(match_art::ColorNamesIndex(owner->mColor)))
                 pawnSprite->sprite = match_art::PictureFile(*pic);
     }
-    auto* rules = LudoGameController::Instance();
+    auto* rules = match_->rules;
     initPosition = rules->layout.YardSpot(owner->mColor, index);
     initScale = {1, 1, 1};
     moving = false;
@@ -43,7 +43,7 @@ void LudoPawnController::PreparePawn(PlayerController* owner) {
 }
 
 void LudoPawnController::Highlight(bool active) {
-    auto* rules = LudoGameController::Instance();
+    auto* rules = match_->rules;
     PlayerController* inTurn = rules ? rules->SeatInTurn() : nullptr;
     const bool person = inTurn && !inTurn->IsBot;
     const bool show = person && active;
@@ -58,21 +58,21 @@ void LudoPawnController::Highlight(bool active) {
 }
 
 void LudoPawnController::MakeMove() {
-    GameManager::Instance().DiceShot = true;
+    match_->state->DiceShot = true;
     myTurn = true;
-    if (auto* gui = GameGUIController::Instance()) gui->PauseTimers();
-    LudoGameController::Instance()->Unhighlight();
+    if (auto* gui = match_->gui) gui->PauseTimers();
+    match_->rules->Unhighlight();
     StartMove();
 }
 
 void LudoPawnController::MakeMovePC() {
     myTurn = false;
-    if (auto* gui = GameGUIController::Instance()) gui->PauseTimers();
+    if (auto* gui = match_->gui) gui->PauseTimers();
     StartMove();
 }
 
 void LudoPawnController::StartMove() {
-    auto* rules = LudoGameController::Instance();
+    auto* rules = match_->rules;
     rules->movedThisTurn = true;
     ++rules->moveSerial;
     const match::MoveStart move = match::BeginMove(rules->pos, rules->turn, id);
@@ -81,8 +81,8 @@ void LudoPawnController::StartMove() {
 }
 
 engine::Task LudoPawnController::Travel(match::MoveStart move) {
-    auto* rules = LudoGameController::Instance();
-    auto* gui = GameGUIController::Instance();
+    auto* rules = match_->rules;
+    auto* gui = match_->gui;
     LudoPawnController* partner = move.partner != match::kNoPawn ? rules->Pawn(move.partner) : nullptr;
     std::array<LudoPawnController*, 2> travellers{partner, this};
     for (LudoPawnController* p : travellers) {
@@ -125,7 +125,7 @@ void LudoPawnController::Finish(match::PawnId pawn) {
         resetsStarted_ = true;
         StartCoroutine(ScaleResets());
     }
-    LudoGameController::Instance()->OnMoveFinished(pawn, true);
+    match_->rules->OnMoveFinished(pawn, true);
 }
 
 engine::Task LudoPawnController::ScaleResets() {
@@ -137,7 +137,7 @@ engine::Task LudoPawnController::ScaleResets() {
 }
 
 void LudoPawnController::GoToInitPosition() {
-    if (auto* gui = GameGUIController::Instance()) gui->PlaySound(match_art::kPawnCaptureSound);
+    if (auto* gui = match_->gui) gui->PlaySound(match_art::kPawnCaptureSound);
     node()->BringToFront();
     StartCoroutine(FlyBack(node()->anchoredPosition));
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Components.h"
 #include "engine/core/Tween.h"
 #include "game/match/PawnRules.h"
 #include "game/match/Position.h"
+#include "game/match/screen/MatchContext.h"
 
 namespace ludo {
 
@@ -13,6 +16,8 @@ class PlayerController;
 // decided (steps at singlePathSpeed a square, yard flights at MoveToStartPositionSpeed).
 class LudoPawnController : public engine::Component {
 public:
+    explicit LudoPawnController(std::shared_ptr<MatchContext> match) : match_(std::move(match)) {}
+
     // Scene references.
     engine::Image* pawnSprite = nullptr;
     engine::Node* highlight = nullptr;
@@ -53,6 +58,7 @@ private:
     void Finish(match::PawnId pawn);
     engine::TweenPtr pulse_;
     bool resetsStarted_ = false;
+    std::shared_ptr<MatchContext> match_;
 };
 
 }  // namespace ludo

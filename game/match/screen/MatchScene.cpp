@@ -3,7 +3,9 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "game/core/config/StaticDataController.h"
 #include "game/core/startup/Loading.h"
+#include "game/core/state/GameManager.h"
 #include "game/core/startup/StartupScene.h"
 #include "game/core/sound/SoundsController.h"
 #include "game/core/ui/CanvasManager.h"
@@ -50,9 +52,9 @@ engine::Button* RoundButton(Node* parent, const char* name, const char* icon, Ve
     return b;
 }
 
-GameDiceController* BuildDice(Node* parent, Vec2 pos, bool hintBelow) {
+GameDiceController* BuildDice(const std::shared_ptr<MatchContext>& match, Node* parent, Vec2 pos, bool hintBelow) {
     Node* n = parent->AddChild("Dice")->SetRect(pos, {150, 150});
-    auto* dice = n->AddComponent<GameDiceController>();
+    auto* dice = n->AddComponent<GameDiceController>(match);
     dice->mBackground = AddImage(n, "Background", match_art::DiceBackground(match::Colour::Red), {0, 0}, {150, 150});
     dice->mBackground->raycastTarget = true;
     dice->mDiceValue = AddImage(n, "Value", "", {0, 4}, {120, 120});
@@ -65,15 +67,15 @@ GameDiceController* BuildDice(Node* parent, Vec2 pos, bool hintBelow) {
     dice->mHintPointer = hint;
     dice->mButton = n->AddComponent<engine::Button>();
     dice->mButton->pressedScale = 0.92f;
-    dice->mButton->AddListener([dice] {
-        if (auto* gui = GameGUIController::Instance()) gui->CheckForAutoPlay(false);
+    dice->mButton->AddListener([dice, gui = match->gui] {
+        gui->CheckForAutoPlay(false);
         dice->RollDice();
     });
     dice->mAudioSource = n->AddComponent<engine::SoundSource>();
     return dice;
 }
 
-PlayerController* BuildSeat(Node* canvas, Node* pawnLayer, int index) {
+PlayerController* BuildSeat(const std::shared_ptr<MatchContext>& match, Node* canvas, Node* pawnLayer, int index) {
     const Theme& theme = Theme::Current();
     const bool right = index == 1 || index == 2;
     const float side = right ? 1.0f : -1.0f;  // the avatar sits on the outer end of the plate
@@ -95,7 +97,7 @@ PlayerController* BuildSeat(Node* canvas, Node* pawnLayer, int index) {
     auto* ring = timer->AddComponent<engine::Image>(match_art::kTimerRing);
     ring->raycastTarget = false;
     ring->fillMethod = engine::FillMethod::Radial360;
-    auto* timerComp = timer->AddComponent<UpdatePlayerTimer>();
+    auto* timerComp = timer->AddComponent<UpdatePlayerTimer>(match);
     timerComp->mLoading = ring;
     timerComp->warning = timer->AddComponent<engine::SoundSource>();
     timerComp->warning->clip = match_art::kTimerWarningSound;
@@ -126,7 +128,7 @@ PlayerController* BuildSeat(Node* canvas, Node* pawnLayer, int index) {
 
     // The dice beside the plate, towards the middle of the screen.
     const float diceX = -side * (kPlateSize.x / 2 + 87);
-    seat->mDice = BuildDice(n, {diceX, 0}, index >= 2);
+    seat->mDice = BuildDice(match, n, {diceX, 0}, index >= 2);
 
     // The home lock and the pawns live on the board.
     Node* lock = AddImage(pawnLayer, "HomeLock" + std::to_string(index), match_art::kHomeLock, {0, 0}, {58, 58})->node();
@@ -135,12 +137,12 @@ PlayerController* BuildSeat(Node* canvas, Node* pawnLayer, int index) {
     return seat;
 }
 
-void BuildPawns(Node* pawnLayer, PlayerController* seat, float square) {
+void BuildPawns(const std::shared_ptr<MatchContext>& match, Node* pawnLayer, PlayerController* seat, float square) {
     for (int i = 0; i < match::kPawnsPerSeat; ++i) {
         Node* n = pawnLayer->AddChild("Pawn" + std::to_string(seat->seatIndex) + "_" + std::to_string(i))
                       ->SetRect({0, 0}, {square * 1.25f, square * 1.5625f});
         n->pivot = {0.5f, 0.075f};  // the foot: y points up, the art measures from the top
-        auto* pawn = n->AddComponent<LudoPawnController>();
+        auto* pawn = n->AddComponent<LudoPawnController>(match);
         pawn->index = i;
         Node* highlight = AddImage(n, "Highlight", match_art::kPawnHighlight, {0, 0}, {square * 1.6f, square * 1.6f})->node();
         highlight->anchorMin = highlight->anchorMax = {0.5f, 0.075f};
@@ -160,8 +162,8 @@ void BuildPawns(Node* pawnLayer, PlayerController* seat, float square) {
         pawn->atHomeEffect = burst;
         pawn->button = n->AddComponent<engine::Button>();
         pawn->button->interactable = false;
-        pawn->button->AddListener([pawn] {
-            if (auto* gui = GameGUIController::Instance()) gui->CheckForAutoPlay(false);
+        pawn->button->AddListener([pawn, gui = match->gui] {
+            gui->CheckForAutoPlay(false);
             pawn->MakeMove();
         });
         seat->mPawns[static_cast<std::size_t>(i)] = pawn;
@@ -229,8 +231,15 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     background->node()->Stretch();
     background->raycastTarget = true;
 
+    auto match = std::make_shared<MatchContext>();
+    match->state = options.state ? options.state : &GameManager::Instance();
+    match->config = options.config;
+    if (!match->config)
+        if (auto* holder = StaticDataController::Instance()) match->config = holder->mConfig;
+
     Node* rulesNode = canvas->AddChild("Rules");
-    auto* rules = rulesNode->AddComponent<LudoGameController>();
+    auto* rules = rulesNode->AddComponent<LudoGameController>(match);
+    match->rules = rules;
     const std::uint64_t seed = options.seed ? options.seed : std::random_device{}() * 0x9E3779B97F4A7C15ull + 1;
     rules->random = std::make_shared<match::SeededRandom>(seed);
     std::string error;
@@ -246,7 +255,8 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     Node* pawnLayer = canvas->AddChild("Pawns")->SetRect({0, 0}, {kBoardSize, kBoardSize});
     rules->pawnLayer = pawnLayer;
 
-    auto* controller = gui->AddComponent<GameGUIController>();
+    auto* controller = gui->AddComponent<GameGUIController>(match);
+    match->gui = controller;
     controller->rules = rules;
     controller->ludoBoard = board;
     controller->mAudioSource = gui->AddComponent<engine::SoundSource>();
@@ -258,10 +268,10 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     controller->m_AudioClipIn = art::kPopupCloseSound;
 
     for (int i = 0; i < match::kSeatCount; ++i) {
-        PlayerController* seat = BuildSeat(canvas, pawnLayer, i);
+        PlayerController* seat = BuildSeat(match, canvas, pawnLayer, i);
         controller->mPlayers[static_cast<std::size_t>(i)] = seat;
     }
-    for (PlayerController* seat : controller->mPlayers) BuildPawns(pawnLayer, seat, rules->layout.squareSize());
+    for (PlayerController* seat : controller->mPlayers) BuildPawns(match, pawnLayer, seat, rules->layout.squareSize());
 
     // Top bar: menu, the match's title, info.
     RoundButton(canvas, "MenuButton", match_art::kIconMenu, {-452, 868})->AddListener([controller] { controller->ShowMenu(); });

@@ -2,14 +2,20 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "engine/core/Engine.h"
 
 namespace ludo {
 
+class Config;
+class GameManager;
+
 struct MatchSceneOptions {
     std::filesystem::path boardJson;  // empty: <assets>/data/board.json
     std::uint64_t seed = 0;           // every draw of a match comes from it; 0: a fresh seed per match
+    GameManager* state = nullptr;     // the central state the match plays; null: GameManager::Instance()
+    std::shared_ptr<const Config> config;  // null: the one StaticDataController holds
 };
 
 inline constexpr int kMatchSceneIndex = 2;

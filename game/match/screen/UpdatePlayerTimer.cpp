@@ -10,20 +10,10 @@
 
 namespace ludo {
 
-namespace {
-
-match::RandomSource& Random() {
-    static match::SeededRandom fallback(1);
-    auto* rules = LudoGameController::Instance();
-    return rules && rules->random ? *rules->random : fallback;
-}
-
-}  // namespace
-
-void UpdatePlayerTimer::Awake() { clock_ = std::make_unique<match::SeatClock>(GameManager::Instance().StopTimer); }
+void UpdatePlayerTimer::Awake() { clock_ = std::make_unique<match::SeatClock>(match_->state->StopTimer); }
 
 void UpdatePlayerTimer::OnEnable() {
-    clock_->Enable(Random());
+    clock_->Enable(*match_->rules->random);
     if (mLoading) mLoading->fillAmount = 1;
 }
 
@@ -34,7 +24,7 @@ void UpdatePlayerTimer::OnDisable() {
 }
 
 void UpdatePlayerTimer::RestartTimer(match::TimerAction action) {
-    clock_->Restart(action, Random());
+    clock_->Restart(action, *match_->rules->random);
     if (mLoading) mLoading->fillAmount = 1;
 }
 
@@ -44,9 +34,9 @@ void UpdatePlayerTimer::Pause() {
 }
 
 void UpdatePlayerTimer::Update() {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = *match_->state;
     playerTime = gm.PlayerTime;
-    GameGUIController* gui = GameGUIController::Instance();
+    GameGUIController* gui = match_->gui;
     const auto step = clock_->Update(static_cast<float>(engine().time().deltaTime), playerTime,
                                      gui && gui->mAutoPlayOn());
     if (mLoading) {
@@ -61,7 +51,7 @@ void UpdatePlayerTimer::Update() {
     if (!step.ranOut) return;
     if (warning) warning->Stop();
     if (!gm.IsMyTurn || !gui) return;  // another seat's ring runs out without effect here
-    auto* rules = LudoGameController::Instance();
+    auto* rules = match_->rules;
     switch (step.action) {
         case match::TimerAction::EndTurn: gui->SendFinishTurn(); break;
         case match::TimerAction::Roll:

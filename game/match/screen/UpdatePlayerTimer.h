@@ -4,6 +4,7 @@
 
 #include "engine/core/Components.h"
 #include "game/match/SeatClock.h"
+#include "game/match/screen/MatchContext.h"
 
 namespace ludo {
 
@@ -11,6 +12,8 @@ namespace ludo {
 // runs out (end the turn, roll, or move automatically).
 class UpdatePlayerTimer : public engine::Component {
 public:
+    explicit UpdatePlayerTimer(std::shared_ptr<MatchContext> match) : match_(std::move(match)) {}
+
     engine::Image* mLoading = nullptr;     // the ring, filled radially
     engine::SoundSource* warning = nullptr;  // the warning sound's source
     float playerTime = 10;
@@ -26,6 +29,7 @@ public:
 
 private:
     std::unique_ptr<match::SeatClock> clock_;
+    std::shared_ptr<MatchContext> match_;
 };
 
 }  // namespace ludo

@@ -68,23 +68,21 @@ int main(int argc, char** argv) {
     }
     engine::Engine& engine = app->engine();
 
-    engine::SqliteSettingsStore* settings = nullptr;
     if (!memoryStore) {
         std::filesystem::path dir = dataDir;
         if (dir.empty()) {
-            auto xdg = engine::UserDataDir("ludo", &error);
-            if (!xdg) {
-                std::fprintf(stderr, "ludo: %s\n", error.c_str());
+            auto xdg = engine::UserDataDir("ludo");
+            if (!xdg.ok()) {
+                std::fprintf(stderr, "ludo: %s\n", xdg.status().ToString().c_str());
                 return 2;
             }
             dir = *xdg;
         }
-        auto stores = engine::OpenUserStores(dir, &error);
-        if (!stores) {
-            std::fprintf(stderr, "ludo: cannot open the settings: %s\n", error.c_str());
+        auto stores = engine::OpenUserStores(dir);
+        if (!stores.ok()) {
+            std::fprintf(stderr, "ludo: cannot open the settings: %s\n", stores.status().ToString().c_str());
             return 2;
         }
-        settings = stores->settings.get();
         engine.SetSettings(std::move(stores->settings));
         // The secrets store is opened here so its file exists owner-only from the first start;
         // the login subsystem takes it over.
@@ -129,6 +127,10 @@ int main(int argc, char** argv) {
         app->Run();
     }
     if (reportMemory) std::printf("ludo: resident memory %.1f MB\n", static_cast<double>(ResidentKilobytes()) / 1024.0);
-    if (settings) settings->Save();
+    // The last save of the player's data: a failure must not pass unseen.
+    if (engine::Status saved = engine.settings().Save(); !saved.ok()) {
+        std::fprintf(stderr, "ludo: the settings could not be saved: %s\n", saved.ToString().c_str());
+        if (status == 0) status = 1;
+    }
     return status;
 }

@@ -152,6 +152,7 @@ void Engine::Step(double realDelta) {
     for (auto& [c, life] : live)
         if (!life.expired() && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
     platform_->Update();
+    settings_.Step();
     scheduler_.TickEndOfFrame(time_.frameCount);
     ProcessDestroyQueue();
     scenes_.ActivatePending();

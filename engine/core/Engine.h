@@ -15,6 +15,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Node.h"
 #include "engine/core/Platform.h"
+#include "engine/core/RetryingSettingsStore.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Task.h"
@@ -94,8 +95,9 @@ public:
     void SetAudio(std::unique_ptr<AudioDevice> audio) { audio_ = std::move(audio); }
     Platform& platform() { return *platform_; }
     void SetPlatform(std::unique_ptr<Platform> platform) { platform_ = std::move(platform); }
-    SettingsStore& settings() { return *settings_; }
-    void SetSettings(std::unique_ptr<SettingsStore> settings) { settings_ = std::move(settings); }
+    // The installed store behind the engine's retries of failed saves (see RetryingSettingsStore).
+    RetryingSettingsStore& settings() { return settings_; }
+    void SetSettings(std::unique_ptr<SettingsStore> settings) { settings_.Replace(std::move(settings)); }
 
     // Prefabricated parts by resource name ("Prefabs/Players/Cube3"): a builder fills a new node.
     void RegisterPrefab(std::string name, std::function<void(Node*)> build) { prefabs_[std::move(name)] = std::move(build); }
@@ -140,7 +142,7 @@ private:
     Input input_;
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<Platform> platform_;
-    std::unique_ptr<SettingsStore> settings_;
+    RetryingSettingsStore settings_;
     std::vector<Root> roots_;
     std::map<std::string, std::function<void(Node*)>> prefabs_;
     SceneManager scenes_{*this};

@@ -86,7 +86,9 @@ void DesktopPlatform::SaveAll(const std::vector<Stored>& all) {
                      {"icon", s.n.icon}, {"fireAt", s.n.fireAtUtcTicks}, {"repeat", s.n.repeatSeconds},
                      {"delivered", s.delivered}});
     store_.SetString(kStoreKey, j.dump());
-    store_.Save();
+    // The list stays pending in the store, which the engine's store saves again later.
+    if (Status saved = store_.Save(); !saved.ok())
+        Log::Warning("The scheduled notifications are not saved yet: " + saved.ToString());
 }
 
 int DesktopPlatform::ScheduleNotification(const LocalNotification& n) {

@@ -5,11 +5,14 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/status/Status.h"
+
 namespace engine {
 
 // The device's local key/value settings: ints, floats and texts under string keys.
 // Reads of a missing key (or of a key holding another kind of value) return the default.
-// Writes are visible to reads at once; Save() makes them durable. Not thread-safe: main thread only.
+// Writes are visible to reads at once; Save() makes them durable. A failed Save() keeps every
+// change pending, so a later Save() writes it; nothing is dropped. Not thread-safe: main thread only.
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
@@ -25,7 +28,8 @@ public:
 
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
-    virtual void Save() = 0;
+    // Ok once every change is durable; otherwise the reason, with the changes still pending.
+    virtual Status Save() = 0;
 };
 
 // A store that lives in memory only; for tests and for tools that must not touch the user's files.
@@ -50,7 +54,10 @@ public:
 
     void DeleteKey(std::string_view key) override { values_.erase(std::string(key)); }
     void DeleteAll() override { values_.clear(); }
-    void Save() override { ++saves_; }
+    Status Save() override {
+        ++saves_;
+        return Status::Ok();
+    }
 
     int SaveCount() const { return saves_; }
 

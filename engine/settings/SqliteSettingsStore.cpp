@@ -9,17 +9,34 @@
 namespace engine {
 namespace {
 
-void SetError(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
+// SQLite's result codes folded into the kinds of failure a caller can act on.
+Status FromSqlite(int rc, std::string message) {
+    switch (rc & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return Status::Corruption(std::move(message));
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return Status::Unavailable(std::move(message));
+        case SQLITE_MISUSE:
+        case SQLITE_INTERNAL:
+        case SQLITE_RANGE: return Status::Internal(std::move(message));
+        default: return Status::IoError(std::move(message));
+    }
 }
 
-bool Exec(sqlite3* db, const char* sql, std::string* error) {
+Status Exec(sqlite3* db, const char* sql) {
     char* msg = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
-    SetError(error, msg ? msg : "sqlite error");
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+    if (rc == SQLITE_OK) return Status::Ok();
+    std::string text = msg ? msg : sqlite3_errstr(rc);
     sqlite3_free(msg);
-    return false;
+    return FromSqlite(rc, std::move(text));
 }
+
+// A prepared statement that is finalized on every way out.
+struct Statement {
+    sqlite3_stmt* st = nullptr;
+    ~Statement() { sqlite3_finalize(st); }
+};
 
 // Makes the store's files owner-only: the database and the journal files SQLite creates beside it.
 void RestrictToOwner(const std::filesystem::path& file) {
@@ -34,27 +51,21 @@ void RestrictToOwner(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> UserDataDir(const std::string& appName, std::string* error) {
+StatusOr<std::filesystem::path> UserDataDir(const std::string& appName) {
     std::filesystem::path base;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
         base = xdg;
     } else {
         const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            SetError(error, "neither XDG_DATA_HOME nor HOME is set");
-            return std::nullopt;
-        }
+        if (!home || !*home) return Status::NotFound("neither XDG_DATA_HOME nor HOME is set");
         base = std::filesystem::path(home) / ".local" / "share";
     }
     std::filesystem::path dir = base / appName;
     std::error_code ec;
     if (!std::filesystem::exists(dir, ec)) {
         std::filesystem::create_directories(dir, ec);
-        if (ec) {
-            SetError(error, "cannot create " + dir.string() + ": " + ec.message());
-            return std::nullopt;
-        }
+        if (ec) return Status::IoError("cannot create " + dir.string() + ": " + ec.message());
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
     }
     return dir;
@@ -62,45 +73,46 @@ std::optional<std::filesystem::path> UserDataDir(const std::string& appName, std
 
 SqliteSettingsStore::SqliteSettingsStore(sqlite3* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {}
 
-std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::filesystem::path& file, std::string* error,
-                                                               bool ownerOnly) {
+StatusOr<std::unique_ptr<SqliteSettingsStore>> SqliteSettingsStore::Open(const std::filesystem::path& file,
+                                                                         SqliteStoreOptions options) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     mode_t oldMask = 0;
-    if (ownerOnly) oldMask = umask(077);
+    if (options.ownerOnly) oldMask = umask(077);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (ownerOnly) umask(oldMask);
+    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                   options.vfs);
+    if (options.ownerOnly) umask(oldMask);
     if (rc != SQLITE_OK) {
-        SetError(error, "cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+        Status failed = FromSqlite(rc, "cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
         sqlite3_close(db);
-        return nullptr;
+        return failed;
     }
+    sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
     std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(db, file));
-    std::string why;
-    if (!Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", &why) ||
-        !Exec(db, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)", &why) ||
-        !store->Load(&why)) {
-        SetError(error, file.string() + ": " + why);
-        return nullptr;
-    }
-    if (ownerOnly) RestrictToOwner(file);
+    Status ready = Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    if (ready.ok())
+        ready = Exec(db, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
+    if (ready.ok()) ready = store->Load();
+    if (!ready.ok()) return ready.WithContext(file.string());
+    if (options.ownerOnly) RestrictToOwner(file);
     return store;
 }
 
 SqliteSettingsStore::~SqliteSettingsStore() {
-    Save();
+    // The last chance for pending changes; nobody is left to hand a failure to.
+    if (Status saved = Save(); !saved.ok())
+        std::fprintf(stderr, "[error] %s; the unsaved settings are lost\n", saved.ToString().c_str());
     sqlite3_close(db_);
 }
 
-bool SqliteSettingsStore::Load(std::string* error) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM settings", -1, &st, nullptr) != SQLITE_OK) {
-        SetError(error, sqlite3_errmsg(db_));
-        return false;
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) {
+Status SqliteSettingsStore::Load() {
+    Statement select;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM settings", -1, &select.st, nullptr);
+    if (rc != SQLITE_OK) return FromSqlite(rc, sqlite3_errmsg(db_));
+    sqlite3_stmt* st = select.st;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         switch (sqlite3_column_int(st, 1)) {
             case 0: values_[key] = sqlite3_column_int(st, 2); break;
@@ -112,8 +124,12 @@ bool SqliteSettingsStore::Load(std::string* error) {
             }
         }
     }
-    sqlite3_finalize(st);
-    return true;
+    // A read that stops early must not pass for a shorter store.
+    if (rc != SQLITE_DONE) {
+        values_.clear();
+        return FromSqlite(rc, sqlite3_errmsg(db_));
+    }
+    return Status::Ok();
 }
 
 template <typename T>
@@ -152,21 +168,34 @@ void SqliteSettingsStore::DeleteAll() {
     cleared_ = true;
 }
 
-void SqliteSettingsStore::Save() {
-    if (!cleared_ && dirty_.empty()) return;
-    std::string why;
-    bool ok = Exec(db_, "BEGIN IMMEDIATE", &why);
-    if (ok && cleared_) ok = Exec(db_, "DELETE FROM settings", &why);
-    sqlite3_stmt* put = nullptr;
-    sqlite3_stmt* del = nullptr;
-    if (ok)
-        ok = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)", -1, &put,
-                                nullptr) == SQLITE_OK &&
-             sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &del, nullptr) == SQLITE_OK;
-    for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
-        const std::string& key = *it;
+Status SqliteSettingsStore::Save() {
+    if (!cleared_ && dirty_.empty()) return Status::Ok();
+    Status written = WriteChanges();
+    if (!written.ok()) {
+        // Leave no transaction open, so the next Save() can begin its own; SQLite has already
+        // rolled back by itself after some I/O errors.
+        if (!sqlite3_get_autocommit(db_)) (void)Exec(db_, "ROLLBACK");
+        return written.WithContext("saving settings to " + path_.string());
+    }
+    dirty_.clear();
+    cleared_ = false;
+    return Status::Ok();
+}
+
+Status SqliteSettingsStore::WriteChanges() {
+    if (!sqlite3_get_autocommit(db_))
+        if (Status s = Exec(db_, "ROLLBACK"); !s.ok()) return s;  // left open by an earlier failure
+    if (Status s = Exec(db_, "BEGIN IMMEDIATE"); !s.ok()) return s;
+    if (cleared_)
+        if (Status s = Exec(db_, "DELETE FROM settings"); !s.ok()) return s;
+    Statement put, del;
+    int rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)", -1,
+                                &put.st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &del.st, nullptr);
+    if (rc != SQLITE_OK) return FromSqlite(rc, sqlite3_errmsg(db_));
+    for (const std::string& key : dirty_) {
         auto v = values_.find(key);
-        sqlite3_stmt* st = v == values_.end() ? del : put;
+        sqlite3_stmt* st = v == values_.end() ? del.st : put.st;
         sqlite3_reset(st);
         sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         if (v != values_.end()) {
@@ -177,34 +206,25 @@ void SqliteSettingsStore::Save() {
                 sqlite3_bind_int(st, 2, 1);
                 sqlite3_bind_double(st, 3, static_cast<double>(*f));
             } else {
-                const std::string& s = std::get<std::string>(v->second);
+                const std::string& text = std::get<std::string>(v->second);
                 sqlite3_bind_int(st, 2, 2);
-                sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
             }
         }
-        ok = sqlite3_step(st) == SQLITE_DONE;
-        if (!ok) why = sqlite3_errmsg(db_);
+        rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) return FromSqlite(rc, sqlite3_errmsg(db_));
     }
-    sqlite3_finalize(put);
-    sqlite3_finalize(del);
-    if (ok) ok = Exec(db_, "COMMIT", &why);
-    if (!ok) {
-        Exec(db_, "ROLLBACK", nullptr);
-        std::fprintf(stderr, "[error] Saving settings to %s failed: %s\n", path_.c_str(), why.c_str());
-        lastSaveOk_ = false;
-        return;
-    }
-    dirty_.clear();
-    cleared_ = false;
-    lastSaveOk_ = true;
+    return Exec(db_, "COMMIT");
 }
 
-std::optional<UserStores> OpenUserStores(const std::filesystem::path& dataDir, std::string* error) {
+StatusOr<UserStores> OpenUserStores(const std::filesystem::path& dataDir) {
     UserStores stores;
-    stores.settings = SqliteSettingsStore::Open(dataDir / "settings.db", error);
-    if (!stores.settings) return std::nullopt;
-    stores.secrets = SqliteSettingsStore::Open(dataDir / "secrets.db", error, true);
-    if (!stores.secrets) return std::nullopt;
+    auto settings = SqliteSettingsStore::Open(dataDir / "settings.db");
+    if (!settings.ok()) return settings.status();
+    auto secrets = SqliteSettingsStore::Open(dataDir / "secrets.db", {.ownerOnly = true});
+    if (!secrets.ok()) return secrets.status();
+    stores.settings = std::move(*settings);
+    stores.secrets = std::move(*secrets);
     return stores;
 }
 

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <variant>
 
 #include "engine/settings/SettingsStore.h"
+#include "engine/status/Status.h"
 
 struct sqlite3;
 
@@ -16,18 +16,30 @@ namespace engine {
 
 // The user's data folder for an app: $XDG_DATA_HOME/<app>, else ~/.local/share/<app>
 // (a relative XDG_DATA_HOME is ignored, as the XDG rules say). Created owner-only when missing.
-std::optional<std::filesystem::path> UserDataDir(const std::string& appName, std::string* error);
+// not_found when neither variable is set; io_error when the folder cannot be created.
+StatusOr<std::filesystem::path> UserDataDir(const std::string& appName);
+
+struct SqliteStoreOptions {
+    // The file (and its journal) readable and writable by the owner only, looser permissions
+    // repaired: used for secrets.
+    bool ownerOnly = false;
+    // The SQLite file system to go through by name; null for the default one (tests put a
+    // fault-injecting one here).
+    const char* vfs = nullptr;
+};
 
 // Settings kept in one SQLite file. Reads and writes work on a copy in memory; Save() writes every
 // change since the last save in one transaction (WAL journal, full sync), so a process killed at
-// any moment leaves the last saved state readable and never a half-written one.
-// The destructor saves. Main thread only.
+// any moment leaves the last saved state readable and never a half-written one. A failed Save()
+// rolls the transaction back and keeps the changes pending for the next one.
+// The destructor saves what is still pending and reports a failure on stderr. Main thread only.
 class SqliteSettingsStore final : public SettingsStore {
 public:
-    // Opens or creates the store. `ownerOnly` makes the file (and its journal) readable and
-    // writable by the owner only, and repairs looser permissions: used for secrets.
-    static std::unique_ptr<SqliteSettingsStore> Open(const std::filesystem::path& file, std::string* error,
-                                                     bool ownerOnly = false);
+    // Opens or creates the store and reads it. io_error when the file cannot be opened or
+    // written, corruption when it is not a settings database, unavailable when another process
+    // holds it locked.
+    static StatusOr<std::unique_ptr<SqliteSettingsStore>> Open(const std::filesystem::path& file,
+                                                               SqliteStoreOptions options = {});
     ~SqliteSettingsStore() override;
 
     bool HasKey(std::string_view key) const override;
@@ -39,16 +51,15 @@ public:
     void SetString(std::string_view key, std::string_view value) override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
-    void Save() override;
+    Status Save() override;
 
-    // False when the last Save() failed (disk full, file removed); the changes stay pending.
-    bool lastSaveOk() const { return lastSaveOk_; }
     const std::filesystem::path& path() const { return path_; }
 
 private:
     using Value = std::variant<int, float, std::string>;
     SqliteSettingsStore(sqlite3* db, std::filesystem::path path);
-    bool Load(std::string* error);
+    Status Load();
+    Status WriteChanges();
     template <typename T>
     T Get(std::string_view key, T fallback) const;
     void Put(std::string_view key, Value v);
@@ -58,7 +69,6 @@ private:
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> dirty_;
     bool cleared_ = false;
-    bool lastSaveOk_ = true;
 };
 
 // The settings and secrets stores of an app under its user data folder: settings.db and the
@@ -68,6 +78,6 @@ struct UserStores {
     std::unique_ptr<SqliteSettingsStore> settings;
     std::unique_ptr<SqliteSettingsStore> secrets;
 };
-std::optional<UserStores> OpenUserStores(const std::filesystem::path& dataDir, std::string* error);
+StatusOr<UserStores> OpenUserStores(const std::filesystem::path& dataDir);
 
 }  // namespace engine

@@ -53,12 +53,14 @@ private:
 };
 
 // A value, or the Status that explains why there is none. Constructing it from an ok Status is
-// a programming error (it would hold neither).
+// a programming error (it would hold neither); it then holds an internal failure, so that
+// `if (!r.ok()) return r.status();` can never pass a success without a value up the stack.
 template <typename T>
 class [[nodiscard]] StatusOr {
 public:
     StatusOr(T value) : v_(std::move(value)) {}  // NOLINT: implicit, like std::optional
-    StatusOr(Status status) : v_(std::move(status)) {}  // NOLINT
+    StatusOr(Status status)  // NOLINT
+        : v_(status.ok() ? Status::Internal("a value-or-status was made from an ok status") : std::move(status)) {}
     bool ok() const { return std::holds_alternative<T>(v_); }
     const Status& status() const {
         static const Status kOk;

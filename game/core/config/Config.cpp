@@ -202,7 +202,10 @@ std::string Config::GetIniqueId(engine::SettingsStore& settings, const engine::W
     }
     if (CustomPlayerID.empty()) CustomPlayerID = candidate;
     settings.SetString(UNIQUE_IDENTIFIER_KEY, CustomPlayerID);
-    settings.Save();
+    // The id is what a guest logs in with: lost, the next start would make a new account. It stays
+    // pending in the store, which saves it with the next save (the engine's store retries by itself).
+    if (engine::Status saved = settings.Save(); !saved.ok())
+        spdlog::warn("The device's player id is not saved yet: {}", saved.ToString());
     return CustomPlayerID;
 }
 
@@ -260,7 +263,8 @@ std::optional<Chest> Config::CreateChest(int type, engine::SettingsStore& settin
         chest.TimerMaxSeconds = wait.seconds;
     }
     settings.SetInt(CREATE_CHEST_COUNT_KEY, created + 1);
-    settings.Save();
+    if (engine::Status saved = settings.Save(); !saved.ok())
+        spdlog::warn("The chest count is not saved yet: {}", saved.ToString());
     return chest;
 }
 

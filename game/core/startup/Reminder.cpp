@@ -1,5 +1,7 @@
 #include "game/core/startup/Reminder.h"
 
+#include "engine/core/Log.h"
+
 namespace ludo {
 
 int ScheduleReminder(engine::Platform& platform, engine::SettingsStore& store, const engine::WallClock& clock,
@@ -20,7 +22,10 @@ int ScheduleReminder(engine::Platform& platform, engine::SettingsStore& store, c
     n.repeatSeconds = 6LL * 3600;
     int id = platform.ScheduleNotification(n);
     store.SetInt(kReminderIdKey, id);
-    store.Save();
+    // Unsaved, the id would be forgotten and the next start would add a second repeating reminder;
+    // it stays pending in the store, which the engine's store saves again later.
+    if (engine::Status saved = store.Save(); !saved.ok())
+        engine::Log::Warning("The reminder's id is not saved yet: " + saved.ToString());
     return id;
 }
 

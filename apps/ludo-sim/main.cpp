@@ -1,13 +1,11 @@
 // ludo-sim: whole matches between computer seats on the rules core, or the analysis of one position.
-#include <charconv>
 #include <chrono>
-#include <cstdio>
+#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <thread>
 
+#include "apps/common/CommandLine.h"
 #include "game/match/notation/PositionFile.h"
 #include "game/match/notation/SimulationReport.h"
 
@@ -15,106 +13,62 @@ namespace {
 
 using namespace ludo::match;
 
-constexpr const char* kUsage =
-    "usage: ludo-sim [--games N] [--seats 2|3|4] [--mode classic|quick|master]\n"
-    "                [--policy heuristic|random] [--seed S] [--threads T]\n"
-    "       ludo-sim --position FILE --roll N\n"
-    "\n"
-    "Plays N whole matches between computer seats and prints their statistics, or analyses the\n"
-    "position in FILE (JSON, see docs/position-format.md) for one roll of the seat in turn.\n";
-
-struct Arguments {
-    SimulationOptions sim;
-    std::optional<std::string> positionFile;
-    std::optional<int> roll;
-};
-
-template <typename T>
-std::optional<T> Number(std::string_view text) {
-    T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return value;
-}
-
-// Parses the command line; on a bad argument prints why and returns nothing.
-std::optional<Arguments> Parse(int argc, char** argv) {
-    Arguments args;
-    args.sim.threads = 1;
-    const auto bad = [](const std::string& why) {
-        std::cerr << "ludo-sim: " << why << "\n\n" << kUsage;
-        return std::nullopt;
-    };
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view flag = argv[i];
-        if (flag == "--help" || flag == "-h") {
-            std::cout << kUsage;
-            std::exit(0);
-        }
-        if (i + 1 >= argc) return bad("missing value after " + std::string(flag));
-        const std::string_view value = argv[++i];
-        const std::string shown = std::string(flag) + " " + std::string(value);
-        if (flag == "--games") {
-            auto n = Number<std::int64_t>(value);
-            if (!n || *n < 1) return bad("--games needs a whole number of at least 1, got " + shown);
-            args.sim.games = *n;
-        } else if (flag == "--seats") {
-            auto n = Number<int>(value);
-            if (!n || *n < 2 || *n > 4) return bad("--seats must be 2, 3 or 4, got " + shown);
-            args.sim.setup.players = *n;
-        } else if (flag == "--mode") {
-            if (value == "classic") args.sim.setup.mode = Mode::Classic;
-            else if (value == "quick") args.sim.setup.mode = Mode::Quick;
-            else if (value == "master") args.sim.setup.mode = Mode::Master;
-            else return bad("--mode must be classic, quick or master, got " + shown);
-        } else if (flag == "--policy") {
-            if (value == "heuristic") args.sim.setup.policy = Policy::Heuristic;
-            else if (value == "random") args.sim.setup.policy = Policy::Random;
-            else return bad("--policy must be heuristic or random, got " + shown);
-        } else if (flag == "--seed") {
-            auto n = Number<std::uint64_t>(value);
-            if (!n) return bad("--seed needs a whole number, got " + shown);
-            args.sim.seed = *n;
-        } else if (flag == "--threads") {
-            auto n = Number<int>(value);
-            if (!n || *n < 1 || *n > 256) return bad("--threads must be 1 to 256, got " + shown);
-            args.sim.threads = *n;
-        } else if (flag == "--position") {
-            args.positionFile = std::string(value);
-        } else if (flag == "--roll") {
-            auto n = Number<int>(value);
-            if (!n || *n < 1 || *n > 6) return bad("--roll must be 1 to 6, got " + shown);
-            args.roll = *n;
-        } else {
-            return bad("unknown argument " + std::string(flag));
-        }
-    }
-    if (args.positionFile.has_value() != args.roll.has_value())
-        return bad("--position and --roll go together");
-    return args;
+Mode ModeNamed(const std::string& name) {
+    return name == "quick" ? Mode::Quick : name == "master" ? Mode::Master : Mode::Classic;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Arguments> args = Parse(argc, argv);
-    if (!args) return 2;
+    CLI::App cli{
+        "ludo-sim. Plays whole matches between computer seats and prints their statistics, or, with --position\n"
+        "and --roll, analyses one position (JSON, see docs/position-format.md) for a roll of the seat in turn."};
+    ludo::cli::Prepare(cli, "ludo-sim");
+    SimulationOptions sim;
+    std::string mode = "classic", policy = "heuristic", positionFile;
+    int roll = 0;
+    cli.add_option("--games", sim.games, "matches to play (1 to 10^12)")
+        ->type_name("N")
+        ->check(ludo::cli::WholeNumberIn(1, 1'000'000'000'000));
+    cli.add_option("--seats", sim.setup.players, "seats in play (2 to 4)")->type_name("N")->check(ludo::cli::WholeNumberIn(2, 4));
+    cli.add_option("--mode", mode, "rule set: classic, quick or master")
+        ->type_name("MODE")
+        ->check(ludo::cli::OneOf({"classic", "quick", "master"}));
+    cli.add_option("--policy", policy, "how the computer seats choose: heuristic or random")
+        ->type_name("POLICY")
+        ->check(ludo::cli::OneOf({"heuristic", "random"}));
+    cli.add_option("--seed", sim.seed, "seed of match 1; match n is seeded from it and n")
+        ->type_name("S")
+        ->check(ludo::cli::WholeNumberIn(0, INT64_MAX));
+    cli.add_option("--threads", sim.threads, "threads that play (1 to 256)")->type_name("T")->check(ludo::cli::WholeNumberIn(1, 256));
+    auto* position = cli.add_option("--position", positionFile, "a position file to analyse instead")
+                         ->type_name("FILE")
+                         ->default_str("");
+    auto* rollOption = cli.add_option("--roll", roll, "the roll to analyse the position for (1 to 6)")
+                           ->type_name("N")
+                           ->check(ludo::cli::WholeNumberIn(1, 6))
+                           ->default_str("");
+    position->needs(rollOption);
+    rollOption->needs(position);
+    cli.footer("Exit status: 0 done; 1 a match broke a rule invariant; 2 a bad command line or position file.");
+    if (auto status = ludo::cli::Parse(cli, argc, argv)) return *status;
+    sim.setup.mode = ModeNamed(mode);
+    sim.setup.policy = policy == "random" ? Policy::Random : Policy::Heuristic;
 
-    if (args->positionFile) {
+    if (!positionFile.empty()) {
         std::string error;
-        const std::optional<PositionFile> file = ReadPositionFile(*args->positionFile, &error);
+        const std::optional<PositionFile> file = ReadPositionFile(positionFile, &error);
         if (!file) {
             std::cerr << "ludo-sim: " << error << "\n";
-            return 2;
+            return ludo::cli::kBadCommandLine;
         }
-        std::cout << AnalysePosition(*file, *args->roll);
+        std::cout << AnalysePosition(*file, roll);
         return 0;
     }
 
     const auto started = std::chrono::steady_clock::now();
-    const SimulationTotals totals = RunSimulation(args->sim);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << FormatSimulationReport(args->sim, totals, seconds);
+    const SimulationTotals totals = RunSimulation(sim);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << FormatSimulationReport(sim, totals, seconds);
     return totals.brokenMatches == 0 ? 0 : 1;
 }

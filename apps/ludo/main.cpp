@@ -1,11 +1,12 @@
 // The game client: a phone-shaped window, or headless with a stepped clock for scripts and
 // screenshots ("ludo --headless --screenshot out.png --after 2.5").
-#include <CLI/CLI.hpp>
-
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "apps/common/CommandLine.h"
+#include "apps/ludo/DataFolder.h"
 #include "engine/core/Log.h"
 #include "engine/sdl/App.h"
 #include "engine/sdl/DesktopPlatform.h"
@@ -18,6 +19,9 @@
 
 namespace {
 
+// Exit statuses besides 0 and the command line's 2.
+constexpr int kCannotRun = 1;  // the game data, the settings or the picture failed
+
 long ResidentKilobytes() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -26,45 +30,109 @@ long ResidentKilobytes() {
     return -1;
 }
 
+int CannotRun(const std::string& message) {
+    std::fprintf(stderr, "ludo: %s\n", message.c_str());
+    return kCannotRun;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Ludo"};
+    CLI::App cli{
+        "Ludo. Opens the game in a phone-shaped window (the default; Escape is the phone's back key).\n"
+        "--headless runs it without a window on a stepped clock, to write a picture of one frame\n"
+        "(--screenshot) or to run for a while (--run-for)."};
+    ludo::cli::Prepare(cli, "ludo");
     bool headless = false, memoryStore = false, reportMemory = false;
-    std::string screenshot, assets = "assets", dataDir, server = "127.0.0.1:7350";
-    double after = 0, runFor = -1, backAt = -1;
+    std::string screenshot, assets, dataDir, server = "127.0.0.1:7350";
+    double after = 0, runFor = 0, backAt = 0;
     int width = 540, height = 960;
-    cli.add_flag("--headless", headless, "run without a window; the clock is stepped, not real");
-    cli.add_option("--screenshot", screenshot, "write a PNG of the frame at --after seconds, then exit");
-    cli.add_option("--after", after, "seconds of game clock before the screenshot")->check(CLI::Range(0.0, 3600.0));
-    cli.add_option("--run-for", runFor, "headless: seconds to run before exiting")->check(CLI::Range(0.0, 3600.0));
-    cli.add_option("--press-back-at", backAt, "headless: press the back key at this many seconds")
-        ->check(CLI::Range(0.0, 3600.0));
-    cli.add_option("--width", width, "window or picture width in pixels")->check(CLI::Range(90, 4096));
-    cli.add_option("--height", height, "window or picture height in pixels")->check(CLI::Range(160, 4096));
-    cli.add_option("--assets", assets, "folder with art, sounds and data")->check(CLI::ExistingDirectory);
-    cli.add_option("--data-dir", dataDir, "folder for the settings (default: the XDG data folder)");
-    cli.add_option("--server", server, "host:port of ludo-server")->capture_default_str();
-    cli.add_flag("--memory-settings", memoryStore, "keep settings in memory only");
+    cli.add_flag("--headless", headless, "run without a window; needs --screenshot or --run-for");
+    auto* shot = cli.add_option("--screenshot", screenshot, "write a PNG of the frame at --after seconds, then exit")
+                     ->type_name("FILE");
+    cli.add_option("--after", after, "seconds of game clock before the screenshot (0 to 3600)")
+        ->type_name("SECONDS")
+        ->check(ludo::cli::NumberIn(0, 3600))
+        ->needs(shot);
+    auto* run = cli.add_option("--run-for", runFor, "headless: seconds of game clock to run, then exit (0 to 3600)")
+                    ->type_name("SECONDS")
+                    ->check(ludo::cli::NumberIn(0, 3600))
+                    ->excludes(shot)
+                    ->default_str("");
+    auto* back = cli.add_option("--press-back-at", backAt, "press the back key at this time of the run (0 to 3600)")
+                     ->type_name("SECONDS")
+                     ->check(ludo::cli::NumberIn(0, 3600))
+                     ->default_str("");
+    cli.add_option("--width", width, "window or picture width (90 to 4096)")
+        ->type_name("PIXELS")
+        ->check(ludo::cli::WholeNumberIn(90, 4096));
+    cli.add_option("--height", height, "window or picture height (160 to 4096)")
+        ->type_name("PIXELS")
+        ->check(ludo::cli::WholeNumberIn(160, 4096));
+    cli.add_option("--assets", assets,
+                   "the game's art, sounds and data (default: $LUDO_ASSETS, else the checkout the program was built "
+                   "in, else the installed data)")
+        ->type_name("DIR")
+        ->check(CLI::Validator([](std::string& dir) { return ludo::DataFolder::Problem(dir).value_or(""); }, ""));
+    auto* data = cli.add_option("--data-dir", dataDir, "folder for the settings (default: the XDG data folder)")
+                     ->type_name("DIR");
+    cli.add_option("--server", server, "host:port of ludo-server")->type_name("HOST:PORT")->capture_default_str();
+    cli.add_flag("--memory-settings", memoryStore, "keep the settings in memory only")->excludes(data);
     cli.add_flag("--report-memory", reportMemory, "print the resident memory before exiting");
-    CLI11_PARSE(cli, argc, argv);
+    cli.footer(
+        "Exit status: 0 done; 1 the game data, the settings or the picture could not be read or written;\n"
+        "2 a bad command line, or no display for a window.");
+    if (auto status = ludo::cli::Parse(cli, argc, argv)) return *status;
+
+    if (run->count() && !headless) return ludo::cli::Fail(cli, "--run-for needs --headless");
+    if (headless && screenshot.empty() && !run->count())
+        return ludo::cli::Fail(cli, "--headless needs --screenshot FILE or --run-for SECONDS");
+    const double until = !screenshot.empty() ? after : runFor;
+    if (back->count()) {
+        if (screenshot.empty() && !run->count()) return ludo::cli::Fail(cli, "--press-back-at needs --screenshot or --run-for");
+        if (backAt >= until)
+            return ludo::cli::Fail(cli, "--press-back-at must come before the end of the run (--after or --run-for)");
+    }
+    if (!screenshot.empty()) {
+        const std::filesystem::path folder = std::filesystem::absolute(screenshot).parent_path();
+        if (!std::filesystem::is_directory(folder))
+            return ludo::cli::Fail(cli, "--screenshot: the folder " + folder.string() + " does not exist");
+    }
+
+    // The game's data: named, or found from where the program lives, never from the working folder.
+    std::filesystem::path assetsRoot = assets;
+    if (assetsRoot.empty()) {
+        if (const char* env = std::getenv("LUDO_ASSETS"); env && *env) {
+            if (auto problem = ludo::DataFolder::Problem(env)) return ludo::cli::Fail(cli, "LUDO_ASSETS: " + *problem);
+            assetsRoot = env;
+        } else {
+            std::vector<std::filesystem::path> tried;
+            auto found = ludo::DataFolder::Find(&tried);
+            if (!found) {
+                std::string list;
+                for (const auto& dir : tried) list += (list.empty() ? "" : ", ") + dir.string();
+                return CannotRun("cannot find the game data (looked in " + list + "); name it with --assets DIR or LUDO_ASSETS");
+            }
+            assetsRoot = *found;
+        }
+    }
+    if (auto problem = ludo::DataFolder::LoadProblem(assetsRoot)) return CannotRun("the game data cannot be read: " + *problem);
 
     auto endpoint = ludo::net::Endpoint::Parse(server);
     if (!endpoint.ok()) {
-        std::fprintf(stderr, "ludo: --server: %s\n", endpoint.status().message().c_str());
-        return 2;
+        return ludo::cli::Fail(cli, "--server: " + endpoint.status().message());
     }
 
     engine::AppOptions options;
     options.headless = headless;
     options.width = width;
     options.height = height;
-    options.engine.assetsRoot = assets;
+    options.engine.assetsRoot = assetsRoot;
     std::string error;
     auto app = engine::App::Create(options, &error);
     if (!app) {
         std::fprintf(stderr, "ludo: %s\n", error.c_str());
-        return 2;
+        return ludo::cli::kBadCommandLine;
     }
     engine::Engine& engine = app->engine();
 
@@ -72,17 +140,11 @@ int main(int argc, char** argv) {
         std::filesystem::path dir = dataDir;
         if (dir.empty()) {
             auto xdg = engine::UserDataDir("ludo");
-            if (!xdg.ok()) {
-                std::fprintf(stderr, "ludo: %s\n", xdg.status().ToString().c_str());
-                return 2;
-            }
+            if (!xdg.ok()) return CannotRun(xdg.status().ToString());
             dir = *xdg;
         }
         auto stores = engine::OpenUserStores(dir);
-        if (!stores.ok()) {
-            std::fprintf(stderr, "ludo: cannot open the settings: %s\n", stores.status().ToString().c_str());
-            return 2;
-        }
+        if (!stores.ok()) return CannotRun("cannot open the settings: " + stores.status().ToString());
         engine.SetSettings(std::move(stores->settings));
         // The secrets store is opened here so its file exists owner-only from the first start;
         // the login subsystem takes it over.
@@ -97,8 +159,7 @@ int main(int argc, char** argv) {
 
     ludo::StartupSceneOptions startup;
     startup.services = connection.services();
-    startup.dataDir = std::filesystem::path(assets) / "data";
-    startup.extraScreens.push_back(ludo::BuildLoginScreen);
+    startup.extraScreens.push_back([](engine::Engine& e) { ludo::BuildLoginScreen(e); });
     ludo::RegisterStartupScene(engine, startup);
     ludo::RegisterMenuScene(engine);
     ludo::RegisterMatchScene(engine);
@@ -108,20 +169,21 @@ int main(int argc, char** argv) {
     if (headless || !screenshot.empty()) {
         if (headless) engine::Log::SetQuiet(true);
         auto bot = app->MakeAutomation();
-        double until = !screenshot.empty() ? after : runFor >= 0 ? runFor : 5.0;
-        if (backAt >= 0 && backAt < until) {
+        double left = until;
+        if (back->count()) {
             bot.StepSeconds(backAt);
             bot.PressBack();
-            until -= backAt + bot.frameTime;
+            left -= backAt + bot.frameTime;
         }
-        bot.StepSeconds(until);
+        bot.StepSeconds(left);
         if (!screenshot.empty()) {
             if (!app->SaveScreenshot(screenshot, &error, width, height)) {
-                std::fprintf(stderr, "ludo: %s\n", error.c_str());
-                status = 1;
+                status = CannotRun(error);
             } else {
                 std::printf("ludo: wrote %s (%dx%d, %.2f s)\n", screenshot.c_str(), width, height, engine.time().time);
             }
+        } else {
+            std::printf("ludo: ran %.2f s headless\n", engine.time().time);
         }
     } else {
         app->Run();

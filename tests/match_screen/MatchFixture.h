@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -25,25 +24,6 @@
 #include "tests/match_screen/OfflineMatch.h"
 
 namespace ludo::testing {
-
-// The match's own seeded source, with the power to decide the next dice roll: the very next draw
-// after arming it is the roll (a tap on the dice draws nothing else first).
-class ForcingRandom final : public match::RandomSource {
-public:
-    explicit ForcingRandom(std::uint64_t seed) : inner_(seed) {}
-    std::deque<int> nextDice;
-    std::uint64_t NextBits() override {
-        if (!nextDice.empty()) {
-            const auto v = static_cast<std::uint64_t>(nextDice.front() - 1);
-            nextDice.pop_front();
-            return (((v << 32) / 6) + 1000) << 32;
-        }
-        return inner_.NextBits();
-    }
-
-private:
-    match::SeededRandom inner_;
-};
 
 struct MatchFixture : ::testing::Test {
     engine::Engine engine;

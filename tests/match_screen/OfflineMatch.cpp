@@ -1,9 +1,18 @@
 #include "tests/match_screen/OfflineMatch.h"
 
+#include <nlohmann/json.hpp>
+
+#include <set>
+
 #include "game/core/config/Config.h"
 #include "game/core/config/StaticDataController.h"
 #include "game/core/state/GameManager.h"
 #include "game/match/Random.h"
+#include "game/match/notation/PositionFile.h"
+#include "game/match/screen/GameGUIController.h"
+#include "game/match/screen/LudoGameController.h"
+#include "game/match/screen/LudoPawnController.h"
+#include "game/match/screen/PlayerController.h"
 #include "game/online/setup/OfflineMatchSetup.h"
 
 namespace ludo::testing {
@@ -11,6 +20,57 @@ namespace ludo::testing {
 void SetUpOfflineMatch(GameMode mode, int players, std::uint64_t seed) {
     match::SeededRandom random(seed);
     OfflineMatchSetup::Apply(GameManager::Instance(), *StaticDataController::Instance()->mConfig, mode, players, random);
+}
+
+bool ShowPosition(std::string_view json, std::string* error) {
+    auto* rules = LudoGameController::Instance();
+    auto* gui = GameGUIController::Instance();
+    if (!rules || !gui) {
+        *error = "no match screen is running";
+        return false;
+    }
+    match::Position& pos = rules->pos;
+    int boardTurn = 0;
+    while (boardTurn < match::kSeatCount && match::SeatColour(boardTurn, 0) != pos.seats[0].colour) ++boardTurn;
+    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        *error = "not a JSON object";
+        return false;
+    }
+    doc["boardTurn"] = boardTurn;
+    auto file = match::ParsePosition(doc.dump(), error);
+    if (!file) return false;
+    const match::Position& next = file->position;
+    for (int s = 0; s < match::kSeatCount; ++s)
+        if (next.seats[static_cast<std::size_t>(s)].inPlay != pos.seats[static_cast<std::size_t>(s)].inPlay) {
+            *error = "seat " + std::to_string(s) + " is " + (pos.seats[static_cast<std::size_t>(s)].inPlay ? "" : "not ") +
+                     "in play on the screen";
+            return false;
+        }
+    if (next.currentSeat != pos.currentSeat) {
+        *error = "the screen's seat in turn is " + std::to_string(pos.currentSeat);
+        return false;
+    }
+    match::Position shown = next;
+    for (int s = 0; s < match::kSeatCount; ++s)
+        shown.seats[static_cast<std::size_t>(s)].isComputer = pos.seats[static_cast<std::size_t>(s)].isComputer;
+    pos = shown;
+    rules->turn.SixStepsCount = file->turn.SixStepsCount;
+
+    std::set<match::SquareId> occupied;
+    for (PlayerController* seat : gui->mPlayers) {
+        if (seat->mId.empty()) continue;
+        const match::SeatState& state = pos.seats[static_cast<std::size_t>(seat->seatIndex)];
+        seat->canEnterHome = state.canEnterHome || !pos.needToKillOpponentToEnterHome;
+        seat->finishedPawns = state.finishedPawns;
+        if (seat->mHomeLock) seat->mHomeLock->SetActive(!seat->canEnterHome);
+        for (LudoPawnController* pawn : seat->mPawns) {
+            if (pos.Pawn(pawn->id).currentPosition == match::kYard) pawn->PlaceAt(pawn->initPosition, 1.0f);
+            else occupied.insert(pos.SquareOf(pawn->id));
+        }
+    }
+    for (match::SquareId square : occupied) rules->RepositionPawns(square);
+    return true;
 }
 
 }  // namespace ludo::testing

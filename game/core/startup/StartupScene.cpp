@@ -170,7 +170,8 @@ void BuildPopupCanvas(engine::Engine& engine) {
 void BuildStartupScene(engine::Engine& engine, const StartupSceneOptions& options) {
     Theme::Load(engine.options().assetsRoot);
     if (!ApplicationManager::Instance()) engine.CreateRoot("ApplicationManager")->AddComponent<ApplicationManager>();
-    engine.CreateRoot("StaticData")->AddComponent<StaticDataController>(options.dataDir);
+    engine.CreateRoot("StaticData")->AddComponent<StaticDataController>(
+        options.dataDir.empty() ? engine.options().assetsRoot / "data" : options.dataDir);
     engine.CreateRoot("Sounds")->AddComponent<SoundsController>();
     BuildSplashCanvas(engine, options);
     for (const auto& build : options.extraScreens) build(engine);

@@ -15,7 +15,7 @@ namespace ludo {
 class ToastMessage;
 
 struct StartupSceneOptions {
-    std::filesystem::path dataDir = "assets/data";  // the configuration catalogues
+    std::filesystem::path dataDir;  // the configuration catalogues; empty: <assets>/data
     std::shared_ptr<const engine::WallClock> clock;  // for the reminder; the system clock when empty
     ReminderIdentity identity;
     unsigned seed = 0;  // 0: random

@@ -1,0 +1,364 @@
+// ludo-shots: one headless picture of every screen and popup, each in a fixed, seeded state and named
+// after what it shows (the list: ludo-shots --list, or docs/shots.md). `./dev shots DIR` runs it.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/common/CommandLine.h"
+#include "engine/core/Log.h"
+#include "engine/sdl/App.h"
+#include "game/core/startup/StartupScene.h"
+#include "game/core/state/GameManager.h"
+#include "game/match/screen/GameDiceController.h"
+#include "game/match/screen/GameGUIController.h"
+#include "game/match/screen/LudoGameController.h"
+#include "game/match/screen/LudoPawnController.h"
+#include "game/match/screen/MatchScene.h"
+#include "game/match/screen/PlayerController.h"
+#include "tests/match_screen/OfflineMatch.h"
+#include "tests/wayin/WayInScenes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ludo::GameMode;
+
+// One run of the app for one picture: a fresh app, the way-in scenes with fixed clock and seeds, and
+// the match scene.
+class Stage {
+public:
+    Stage(int width, int height) : width_(width), height_(height) {
+        engine::AppOptions options;
+        options.headless = true;
+        options.width = width;
+        options.height = height;
+        options.engine.assetsRoot = fs::path(LUDO_SOURCE_DIR) / "assets";
+        std::string error;
+        app_ = engine::App::Create(options, &error);
+        if (!app_) throw std::runtime_error(error);
+        bot_ = std::make_unique<engine::Automation>(app_->MakeAutomation());
+        ludo::testing::RegisterWayInScenes(engine());
+        RegisterMatch(5);
+        engine().scenes().LoadScene(ludo::kStartupSceneIndex);
+        bot().StepFrames(2);
+    }
+    ~Stage() { ludo::testing::ResetAppState(); }
+
+    engine::Engine& engine() { return app_->engine(); }
+    engine::Automation& bot() { return *bot_; }
+
+    bool Save(const fs::path& file, std::string* error) { return app_->SaveScreenshot(file, error, width_, height_); }
+
+    // Taps, and reports a path that could not be tapped (the picture would not show what it says).
+    void Tap(const std::string& path) {
+        if (auto why = bot().Tap(path)) throw std::runtime_error("cannot tap " + path + ": " + *why);
+    }
+    void Until(const std::function<bool()>& condition, double seconds, const std::string& what) {
+        if (!bot().StepUntil(condition, seconds)) throw std::runtime_error("timed out waiting for " + what);
+    }
+
+    void ToLogin() { bot().StepSeconds(5); }
+    void ToMenu() {
+        ToLogin();
+        Tap("LoginCanvas/LoginOptions/LoginPanel/PlayOffline");
+        bot().StepSeconds(2);
+    }
+
+    // An offline match straight from the start-up scene, the computer seats' profiles adjusted by
+    // `adjust`; the local player's rolls can be forced through forcing().
+    void StartMatch(GameMode mode, int players, std::uint64_t seed,
+                    const std::function<void(ludo::GameManager&)>& adjust = {}) {
+        bot().frameTime = 1.0 / 30.0;
+        ludo::testing::SetUpOfflineMatch(mode, players, seed);
+        if (adjust) adjust(ludo::GameManager::Instance());
+        RegisterMatch(seed);
+        engine().scenes().LoadScene(ludo::kMatchSceneName);
+        bot().StepFrames(2);
+        auto forcing = std::make_shared<ludo::testing::ForcingRandom>(seed * 7919 + 1);
+        forcing_ = forcing.get();
+        ludo::LudoGameController::Instance()->random = forcing;
+    }
+    ludo::testing::ForcingRandom& forcing() { return *forcing_; }
+
+    ludo::GameGUIController* gui() const { return ludo::GameGUIController::Instance(); }
+    ludo::PlayerController* seat(int i) const { return gui()->mPlayers[static_cast<std::size_t>(i)]; }
+    bool MyDiceReady() const {
+        return seat(0)->mDice->clickable() && !seat(0)->mDice->rolling && !bot_->IsActive("GameCanvas/StartPopup");
+    }
+    void UntilMyDice() { Until([this] { return MyDiceReady(); }, 120, "the local player's dice"); }
+    bool PawnChoiceShown() const {
+        for (ludo::LudoPawnController* p : seat(0)->mPawns)
+            if (p->button->interactable) return true;
+        return false;
+    }
+    void ShowPosition(const std::string& json) {
+        std::string error;
+        if (!ludo::testing::ShowPosition(json, &error)) throw std::runtime_error("position: " + error);
+    }
+    // Rolls `value` for the local player by a tap on the dice.
+    void Roll(int value) {
+        UntilMyDice();
+        forcing().nextDice.push_back(value);
+        Tap("GameCanvas/Seat0/Dice");
+    }
+    // Plays the local seat by taps for `seconds` of game time.
+    void PlayFor(double seconds) {
+        const double end = engine().time().time + seconds;
+        while (engine().time().time < end) {
+            bool tapped = false;
+            if (MyDiceReady()) tapped = !bot().Tap("GameCanvas/Seat0/Dice");
+            for (int i = 0; i < 4 && !tapped; ++i)
+                if (seat(0)->mPawns[static_cast<std::size_t>(i)]->button->interactable)
+                    tapped = !bot().Tap("GameCanvas/Pawns/Pawn0_" + std::to_string(i));
+            if (!tapped) bot().StepFrames(1);
+        }
+    }
+
+private:
+    void RegisterMatch(std::uint64_t seed) {
+        engine().scenes().Register({ludo::kMatchSceneIndex, ludo::kMatchSceneName,
+                                    [seed](engine::Engine& e) {
+                                        ludo::MatchSceneOptions o;
+                                        o.seed = seed;
+                                        ludo::BuildMatchScene(e, o);
+                                    },
+                                    {}});
+    }
+
+    int width_, height_;
+    std::unique_ptr<engine::App> app_;
+    std::unique_ptr<engine::Automation> bot_;
+    ludo::testing::ForcingRandom* forcing_ = nullptr;
+};
+
+struct Shot {
+    const char* name;  // the file is <name>.png
+    const char* shows;
+    std::function<void(Stage&)> stage;
+};
+
+void SetOpponent(ludo::GameManager& gm, std::size_t i, const std::string& name, int dice, int pawn) {
+    if (i >= gm.mOpponents.size()) return;
+    auto& data = gm.mOpponents[i].data;
+    data["PLAYER_NAME"].Value = name;
+    data["PLAYER_DICE"].Value = std::to_string(dice);
+    data["PLAYER_PAWN"].Value = std::to_string(pawn);
+}
+
+// The local seat one step from finishing: its last pawn on the last home-column square.
+constexpr const char* kAlmostDone2 =
+    R"({"mode": "classic", "turn": 0, "seats": [{"seat": 0, "pawns": [56, 56, 56, 55]},
+        {"seat": 2, "pawns": [-1, 12, 30, -1]}]})";
+constexpr const char* kAlmostDone3 =
+    R"({"mode": "classic", "turn": 0, "seats": [{"seat": 0, "pawns": [56, 56, 56, 55]},
+        {"seat": 1, "pawns": [-1, 12, 30, -1]}, {"seat": 2, "pawns": [4, -1, 22, 40]}]})";
+
+std::vector<Shot> Shots() {
+    return {
+        {"splash", "the splash with its loading bar", [](Stage& s) { s.bot().StepSeconds(2.5); }},
+        {"login", "the login screen: play offline, the locked account buttons, quit", [](Stage& s) { s.ToLogin(); }},
+        {"login-note", "the note an account button gives before the server exists",
+         [](Stage& s) {
+             s.ToLogin();
+             s.Tap("LoginCanvas/LoginOptions/LoginPanel/Accounts/Guest");
+             s.bot().StepSeconds(0.5);
+         }},
+        {"login-no-network", "the login screen without a network",
+         [](Stage& s) {
+             if (auto* recording = dynamic_cast<engine::RecordingPlatform*>(&s.engine().platform()))
+                 recording->reachable = false;
+             s.ToLogin();
+         }},
+        {"loading", "the loading screen between two scenes",
+         [](Stage& s) {
+             s.ToLogin();
+             s.Tap("LoginCanvas/LoginOptions/LoginPanel/PlayOffline");
+             s.bot().StepSeconds(0.05);
+         }},
+        {"menu-home", "the main menu's home page, offline", [](Stage& s) { s.ToMenu(); }},
+        {"exit", "the exit popup on the back key in the menu",
+         [](Stage& s) {
+             s.ToMenu();
+             s.bot().PressBack();
+             s.bot().StepSeconds(1);
+         }},
+        {"offline-setup", "the offline set-up popup with Quick and three players chosen",
+         [](Stage& s) {
+             s.ToMenu();
+             s.Tap("MenuCanvas/MainMenu/Home/PlayOffline");
+             s.bot().StepSeconds(1);
+             s.Tap("MenuPopups/OfflineConfig/Frame/Mode/Quick");
+             s.Tap("MenuPopups/OfflineConfig/Frame/Players/Three");
+             s.bot().StepSeconds(0.3);
+         }},
+        {"match-start", "the start popup of a Classic match of four",
+         [](Stage& s) {
+             s.StartMatch(GameMode::Classic, 4, 5);
+             s.bot().StepSeconds(0.6);
+         }},
+        {"match-classic-4", "a Classic match of four seats after 90 s of play",
+         [](Stage& s) {
+             s.StartMatch(GameMode::Classic, 4, 5);
+             s.PlayFor(90);
+         }},
+        {"match-quick-2", "a Quick match of two seats after 60 s of play",
+         [](Stage& s) {
+             s.StartMatch(GameMode::Quick, 2, 8);
+             s.PlayFor(60);
+         }},
+        {"match-master-3-block", "a Master match of three with a block of the local seat and one of seat 1",
+         [](Stage& s) {
+             s.StartMatch(GameMode::Master, 3, 13);
+             s.UntilMyDice();
+             s.ShowPosition(R"({"mode": "master", "turn": 0, "seats": [
+                 {"seat": 0, "pawns": [-1, 14, 14, 30], "blocks": [[1, 2]]},
+                 {"seat": 1, "pawns": [20, 20, -1, 44], "blocks": [[0, 1]]},
+                 {"seat": 2, "pawns": [-1, -1, 3, 9]}]})");
+             s.bot().StepSeconds(0.5);
+         }},
+        {"match-master-block-move", "the local seat's block halfway through its move of three squares",
+         [](Stage& s) {
+             s.StartMatch(GameMode::Master, 3, 13);
+             s.UntilMyDice();
+             s.ShowPosition(R"({"mode": "master", "turn": 0, "seats": [
+                 {"seat": 0, "pawns": [-1, 14, 14, 30], "blocks": [[1, 2]]},
+                 {"seat": 1, "pawns": [20, 20, -1, 44], "blocks": [[0, 1]]},
+                 {"seat": 2, "pawns": [-1, -1, 3, 9]}]})");
+             s.Roll(6);
+             s.Until([&s] { return s.PawnChoiceShown(); }, 5, "the pawn choice");
+             s.Tap("GameCanvas/Pawns/Pawn0_2");
+             s.bot().StepSeconds(0.2);
+         }},
+        {"pawn-choice", "the local player choosing which of three pawns moves a 4",
+         [](Stage& s) {
+             s.StartMatch(GameMode::Classic, 4, 5);
+             s.UntilMyDice();
+             s.ShowPosition(R"({"mode": "classic", "turn": 0, "seats": [
+                 {"seat": 0, "pawns": [-1, 5, 18, 30]}, {"seat": 1, "pawns": [-1, 2, -1, 25]},
+                 {"seat": 2, "pawns": [10, -1, -1, -1]}, {"seat": 3, "pawns": [-1, -1, 33, 7]}]})");
+             s.Roll(4);
+             s.Until([&s] { return s.PawnChoiceShown(); }, 5, "the pawn choice");
+             s.bot().StepSeconds(0.4);
+         }},
+        {"match-long-names", "seat cards with long names and the dark and gem dice skins",
+         [](Stage& s) {
+             s.StartMatch(GameMode::Classic, 4, 5, [](ludo::GameManager& gm) {
+                 SetOpponent(gm, 0, "Bartholomew_the_Bold", 5, 2);
+                 SetOpponent(gm, 1, "Guest_1234567890", 7, 3);
+                 SetOpponent(gm, 2, "Konstantinopoulou", 4, 4);
+             });
+             s.PlayFor(20);
+         }},
+        {"match-auto-play", "auto-play taking over after four turns the local player let run out",
+         [](Stage& s) {
+             s.StartMatch(GameMode::Classic, 4, 5);
+             s.Until([&s] { return s.gui()->mAutoPlayOn(); }, 400, "auto-play");
+             s.bot().StepSeconds(1);
+         }},
+        {"match-menu", "the match's menu panel",
+         [](Stage& s) {
+             s.StartMatch(GameMode::Classic, 2, 5);
+             s.UntilMyDice();
+             s.Tap("GameCanvas/MenuButton");
+             s.bot().StepSeconds(1);
+         }},
+        {"match-info", "the match's info panel offline",
+         [](Stage& s) {
+             s.StartMatch(GameMode::Master, 2, 5);
+             s.UntilMyDice();
+             s.Tap("GameCanvas/InfoButton");
+             s.bot().StepSeconds(1);
+         }},
+        {"leave-match", "the popup that asks before leaving a match",
+         [](Stage& s) {
+             s.StartMatch(GameMode::Classic, 2, 5);
+             s.UntilMyDice();
+             s.Tap("GameCanvas/MenuButton");
+             s.bot().StepSeconds(1);
+             s.Tap("GameCanvas/MenuPanelHolder/MenuPanel/Frame/Leave");
+             s.bot().StepSeconds(1);
+         }},
+        {"finish", "the popup when the local player finishes while others still play",
+         [](Stage& s) {
+             s.StartMatch(GameMode::Classic, 3, 5);
+             s.UntilMyDice();
+             s.ShowPosition(kAlmostDone3);
+             s.Roll(1);
+             s.bot().StepSeconds(2);
+         }},
+        {"watch-or-leave", "the choice after finishing: keep watching or leave",
+         [](Stage& s) {
+             s.StartMatch(GameMode::Classic, 3, 5);
+             s.UntilMyDice();
+             s.ShowPosition(kAlmostDone3);
+             s.Roll(1);
+             s.bot().StepSeconds(9);
+         }},
+        {"winner", "the winner popup at the end of a match of two",
+         [](Stage& s) {
+             s.StartMatch(GameMode::Classic, 2, 5);
+             s.UntilMyDice();
+             s.ShowPosition(kAlmostDone2);
+             s.Roll(1);
+             s.bot().StepSeconds(3.5);
+         }},
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"ludo-shots. Writes a PNG of every screen and popup of the game, each in a fixed, seeded state,\n"
+                 "into DIR (named after what it shows: login.png, pawn-choice.png, winner.png, ...)."};
+    ludo::cli::Prepare(cli, "ludo-shots");
+    std::string dir;
+    std::vector<std::string> only;
+    bool list = false;
+    int width = 540, height = 960;
+    const std::vector<Shot> shots = Shots();
+    auto* folder = cli.add_option("DIR", dir, "the folder to write into (it must exist)")->type_name("DIR");
+    cli.add_option("--only", only, "write only these pictures (names without .png)")
+        ->type_name("NAME")
+        ->check(CLI::Validator(
+            [&shots](std::string& name) -> std::string {
+                for (const Shot& s : shots)
+                    if (name == s.name) return {};
+                return "no picture is named '" + name + "' (ludo-shots --list names them)";
+            },
+            ""));
+    cli.add_option("--width", width, "picture width (90 to 4096)")->type_name("PIXELS")->check(ludo::cli::WholeNumberIn(90, 4096));
+    cli.add_option("--height", height, "picture height (160 to 4096)")
+        ->type_name("PIXELS")
+        ->check(ludo::cli::WholeNumberIn(160, 4096));
+    cli.add_flag("--list", list, "list the pictures and what each shows, then exit")->excludes(folder);
+    cli.footer("Exit status: 0 every picture written; 1 a picture could not be made or written; 2 a bad command line.");
+    if (auto status = ludo::cli::Parse(cli, argc, argv)) return *status;
+    if (list) {
+        for (const Shot& s : shots) std::printf("%-26s %s\n", (std::string(s.name) + ".png").c_str(), s.shows);
+        return 0;
+    }
+    if (dir.empty()) return ludo::cli::Fail(cli, "DIR is required");
+    if (!fs::is_directory(dir)) return ludo::cli::Fail(cli, "DIR: the folder " + dir + " does not exist");
+
+    engine::Log::SetQuiet(true);
+    int failed = 0;
+    for (const Shot& shot : shots) {
+        if (!only.empty() && std::find(only.begin(), only.end(), shot.name) == only.end()) continue;
+        const fs::path file = fs::path(dir) / (std::string(shot.name) + ".png");
+        std::string error;
+        try {
+            Stage stage(width, height);
+            shot.stage(stage);
+            if (!stage.Save(file, &error)) throw std::runtime_error(error);
+            std::printf("%s\n", file.c_str());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "ludo-shots: %s: %s\n", shot.name, e.what());
+            ++failed;
+        }
+    }
+    return failed ? 1 : 0;
+}

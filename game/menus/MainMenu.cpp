@@ -50,7 +50,7 @@ void MainMenu::SetTab(int index) {
 }
 
 void MainMenu::UpdateUI() {
-    GameManager& state = GameManager::Instance();
+    GameManager& state = state_;
     SetTab(0);
     for (engine::Node* n : mTopButtons) n->SetActive(false);
     for (engine::Node* n : mMiddleButtons) {
@@ -87,7 +87,7 @@ void MainMenu::UpdateUI() {
 
 void MainMenu::UpdatePlayerInfo() {
     if (!PlayerName) return;
-    std::string name = GameManager::Instance().PlayerData.PlayerName();
+    std::string name = state_.PlayerData.PlayerName();
     // Without a login there is no stored name yet: the local seat's id stands in.
     PlayerName->text = name.empty() ? std::string(kLocalPlayerId) : name;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Components.h"
+#include "game/core/state/GameManager.h"
 #include "game/core/ui/Base.h"
 
 namespace ludo {
@@ -15,6 +16,9 @@ class Config;
 // request events.
 class MainMenu : public Base {
 public:
+    // The state it reads and changes; the app's own unless a builder or test hands in another.
+    explicit MainMenu(GameManager& state = GameManager::Instance()) : state_(state) {}
+
     // The menu that registered first, while it lives.
     static MainMenu* instance;
 
@@ -50,6 +54,7 @@ public:
 private:
     void OnRequestHome();
     void SetTab(int index);
+    GameManager& state_;
 };
 
 }  // namespace ludo

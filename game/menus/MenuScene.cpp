@@ -38,9 +38,8 @@ engine::Text* WalletPill(Node* parent, std::string name, const char* icon, std::
     return text;
 }
 
-void BuildPlayerCard(Node* canvas, MainMenu* menu, const Config* config) {
+void BuildPlayerCard(Node* canvas, MainMenu* menu, const Config* config, const ludo::PlayerData& player) {
     const Theme& theme = Theme::Current();
-    const ludo::PlayerData& player = GameManager::Instance().PlayerData;
     Node* card = canvas->AddChild("PlayerCard")->SetRect({-300, 830}, {420, 170});
     std::string avatar = "art/avatars/avatar_01.svg", frame = "art/frames/frame_01.svg";
     if (config) {
@@ -115,7 +114,8 @@ void BuildLoader(Node* canvas, MainMenu* menu) {
 void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     // A fresh menu has no match load under way, whatever the last match left behind; without this
     // a match that did not clear the flag would block every later offline start.
-    GameManager::Instance().gameSceneStarted = false;
+    GameManager& state = options.state ? *options.state : GameManager::Instance();
+    state.gameSceneStarted = false;
     const Config* config = nullptr;
     if (auto* holder = StaticDataController::Instance(); holder && holder->mConfig) config = holder->mConfig.get();
 
@@ -124,10 +124,10 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     // The menu is built inactive and switched on last, so its first refresh sees every part.
     Node* menuNode = canvas->AddChild("MainMenu")->Stretch();
     menuNode->SetActive(false);
-    auto* menu = menuNode->AddComponent<MainMenu>();
+    auto* menu = menuNode->AddComponent<MainMenu>(state);
     menu->config = config;
-    BuildPlayerCard(menuNode, menu, config);
-    const ludo::PlayerData& player = GameManager::Instance().PlayerData;
+    const ludo::PlayerData& player = state.PlayerData;
+    BuildPlayerCard(menuNode, menu, config, player);
     WalletPill(menuNode, "Coins", kIconCoin, Config::GetAbreviation(player.Coins()), {170, 830}, 230);
     WalletPill(menuNode, "Gems", kIconGem, Config::GetAbreviation(player.Gems()), {420, 830}, 180);
     BuildHomePage(menuNode, menu);
@@ -135,7 +135,7 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     canvas->AddComponent<QuitGame>();  // the back key asks before leaving the app
 
     Node* popups = engine.CreateRoot("MenuPopups", 5)->Stretch();
-    auto* offline = BuildOfflineConfigPopup(popups);
+    auto* offline = BuildOfflineConfigPopup(popups, state);
     if (options.seed) offline->random = std::make_shared<match::SeededRandom>(options.seed);
     popups->AddComponent<CanvasManager>();
 

@@ -6,11 +6,14 @@
 
 namespace ludo {
 
+class GameManager;
+
 inline constexpr int kMenuSceneIndex = 1;
 inline constexpr const char* kMenuSceneName = "MenuScene";
 
 struct MenuSceneOptions {
     std::uint64_t seed = 0;  // seeds the offline set-up's profiles and script; 0: random per start
+    GameManager* state = nullptr;  // the central state the menu shows and fills; null: GameManager::Instance()
 };
 
 // Registers the menu scene (index 1): the main menu's home page and the offline set-up popup.

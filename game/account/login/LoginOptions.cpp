@@ -48,11 +48,11 @@ void LoginOptions::Update() {
         OnExitGame();
         return;
     }
-    if (GameManager::Instance().isLogedIn) Deactivate();
+    if (state_.isLogedIn) Deactivate();
 }
 
 void LoginOptions::OnClick(int index) {
-    GameManager& state = GameManager::Instance();
+    GameManager& state = state_;
     state.OfflineMode = false;
     switch (index) {
         case Offline:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/core/state/GameManager.h"
 #include "game/core/ui/CanvasElement.h"
 
 namespace ludo {
@@ -11,6 +12,9 @@ namespace ludo {
 // buttons answer with a note that they need a server.
 class LoginOptions : public CanvasElement {
 public:
+    // The state it reads and changes; the app's own unless a builder or test hands in another.
+    explicit LoginOptions(GameManager& state = GameManager::Instance()) : state_(state) {}
+
     enum Button { Offline = 0, Guest = 1, Facebook = 2, Google = 3, Email = 4, Quit = 5, Apple = 6 };
     static constexpr const char* kServerNote = "Signing in needs a server for now";
 
@@ -32,6 +36,7 @@ public:
 private:
     void OnRequest() { Show(); }
     static void SetActive(engine::Node* node, bool active);
+    GameManager& state_;
 };
 
 }  // namespace ludo

@@ -72,11 +72,11 @@ engine::Toggle* AddChoice(Node* parent, std::string name, std::string label, std
     return toggle;
 }
 
-OfflineConfigrationController* BuildOfflineConfigPopup(Node* canvas) {
+OfflineConfigrationController* BuildOfflineConfigPopup(Node* canvas, GameManager& state) {
     const Theme& theme = Theme::Current();
     const Vec2 frameSize{940, 1320};
     PopupLayout layout = BuildPopupLayout(canvas, "OfflineConfig", frameSize);
-    auto* popup = layout.root->AddComponent<OfflineConfigrationController>();
+    auto* popup = layout.root->AddComponent<OfflineConfigrationController>(state);
     popup->target = layout.frame;
     popup->m_AudioClipOut = art::kPopupOpenSound;
     popup->m_AudioClipIn = art::kPopupCloseSound;

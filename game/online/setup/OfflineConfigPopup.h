@@ -8,7 +8,8 @@ namespace ludo {
 // Builds the offline set-up popup under a popup canvas (node "OfflineConfig"; its frame holds the
 // groups "Mode/Classic|Quick|Master", "Players/Two|Three|Four", "Opponents/Local|Computer", and
 // the buttons "Play" and "Close"). The canvas's CanvasManager subscribes it.
-OfflineConfigrationController* BuildOfflineConfigPopup(engine::Node* canvas);
+// The popup reads and fills `state` (the app's central state unless a test hands in another).
+OfflineConfigrationController* BuildOfflineConfigPopup(engine::Node* canvas, GameManager& state = GameManager::Instance());
 
 // A choice chip of a one-of-many group: a muted pill, the bright pill on top while on.
 engine::Toggle* AddChoice(engine::Node* parent, std::string name, std::string label, std::string icon,

@@ -83,11 +83,11 @@ match::RandomSource& OfflineConfigrationController::Random() {
 }
 
 std::string OfflineConfigrationController::generateBotMoves() {
-    return match::generateBotMoves(Random(), GameManager::Instance().PlayerTime);
+    return match::generateBotMoves(Random(), state_.PlayerTime);
 }
 
 bool OfflineConfigrationController::extractBotMoves(const std::string& script) {
-    GameManager& state = GameManager::Instance();
+    GameManager& state = state_;
     return match::extractBotMoves(script, state.botDiceValues, state.botDelays);
 }
 
@@ -99,7 +99,7 @@ void OfflineConfigrationController::OnPlay() {
         Events::RequestToast.Call("The game data could not be read");
         return;
     }
-    GameManager& state = GameManager::Instance();
+    GameManager& state = state_;
     // Every offline opponent is a computer seat, whatever kind was picked.
     OfflineMatchSetup::Apply(state, *holder->mConfig, mGameMode, ToInt(mPlayerCount), Random(),
                              backendId ? backendId() : std::string());

@@ -7,6 +7,7 @@
 
 #include "engine/core/Components.h"
 #include "game/core/state/Enums.h"
+#include "game/core/state/GameManager.h"
 #include "game/core/ui/BasePopup.h"
 #include "game/match/Random.h"
 
@@ -18,6 +19,9 @@ class Config;
 // computer seats on this device. Opens on RequesOfflineMode.
 class OfflineConfigrationController : public BasePopup {
 public:
+    // The state it reads and changes; the app's own unless a builder or test hands in another.
+    explicit OfflineConfigrationController(GameManager& state = GameManager::Instance()) : state_(state) {}
+
     std::vector<engine::Toggle*> GameModeToggles;      // Classic, Quick, Master
     std::vector<engine::Toggle*> OpponentTypeToggles;  // local player, computer
     std::vector<engine::Toggle*> playerCountToggles;   // 2, 3, 4 seats
@@ -55,6 +59,7 @@ private:
     void Listen(std::vector<engine::Toggle*>& group, std::function<void(int)> store);
     match::RandomSource& Random();
     std::vector<engine::Toggle*> listened_;
+    GameManager& state_;
 };
 
 }  // namespace ludo

@@ -228,9 +228,8 @@ TEST_F(WayInFixture, EveryModeAndSeatCountHandsOverToTheMatchScene) {
 
 TEST(OfflineMatchSetup, ApplyClampsSeatsKeepsTheAccountIdAndReplacesTheLastMatch) {
     GameManager::ResetInstance();
-    std::string error;
-    auto config = Config::Load("assets/data", &error);
-    ASSERT_TRUE(config) << error;
+    auto config = Config::Load("assets/data");
+    ASSERT_TRUE(config.ok()) << config.status().ToString();
     GameManager& state = GameManager::Instance();
     state.mOpponents.push_back({});
     state.botDelays = {9.0f};

@@ -101,10 +101,9 @@ int main(int argc, char** argv) {
     if (!args) return 2;
 
     if (args->positionFile) {
-        std::string error;
-        const std::optional<PositionFile> file = ReadPositionFile(*args->positionFile, &error);
-        if (!file) {
-            std::cerr << "ludo-sim: " << error << "\n";
+        const auto file = ReadPositionFile(*args->positionFile);
+        if (!file.ok()) {
+            std::cerr << "ludo-sim: " << file.status().message() << "\n";
             return 2;
         }
         std::cout << AnalysePosition(*file, *args->roll);

@@ -86,7 +86,7 @@ std::string OfflineConfigrationController::generateBotMoves() {
     return match::generateBotMoves(Random(), GameManager::Instance().PlayerTime);
 }
 
-bool OfflineConfigrationController::extractBotMoves(const std::string& script) {
+engine::Status OfflineConfigrationController::extractBotMoves(const std::string& script) {
     GameManager& state = GameManager::Instance();
     return match::extractBotMoves(script, state.botDiceValues, state.botDelays);
 }

@@ -27,12 +27,12 @@ int main(int argc, char** argv) {
     options.headless = true;
     options.width = 540;
     options.height = 960;
-    std::string error;
-    auto app = engine::App::Create(options, &error);
-    if (!app) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    auto created = engine::App::Create(options);
+    if (!created.ok()) {
+        std::fprintf(stderr, "%s\n", created.status().ToString().c_str());
         return 2;
     }
+    std::unique_ptr<engine::App> app = std::move(*created);
     engine::Log::SetQuiet(true);
     engine::Engine& engine = app->engine();
     ludo::RegisterStartupScene(engine);
@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
             }
         }
         const std::string file = out + "/match_" + std::to_string(shot++) + ".png";
-        if (!app->SaveScreenshot(file, &error, options.width, options.height)) std::fprintf(stderr, "%s\n", error.c_str());
+        if (engine::Status saved = app->SaveScreenshot(file, options.width, options.height); !saved.ok())
+            std::fprintf(stderr, "%s\n", saved.ToString().c_str());
         else std::printf("%s at %.1f s\n", file.c_str(), engine.time().time);
     }
     return 0;

@@ -15,12 +15,12 @@ int main(int argc, char** argv) {
     options.headless = true;
     options.width = 540;
     options.height = 960;
-    std::string error;
-    auto app = engine::App::Create(options, &error);
-    if (!app) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    auto created = engine::App::Create(options);
+    if (!created.ok()) {
+        std::fprintf(stderr, "%s\n", created.status().ToString().c_str());
         return 2;
     }
+    std::unique_ptr<engine::App> app = std::move(*created);
     engine::Log::SetQuiet(true);
     engine::Engine& engine = app->engine();
     ludo::StartupSceneOptions startup;
@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     engine.scenes().LoadScene(ludo::kStartupSceneIndex);
     auto bot = app->MakeAutomation();
     auto shot = [&](const char* name) {
-        if (!app->SaveScreenshot(dir + "/" + name, &error, 540, 960)) std::fprintf(stderr, "%s\n", error.c_str());
+        if (engine::Status saved = app->SaveScreenshot(dir + "/" + name, 540, 960); !saved.ok())
+            std::fprintf(stderr, "%s\n", saved.ToString().c_str());
     };
     bot.StepSeconds(5);
     shot("login.png");

@@ -56,11 +56,11 @@ int main(int argc, char** argv) {
             if (!gui) break;
             auto* me = gui->mPlayers[0];
             bool tapped = false;
-            if (me->mDice->clickable() && !me->mDice->rolling) tapped = !bot.Tap("GameCanvas/Seat0/Dice");
+            if (me->mDice->clickable() && !me->mDice->rolling) tapped = bot.Tap("GameCanvas/Seat0/Dice").ok();
             if (!tapped) {
                 for (int i = 0; i < 4 && !tapped; ++i)
                     if (me->mPawns[static_cast<std::size_t>(i)]->button->interactable)
-                        tapped = !bot.Tap("GameCanvas/Pawns/Pawn0_" + std::to_string(i));
+                        tapped = bot.Tap("GameCanvas/Pawns/Pawn0_" + std::to_string(i)).ok();
                 if (!tapped) bot.StepFrames(1);
             }
         }

@@ -33,19 +33,22 @@ int main(int argc, char** argv) {
         if (engine::Status saved = app->SaveScreenshot(dir + "/" + name, 540, 960); !saved.ok())
             std::fprintf(stderr, "%s\n", saved.ToString().c_str());
     };
+    auto tap = [&](const char* path) {
+        if (engine::Status tapped = bot.Tap(path); !tapped.ok()) std::fprintf(stderr, "%s\n", tapped.ToString().c_str());
+    };
     bot.StepSeconds(5);
     shot("login.png");
-    bot.Tap("LoginCanvas/LoginOptions/LoginPanel/Accounts/Guest");
+    tap("LoginCanvas/LoginOptions/LoginPanel/Accounts/Guest");
     bot.StepSeconds(0.5);
     shot("login_note.png");
     bot.StepSeconds(3);
-    bot.Tap("LoginCanvas/LoginOptions/LoginPanel/PlayOffline");
+    tap("LoginCanvas/LoginOptions/LoginPanel/PlayOffline");
     bot.StepSeconds(2);
     shot("menu.png");
-    bot.Tap("MenuCanvas/MainMenu/Home/PlayOffline");
+    tap("MenuCanvas/MainMenu/Home/PlayOffline");
     bot.StepSeconds(1);
-    bot.Tap("MenuPopups/OfflineConfig/Frame/Mode/Quick");
-    bot.Tap("MenuPopups/OfflineConfig/Frame/Players/Three");
+    tap("MenuPopups/OfflineConfig/Frame/Mode/Quick");
+    tap("MenuPopups/OfflineConfig/Frame/Players/Three");
     bot.StepSeconds(0.3);
     shot("offline.png");
     // The login screen without a network.

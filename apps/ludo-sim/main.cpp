@@ -56,10 +56,9 @@ int main(int argc, char** argv) {
     sim.setup.policy = policy == "random" ? Policy::Random : Policy::Heuristic;
 
     if (!positionFile.empty()) {
-        std::string error;
-        const std::optional<PositionFile> file = ReadPositionFile(positionFile, &error);
-        if (!file) {
-            std::cerr << "ludo-sim: " << error << "\n";
+        const auto file = ReadPositionFile(positionFile);
+        if (!file.ok()) {
+            std::cerr << "ludo-sim: " << file.status().message() << "\n";
             return ludo::cli::kBadCommandLine;
         }
         std::cout << AnalysePosition(*file, roll);

@@ -55,10 +55,9 @@ std::string OneLine(std::string text) {
 }  // namespace
 
 std::optional<std::string> DataFolder::LoadProblem(const fs::path& dir) {
-    std::string error;
-    if (!Config::Load(dir / "data", &error)) return OneLine(error.empty() ? "the catalogues cannot be read" : error);
+    if (auto config = Config::Load(dir / "data"); !config.ok()) return OneLine(config.status().message());
     BoardLayout board;
-    if (!board.Load(dir / "data" / "board.json", &error)) return OneLine(error);
+    if (auto loaded = board.Load(dir / "data" / "board.json"); !loaded.ok()) return OneLine(loaded.message());
     return std::nullopt;
 }
 

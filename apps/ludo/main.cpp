@@ -128,12 +128,12 @@ int main(int argc, char** argv) {
     options.width = width;
     options.height = height;
     options.engine.assetsRoot = assetsRoot;
-    std::string error;
-    auto app = engine::App::Create(options, &error);
-    if (!app) {
-        std::fprintf(stderr, "ludo: %s\n", error.c_str());
+    auto created = engine::App::Create(options);
+    if (!created.ok()) {
+        std::fprintf(stderr, "ludo: %s\n", created.status().message().c_str());
         return ludo::cli::kBadCommandLine;
     }
+    std::unique_ptr<engine::App> app = std::move(*created);
     engine::Engine& engine = app->engine();
 
     if (!memoryStore) {
@@ -177,8 +177,8 @@ int main(int argc, char** argv) {
         }
         bot.StepSeconds(left);
         if (!screenshot.empty()) {
-            if (!app->SaveScreenshot(screenshot, &error, width, height)) {
-                status = CannotRun(error);
+            if (engine::Status saved = app->SaveScreenshot(screenshot, width, height); !saved.ok()) {
+                status = CannotRun(saved.message());
             } else {
                 std::printf("ludo: wrote %s (%dx%d, %.2f s)\n", screenshot.c_str(), width, height, engine.time().time);
             }

@@ -17,9 +17,9 @@ std::unique_ptr<engine::App> BusyScreen(std::vector<engine::Text*>& counters, bo
     engine::Log::SetQuiet(true);
     engine::AppOptions options;
     options.headless = true;
-    std::string error;
-    auto app = engine::App::Create(options, &error);
-    if (!app) return nullptr;
+    auto created = engine::App::Create(options);
+    if (!created.ok()) return nullptr;
+    std::unique_ptr<engine::App> app = std::move(*created);
     engine::Engine& e = app->engine();
     engine::Node* canvas = e.CreateRoot("Canvas")->Stretch();
     canvas->AddComponent<engine::Image>("art/ui/background.svg");

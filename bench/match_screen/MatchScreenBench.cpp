@@ -15,8 +15,9 @@ namespace {
 std::unique_ptr<engine::App> StartMatch() {
     engine::AppOptions options;
     options.headless = true;
-    std::string error;
-    auto app = engine::App::Create(options, &error);
+    auto created = engine::App::Create(options);
+    if (!created.ok()) return nullptr;
+    std::unique_ptr<engine::App> app = std::move(*created);
     engine::Log::SetQuiet(true);
     engine::Engine& engine = app->engine();
     ludo::RegisterStartupScene(engine);
@@ -35,6 +36,10 @@ std::unique_ptr<engine::App> StartMatch() {
 
 void BM_MatchFrame(benchmark::State& state) {
     auto app = StartMatch();
+    if (!app) {
+        state.SkipWithError("no SDL");
+        return;
+    }
     engine::DrawList list;
     for (auto _ : state) {
         app->engine().Step(1.0 / 60);

@@ -24,29 +24,31 @@ std::optional<std::string> Automation::ReadText(std::string_view path) const {
     return all.front()->text;
 }
 
-std::optional<std::string> Automation::Tap(std::string_view path) {
+Status Automation::Tap(std::string_view path) {
     Node* n = Find(path);
-    if (!n) return "no node at " + std::string(path);
-    if (!n->activeInHierarchy()) return "node is inactive: " + std::string(path);
+    if (!n) return Status::NotFound("no node at " + std::string(path));
+    if (!n->activeInHierarchy()) return Status::Unavailable("node is inactive: " + std::string(path));
     Vec2 p = n->WorldCenter();
     Node* hit = engine_.HitTest(p);
     bool reaches = false;
     for (Node* h = hit; h; h = h->parent())
         if (h == n) reaches = true;
-    if (!reaches) return "node is covered by " + (hit ? hit->Path() : std::string("nothing that takes taps")) + ": " + std::string(path);
+    if (!reaches)
+        return Status::Unavailable("node is covered by " + (hit ? hit->Path() : std::string("nothing that takes taps")) +
+                                   ": " + std::string(path));
     engine_.PushInput({InputEvent::Type::PointerDown, p, Key::Other, {}, 0});
     engine_.PushInput({InputEvent::Type::PointerUp, p, Key::Other, {}, 0});
     step_(frameTime);
-    return std::nullopt;
+    return Status::Ok();
 }
 
-std::optional<std::string> Automation::Type(std::string_view path, std::string_view text) {
-    if (auto err = Tap(path)) return err;
+Status Automation::Type(std::string_view path, std::string_view text) {
+    if (Status tapped = Tap(path); !tapped.ok()) return tapped;
     Node* n = Find(path);
-    if (!n || !n->GetComponent<TextInput>()) return "not a text field: " + std::string(path);
+    if (!n || !n->GetComponent<TextInput>()) return Status::InvalidArgument("not a text field: " + std::string(path));
     engine_.PushInput({InputEvent::Type::Text, {}, Key::Other, std::string(text), 0});
     step_(frameTime);
-    return std::nullopt;
+    return Status::Ok();
 }
 
 void Automation::PressBack() { PressKey(Key::Escape); }

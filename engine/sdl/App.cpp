@@ -33,17 +33,14 @@ Key MapKey(SDL_Keycode k) {
 
 App::App(const AppOptions& options) : options_(options), engine_(std::make_unique<Engine>(options.engine)) {}
 
-std::unique_ptr<App> App::Create(const AppOptions& options, std::string* error) {
+StatusOr<std::unique_ptr<App>> App::Create(const AppOptions& options) {
     std::unique_ptr<App> app(new App(options));
-    if (!app->Init(error)) return nullptr;
+    if (Status started = app->Init(); !started.ok()) return started;
     return app;
 }
 
-bool App::Init(std::string* error) {
-    auto fail = [error](std::string why) {
-        if (error) *error = std::move(why);
-        return false;
-    };
+Status App::Init() {
+    auto fail = [](std::string why) { return Status::Unavailable(std::move(why)); };
     if (options_.headless) {
         if (SDL_Init(0) != 0) return fail(std::string("SDL: ") + SDL_GetError());
     } else {
@@ -70,11 +67,11 @@ bool App::Init(std::string* error) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         painter_ = std::make_unique<Painter>(renderer_, options_.engine.assetsRoot);
         if (options_.audio) {
-            std::string why;
-            if (auto audio = MixerAudio::Open(options_.engine.assetsRoot, &why))
-                engine_->SetAudio(std::move(audio));
+            auto audio = MixerAudio::Open(options_.engine.assetsRoot);
+            if (audio.ok())
+                engine_->SetAudio(std::move(*audio));
             else
-                Log::Warning(why + "; playing without sound");
+                Log::Warning(audio.status().message() + "; playing without sound");
         }
         SDL_StopTextInput();
     }
@@ -85,7 +82,7 @@ bool App::Init(std::string* error) {
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         p->WarmUp(sprite, Viewport::Fit(engine_->options().referenceSize, w, h).scale);
     };
-    return true;
+    return Status::Ok();
 }
 
 App::~App() {
@@ -214,22 +211,18 @@ void App::PaintOffscreen(int width, int height) {
     SDL_RenderPresent(shotRenderer_);
 }
 
-bool App::SaveScreenshot(const std::filesystem::path& file, std::string* error, int width, int height) {
+Status App::SaveScreenshot(const std::filesystem::path& file, int width, int height) {
     if (width <= 0 || height <= 0) {
         width = options_.width;
         height = options_.height;
         if (window_) SDL_GetWindowSize(window_, &width, &height);
     }
     PaintOffscreen(width, height);
-    if (!shotSurface_ || !shotRenderer_) {
-        if (error) *error = std::string("cannot create an offscreen renderer: ") + SDL_GetError();
-        return false;
-    }
-    if (IMG_SavePNG(shotSurface_, file.c_str()) != 0) {
-        if (error) *error = "cannot write " + file.string() + ": " + IMG_GetError();
-        return false;
-    }
-    return true;
+    if (!shotSurface_ || !shotRenderer_)
+        return Status::Internal(std::string("cannot create an offscreen renderer: ") + SDL_GetError());
+    if (IMG_SavePNG(shotSurface_, file.c_str()) != 0)
+        return Status::IoError("cannot write " + file.string() + ": " + IMG_GetError());
+    return Status::Ok();
 }
 
 Automation App::MakeAutomation() {

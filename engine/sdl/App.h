@@ -9,6 +9,7 @@
 #include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/sdl/Painter.h"
+#include "engine/status/Status.h"
 
 namespace engine {
 
@@ -25,8 +26,9 @@ struct AppOptions {
 // caller. Screenshots always go through an offscreen software renderer, so they work in both.
 class App {
 public:
-    // nullptr with a message when the window or SDL cannot start (for instance no display).
-    static std::unique_ptr<App> Create(const AppOptions& options, std::string* error);
+    // The app, or unavailable with a message when the window or SDL cannot start (for instance
+    // no display).
+    static StatusOr<std::unique_ptr<App>> Create(const AppOptions& options);
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -38,8 +40,9 @@ public:
     void Step(double dt);
     // Runs in real time until the engine is asked to quit.
     void Run();
-    // Draws the current frame offscreen and writes it as PNG (0: the app's size).
-    bool SaveScreenshot(const std::filesystem::path& file, std::string* error, int width = 0, int height = 0);
+    // Draws the current frame offscreen and writes it as PNG (0: the app's size); io_error when the
+    // file cannot be written.
+    Status SaveScreenshot(const std::filesystem::path& file, int width = 0, int height = 0);
     Automation MakeAutomation();
 
     // Time spent building and painting the last offscreen frame (benchmarks).
@@ -47,7 +50,7 @@ public:
 
 private:
     explicit App(const AppOptions& options);
-    bool Init(std::string* error);
+    Status Init();
     void PumpEvents();
     void DrawWindow();
     Vec2 WindowToCanvas(float x, float y) const;

@@ -6,11 +6,9 @@
 
 namespace engine {
 
-std::unique_ptr<MixerAudio> MixerAudio::Open(std::filesystem::path assetsRoot, std::string* error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        if (error) *error = std::string("no audio device: ") + SDL_GetError();
-        return nullptr;
-    }
+StatusOr<std::unique_ptr<MixerAudio>> MixerAudio::Open(std::filesystem::path assetsRoot) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
+        return Status::Unavailable(std::string("no audio device: ") + SDL_GetError());
     Mix_AllocateChannels(24);
     return std::unique_ptr<MixerAudio>(new MixerAudio(std::move(assetsRoot)));
 }

@@ -10,14 +10,15 @@
 #include <string>
 
 #include "engine/core/Audio.h"
+#include "engine/status/Status.h"
 
 namespace engine {
 
 // Sound through SDL_mixer: clips are loaded on first use and kept.
 class MixerAudio final : public AudioDevice {
 public:
-    // nullptr when no audio device can be opened (the app then stays silent).
-    static std::unique_ptr<MixerAudio> Open(std::filesystem::path assetsRoot, std::string* error);
+    // unavailable when no audio device can be opened (the app then stays silent).
+    static StatusOr<std::unique_ptr<MixerAudio>> Open(std::filesystem::path assetsRoot);
     ~MixerAudio() override;
 
     int Play(const std::string& clip, float volume, bool loop) override;

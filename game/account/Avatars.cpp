@@ -16,12 +16,12 @@ Json OwnedToJson(const T& item, int equipped) {
 }
 
 template <typename T>
-bool OwnedFromJson(T& out, JsonFields& fields) {
+engine::Status OwnedFromJson(T& out, JsonFields& fields) {
     fields.Int("id", out.id, true)
         .Bool("isRevealed", out.isRevealed)
         .Bool("isLocked", out.isLocked)
         .Int("price", out.price);
-    return fields.ok();
+    return fields.status();
 }
 }  // namespace
 
@@ -31,10 +31,10 @@ Json ToJson(const UserAvatar& avatar, int avatarIndex) {
 Json ToJson(const UserAvatarFrame& frame, int avatarFrameIndex) {
     return OwnedToJson(frame, avatarFrameIndex);
 }
-bool ReadStored(const Json&, UserAvatar& out, JsonFields& fields) {
+engine::Status ReadStored(const Json&, UserAvatar& out, JsonFields& fields) {
     return OwnedFromJson(out, fields);
 }
-bool ReadStored(const Json&, UserAvatarFrame& out, JsonFields& fields) {
+engine::Status ReadStored(const Json&, UserAvatarFrame& out, JsonFields& fields) {
     return OwnedFromJson(out, fields);
 }
 
@@ -44,12 +44,11 @@ std::string WriteAvatarList(const std::vector<UserAvatar>& avatars, int avatarIn
 std::string WriteFrameList(const std::vector<UserAvatarFrame>& frames, int avatarFrameIndex) {
     return WriteJsonArray(frames, avatarFrameIndex);
 }
-std::optional<std::vector<UserAvatar>> ReadAvatarList(std::string_view text, std::string* error) {
-    return ReadStoredArray<UserAvatar>(text, error);
+engine::StatusOr<std::vector<UserAvatar>> ReadAvatarList(std::string_view text) {
+    return ReadStoredArray<UserAvatar>(text);
 }
-std::optional<std::vector<UserAvatarFrame>> ReadFrameList(std::string_view text,
-                                                          std::string* error) {
-    return ReadStoredArray<UserAvatarFrame>(text, error);
+engine::StatusOr<std::vector<UserAvatarFrame>> ReadFrameList(std::string_view text) {
+    return ReadStoredArray<UserAvatarFrame>(text);
 }
 
 }  // namespace ludo

@@ -3,7 +3,6 @@
 // The player's ownership of catalogue avatars and frames (Config::customAvatars,
 // Config::customAvatarFrames), one record per catalogue index. Stored whole.
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,13 +31,12 @@ struct UserAvatarFrame {
 // index and ignored when read.
 Json ToJson(const UserAvatar& avatar, int avatarIndex);
 Json ToJson(const UserAvatarFrame& frame, int avatarFrameIndex);
-bool ReadStored(const Json& j, UserAvatar& out, JsonFields& fields);
-bool ReadStored(const Json& j, UserAvatarFrame& out, JsonFields& fields);
+engine::Status ReadStored(const Json& j, UserAvatar& out, JsonFields& fields);
+engine::Status ReadStored(const Json& j, UserAvatarFrame& out, JsonFields& fields);
 
 std::string WriteAvatarList(const std::vector<UserAvatar>& avatars, int avatarIndex);
 std::string WriteFrameList(const std::vector<UserAvatarFrame>& frames, int avatarFrameIndex);
-std::optional<std::vector<UserAvatar>> ReadAvatarList(std::string_view text, std::string* error);
-std::optional<std::vector<UserAvatarFrame>> ReadFrameList(std::string_view text,
-                                                          std::string* error);
+engine::StatusOr<std::vector<UserAvatar>> ReadAvatarList(std::string_view text);
+engine::StatusOr<std::vector<UserAvatarFrame>> ReadFrameList(std::string_view text);
 
 }  // namespace ludo

@@ -20,7 +20,7 @@ Json ToJson(const Chest& chest) {
     return j;
 }
 
-bool ReadStored(const Json&, Chest& out, JsonFields& fields) {
+engine::Status ReadStored(const Json&, Chest& out, JsonFields& fields) {
     fields.String("mId", out.mId)
         .Int("mSlot", out.mSlot)
         .String("mName", out.mName)
@@ -34,14 +34,14 @@ bool ReadStored(const Json&, Chest& out, JsonFields& fields) {
         .Int("TimerMaxSeconds", out.TimerMaxSeconds)
         .Int("UnLockGems", out.UnLockGems)
         .Int("BuyGems", out.BuyGems);
-    return fields.ok();
+    return fields.status();
 }
 
 std::string WriteChestList(const std::vector<Chest>& chests) {
     return WriteJsonArray(chests);
 }
-std::optional<std::vector<Chest>> ReadChestList(std::string_view text, std::string* error) {
-    return ReadStoredArray<Chest>(text, error);
+engine::StatusOr<std::vector<Chest>> ReadChestList(std::string_view text) {
+    return ReadStoredArray<Chest>(text);
 }
 
 }  // namespace ludo

@@ -3,7 +3,6 @@
 // A timed reward container: a template per kind in Config::mChests, and the player's chests in the
 // four slots. Everything but the pictures is stored; pictures always come from the kind's template.
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +34,8 @@ struct Chest {
 
 // Stored form: every member above but the pictures, in that order.
 Json ToJson(const Chest& chest);
-bool ReadStored(const Json& j, Chest& out, JsonFields& fields);
+engine::Status ReadStored(const Json& j, Chest& out, JsonFields& fields);
 std::string WriteChestList(const std::vector<Chest>& chests);
-std::optional<std::vector<Chest>> ReadChestList(std::string_view text, std::string* error);
+engine::StatusOr<std::vector<Chest>> ReadChestList(std::string_view text);
 
 }  // namespace ludo

@@ -25,14 +25,14 @@ Json ToJson(const InAppItem& item) {
     return j;
 }
 
-bool ReadStored(const Json&, InAppItem& out, JsonFields& fields) {
+engine::Status ReadStored(const Json&, InAppItem& out, JsonFields& fields) {
     fields.String("mId", out.mId, true)
         .String("mName", out.mName)
         .EnumIn("productType", out.productType, 0, 2)
         .String("mPrice", out.mPrice)
         .Int("mQuantity", out.mQuantity)
         .EnumIn("mItemType", out.mItemType, 0, 3);
-    return fields.ok();
+    return fields.status();
 }
 
 }  // namespace ludo

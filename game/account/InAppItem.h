@@ -29,6 +29,6 @@ struct InAppItem {
 
 // {mId, mName, productType, mPrice, mQuantity, mItemType}, enumerations as integers.
 Json ToJson(const InAppItem& item);
-bool ReadStored(const Json& j, InAppItem& out, JsonFields& fields);
+engine::Status ReadStored(const Json& j, InAppItem& out, JsonFields& fields);
 
 }  // namespace ludo

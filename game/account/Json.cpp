@@ -4,27 +4,24 @@
 
 namespace ludo {
 
-std::optional<Json> ParseJson(std::string_view text, std::string* error) {
+engine::StatusOr<Json> ParseJson(std::string_view text) {
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
         // nlohmann throws on malformed text; the message carries the byte position.
-        if (error) *error = std::string("not valid JSON: ") + e.what();
-        return std::nullopt;
+        return engine::Status::InvalidArgument(std::string("not valid JSON: ") + e.what());
     }
 }
 
-JsonFields::JsonFields(const Json& object, std::string where, std::string* error)
-    : object_(object), where_(std::move(where)), error_(error) {}
+JsonFields::JsonFields(const Json& object, std::string where) : object_(object), where_(std::move(where)) {}
 
-bool JsonFields::Fail(const std::string& message) {
-    if (ok_ && error_) *error_ = where_.empty() ? message : where_ + ": " + message;
-    ok_ = false;
-    return false;
+const engine::Status& JsonFields::Fail(const std::string& message) {
+    if (ok()) status_ = engine::Status::InvalidArgument(where_.empty() ? message : where_ + ": " + message);
+    return status_;
 }
 
 const Json* JsonFields::Find(std::string_view key, bool required) {
-    if (!ok_) return nullptr;
+    if (!ok()) return nullptr;
     if (!object_.is_object()) {
         Fail("expected an object");
         return nullptr;
@@ -56,7 +53,7 @@ JsonFields& JsonFields::Int(std::string_view key, int& out, bool required) {
 JsonFields& JsonFields::IntIn(std::string_view key, int& out, int low, int high, bool required) {
     int value = out;
     Int(key, value, required);
-    if (!ok_) return *this;
+    if (!ok()) return *this;
     if (value < low || value > high) {
         Fail(std::string(key) + " must be between " + std::to_string(low) + " and " +
              std::to_string(high) + ", is " + std::to_string(value));
@@ -102,7 +99,7 @@ JsonFields& JsonFields::String(std::string_view key, std::string& out, bool requ
 JsonFields& JsonFields::PictureName(std::string_view key, Picture& out, bool required) {
     std::string name = out.name;
     String(key, name, required);
-    if (!ok_) return *this;
+    if (!ok()) return *this;
     if (required && name.empty()) {
         Fail(std::string(key) + " must name a picture");
         return *this;

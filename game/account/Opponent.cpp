@@ -8,9 +8,9 @@ Json ToJson(const Opponent& opponent) {
     return j;
 }
 
-bool ReadStored(const Json&, Opponent& out, JsonFields& fields) {
+engine::Status ReadStored(const Json&, Opponent& out, JsonFields& fields) {
     fields.String("mId", out.mId);
-    return fields.ok();
+    return fields.status();
 }
 
 }  // namespace ludo

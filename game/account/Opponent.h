@@ -22,6 +22,6 @@ struct Opponent {
 
 // Only mId takes part in the JSON form: {"mId": ...}.
 Json ToJson(const Opponent& opponent);
-bool ReadStored(const Json& j, Opponent& out, JsonFields& fields);
+engine::Status ReadStored(const Json& j, Opponent& out, JsonFields& fields);
 
 }  // namespace ludo

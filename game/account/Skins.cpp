@@ -38,12 +38,12 @@ Json ToJson(const Pawn& pawn, int pawnIndex) {
     return j;
 }
 
-bool ReadStored(const Json&, Dice& out, JsonFields& fields) {
+engine::Status ReadStored(const Json&, Dice& out, JsonFields& fields) {
     fields.Int("id", out.id, true).Int("mPiecesCount", out.mPiecesCount);
-    return fields.ok();
+    return fields.status();
 }
 
-bool ReadStored(const Json&, Pawn& out, JsonFields& fields) {
+engine::Status ReadStored(const Json&, Pawn& out, JsonFields& fields) {
     // The type is kept as stored, whatever its value; name and pieces are replaced from the
     // catalogue when the list is completed.
     int type = ToInt(out.mType);
@@ -54,7 +54,7 @@ bool ReadStored(const Json&, Pawn& out, JsonFields& fields) {
         .Int("mPieces", out.mPieces)
         .Int("mColor", out.mColor);
     out.mType = static_cast<PawnType>(type);
-    return fields.ok();
+    return fields.status();
 }
 
 std::string WriteDiceList(const std::vector<Dice>& dices) {
@@ -63,11 +63,11 @@ std::string WriteDiceList(const std::vector<Dice>& dices) {
 std::string WritePawnList(const std::vector<Pawn>& pawns, int pawnIndex) {
     return WriteJsonArray(pawns, pawnIndex);
 }
-std::optional<std::vector<Dice>> ReadDiceList(std::string_view text, std::string* error) {
-    return ReadStoredArray<Dice>(text, error);
+engine::StatusOr<std::vector<Dice>> ReadDiceList(std::string_view text) {
+    return ReadStoredArray<Dice>(text);
 }
-std::optional<std::vector<Pawn>> ReadPawnList(std::string_view text, std::string* error) {
-    return ReadStoredArray<Pawn>(text, error);
+engine::StatusOr<std::vector<Pawn>> ReadPawnList(std::string_view text) {
+    return ReadStoredArray<Pawn>(text);
 }
 
 }  // namespace ludo

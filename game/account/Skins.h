@@ -4,7 +4,6 @@
 // the player's owned pieces. Only the owned state is stored; on load the rest is filled from the
 // catalogue by id.
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,12 +65,12 @@ struct Pawn {
 // readers that show them and ignored when read.
 Json ToJson(const Dice& dice);
 Json ToJson(const Pawn& pawn, int pawnIndex);
-bool ReadStored(const Json& j, Dice& out, JsonFields& fields);
-bool ReadStored(const Json& j, Pawn& out, JsonFields& fields);
+engine::Status ReadStored(const Json& j, Dice& out, JsonFields& fields);
+engine::Status ReadStored(const Json& j, Pawn& out, JsonFields& fields);
 
 std::string WriteDiceList(const std::vector<Dice>& dices);
 std::string WritePawnList(const std::vector<Pawn>& pawns, int pawnIndex);
-std::optional<std::vector<Dice>> ReadDiceList(std::string_view text, std::string* error);
-std::optional<std::vector<Pawn>> ReadPawnList(std::string_view text, std::string* error);
+engine::StatusOr<std::vector<Dice>> ReadDiceList(std::string_view text);
+engine::StatusOr<std::vector<Pawn>> ReadPawnList(std::string_view text);
 
 }  // namespace ludo

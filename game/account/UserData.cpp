@@ -8,17 +8,12 @@ Json UserDataToJson(const UserData& data) {
     return j;
 }
 
-std::optional<UserData> UserDataFromJson(const Json& j, std::string* error) {
-    if (!j.is_object()) {
-        if (error) *error = "user data must be a JSON object";
-        return std::nullopt;
-    }
+engine::StatusOr<UserData> UserDataFromJson(const Json& j) {
+    if (!j.is_object()) return engine::Status::InvalidArgument("user data must be a JSON object");
     UserData data;
     for (auto it = j.begin(); it != j.end(); ++it) {
-        if (!it.value().is_string()) {
-            if (error) *error = "user data " + it.key() + " must be a text";
-            return std::nullopt;
-        }
+        if (!it.value().is_string())
+            return engine::Status::InvalidArgument("user data " + it.key() + " must be a text");
         data[it.key()].Value = it.value().get<std::string>();
     }
     return data;

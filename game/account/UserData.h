@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 
 #include "game/account/Json.h"
@@ -25,6 +24,6 @@ using UserData = std::map<std::string, UserDataRecord, std::less<>>;
 // JSON form: an object of key -> value text (what an upload sends). Reading needs every member to
 // be a text; times and permissions are not part of this form.
 Json UserDataToJson(const UserData& data);
-std::optional<UserData> UserDataFromJson(const Json& j, std::string* error);
+engine::StatusOr<UserData> UserDataFromJson(const Json& j);
 
 }  // namespace ludo

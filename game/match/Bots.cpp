@@ -69,7 +69,7 @@ std::string generateBotMoves(RandomSource& random, float playerTime) {
 namespace {
 
 template <typename T>
-bool ParseList(std::string_view text, std::vector<T>& out, const char* what, std::string* error) {
+engine::Status ParseList(std::string_view text, std::vector<T>& out, const char* what) {
     std::size_t pos = 0;
     while (true) {
         const std::size_t comma = text.find(',', pos);
@@ -80,44 +80,44 @@ bool ParseList(std::string_view text, std::vector<T>& out, const char* what, std
         bool ok = ec == std::errc() && end == piece.data() + piece.size() && !piece.empty();
         if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(value) && value >= 0;
         if (!ok) {
-            if (error)
-                *error = std::string(what) + " " + std::to_string(out.size() + 1) +
-                         " is not a number: \"" + std::string(piece) + "\"";
-            return false;
+            return engine::Status::InvalidArgument(std::string(what) + " " + std::to_string(out.size() + 1) +
+                                                   " is not a number: \"" + std::string(piece) + "\"");
         }
         out.push_back(value);
-        if (comma == std::string_view::npos) return true;
+        if (comma == std::string_view::npos) return engine::Status::Ok();
         pos = comma + 1;
     }
 }
 
 }  // namespace
 
-bool extractBotMoves(std::string_view script, std::vector<int>& botDiceValues,
-                     std::vector<float>& botDelays, std::string* error) {
-    botDiceValues.clear();
-    botDelays.clear();
+namespace {
+
+engine::Status ParseScript(std::string_view script, std::vector<int>& botDiceValues, std::vector<float>& botDelays) {
     const std::size_t semicolon = script.find(';');
-    if (semicolon == std::string_view::npos) {
-        if (error) *error = "script has no ';' between dice values and delays";
-        return false;
+    if (semicolon == std::string_view::npos)
+        return engine::Status::InvalidArgument("script has no ';' between dice values and delays");
+    if (engine::Status s = ParseList(script.substr(0, semicolon), botDiceValues, "dice value"); !s.ok()) return s;
+    if (engine::Status s = ParseList(script.substr(semicolon + 1), botDelays, "delay"); !s.ok()) return s;
+    for (std::size_t i = 0; i < botDiceValues.size(); ++i) {
+        if (botDiceValues[i] < 1 || botDiceValues[i] > 6)
+            return engine::Status::InvalidArgument("dice value " + std::to_string(i + 1) + " is outside 1..6");
     }
-    const bool ok = ParseList(script.substr(0, semicolon), botDiceValues, "dice value", error) &&
-                    ParseList(script.substr(semicolon + 1), botDelays, "delay", error);
-    if (ok) {
-        for (std::size_t i = 0; i < botDiceValues.size(); ++i) {
-            if (botDiceValues[i] < 1 || botDiceValues[i] > 6) {
-                if (error) *error = "dice value " + std::to_string(i + 1) + " is outside 1..6";
-                botDiceValues.clear();
-                botDelays.clear();
-                return false;
-            }
-        }
-        return true;
-    }
+    return engine::Status::Ok();
+}
+
+}  // namespace
+
+engine::Status extractBotMoves(std::string_view script, std::vector<int>& botDiceValues,
+                               std::vector<float>& botDelays) {
     botDiceValues.clear();
     botDelays.clear();
-    return false;
+    engine::Status read = ParseScript(script, botDiceValues, botDelays);
+    if (!read.ok()) {
+        botDiceValues.clear();
+        botDelays.clear();
+    }
+    return read;
 }
 
 }  // namespace ludo::match

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/status/Status.h"
 #include "game/match/Random.h"
 
 // Computer opponents: their ids, their generated profiles, and the match script of thinking delays
@@ -36,9 +37,9 @@ DelayRange BotDelayRange(float playerTime);
 std::string generateBotMoves(RandomSource& random, float playerTime);
 
 // Reads a script into the two lists, replacing what they held. A script from another device is
-// outside input: on any malformed piece both lists are left empty and false is returned, with the
-// reason in *error when given.
-bool extractBotMoves(std::string_view script, std::vector<int>& botDiceValues,
-                     std::vector<float>& botDelays, std::string* error = nullptr);
+// outside input: on any malformed piece both lists are left empty and the result is
+// invalid_argument with the reason.
+engine::Status extractBotMoves(std::string_view script, std::vector<int>& botDiceValues,
+                               std::vector<float>& botDelays);
 
 }  // namespace ludo::match

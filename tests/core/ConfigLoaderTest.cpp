@@ -38,11 +38,12 @@ protected:
         change(j);
         Write(name, j.dump(2));
     }
-    // The message of a failed load, without the folder.
-    std::string LoadError() {
-        std::string error;
-        auto config = Config::Load(dir_, &error);
-        EXPECT_FALSE(config) << "the broken catalogue was accepted";
+    // The message of a failed load, without the folder; the code must be `code`.
+    std::string LoadError(engine::StatusCode code = engine::StatusCode::kInvalidArgument) {
+        auto config = Config::Load(dir_);
+        EXPECT_FALSE(config.ok()) << "the broken catalogue was accepted";
+        EXPECT_EQ(config.status().code(), code) << config.status().ToString();
+        const std::string& error = config.status().message();
         const std::string prefix = dir_.generic_string() + "/";
         EXPECT_TRUE(error.starts_with(prefix)) << error;
         return error.starts_with(prefix) ? error.substr(prefix.size()) : error;
@@ -52,8 +53,8 @@ protected:
 };
 
 TEST_F(ConfigLoaderTest, TheCopyLoads) {
-    std::string error;
-    EXPECT_TRUE(Config::Load(dir_, &error)) << error;
+    const auto config = Config::Load(dir_);
+    EXPECT_TRUE(config.ok()) << config.status().ToString();
 }
 
 struct BrokenCase {
@@ -146,16 +147,15 @@ TEST_F(ConfigLoaderTest, UnreadableFilesAreNamed) {
     EXPECT_TRUE(error.starts_with("emojis.json: not valid JSON: ")) << error;
 
     fs::remove(dir_ / "emojis.json");
-    EXPECT_EQ(LoadError(), "emojis.json: cannot be read");
+    EXPECT_EQ(LoadError(engine::StatusCode::kNotFound), "emojis.json: cannot be read");
 
     Write("emojis.json", "[1, 2]");
     EXPECT_EQ(LoadError(), "emojis.json: must hold a JSON object");
 }
 
 TEST_F(ConfigLoaderTest, LoadedCatalogueKeepsItsContent) {
-    std::string error;
-    auto config = Config::Load(dir_, &error);
-    ASSERT_TRUE(config) << error;
+    auto config = Config::Load(dir_);
+    ASSERT_TRUE(config.ok()) << config.status().ToString();
     const Dice& palladium = config->customDices[1];
     EXPECT_EQ(palladium.mName, "Palladium");
     EXPECT_EQ(palladium.mType, DiceType::Palladium);

@@ -12,10 +12,9 @@ namespace {
 // The shipped catalogues, loaded once; each test copies what it changes.
 const Config& Shipped() {
     static const Config config = [] {
-        std::string error;
-        auto loaded = Config::Load("assets/data", &error);
-        EXPECT_TRUE(loaded) << error;
-        return loaded ? *loaded : Config{};
+        auto loaded = Config::Load("assets/data");
+        EXPECT_TRUE(loaded.ok()) << loaded.status().ToString();
+        return loaded.ok() ? *loaded : Config{};
     }();
     return config;
 }

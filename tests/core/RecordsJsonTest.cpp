@@ -34,8 +34,8 @@ TEST(RecordsJsonTest, PawnWritesDerivedValuesAgainstTheEquippedPawn) {
 }
 
 TEST(RecordsJsonTest, StoredListsReadBackAndIgnoreDerivedMembers) {
-    auto dices = ReadDiceList(R"([{"id":4,"mPiecesCount":13,"IsRevealed":false}])", nullptr);
-    ASSERT_TRUE(dices);
+    auto dices = ReadDiceList(R"([{"id":4,"mPiecesCount":13,"IsRevealed":false}])");
+    ASSERT_TRUE(dices.ok()) << dices.status().ToString();
     ASSERT_EQ(dices->size(), 1u);
     EXPECT_EQ((*dices)[0].id, 4);
     EXPECT_EQ((*dices)[0].mPiecesCount, 13);
@@ -43,9 +43,8 @@ TEST(RecordsJsonTest, StoredListsReadBackAndIgnoreDerivedMembers) {
 
     auto pawns = ReadPawnList(
         R"([{"id":1,"mName":"Marble","mType":1,"mPiecesCount":2,"mPieces":4,"mColor":3,)"
-        R"("mCount":99,"IsRevealed":true,"isLocked":false,"InUse":true,"mPiecesPrice":1}])",
-        nullptr);
-    ASSERT_TRUE(pawns);
+        R"("mCount":99,"IsRevealed":true,"isLocked":false,"InUse":true,"mPiecesPrice":1}])");
+    ASSERT_TRUE(pawns.ok()) << pawns.status().ToString();
     EXPECT_EQ((*pawns)[0].mCount(), 0) << "derived from the pieces, not read";
     EXPECT_EQ((*pawns)[0].mColor, 3);
 }
@@ -67,8 +66,8 @@ TEST(RecordsJsonTest, ChestRoundTripsInMemberOrder) {
               R"([{"mId":"CH-1-638000000000000000","mSlot":2,"mName":"Silver Chest","mType":1,)"
               R"("mState":1,"mCoins":5000,"mGmes":25,"mPieces":10,"TimerMaxHours":1,)"
               R"("TimerMaxMinutes":0,"TimerMaxSeconds":30,"UnLockGems":20,"BuyGems":100}])");
-    auto back = ReadChestList(text, nullptr);
-    ASSERT_TRUE(back);
+    auto back = ReadChestList(text);
+    ASSERT_TRUE(back.ok()) << back.status().ToString();
     EXPECT_EQ(WriteChestList(*back), text);
     EXPECT_TRUE((*back)[0].mIcon.name.empty()) << "pictures are not stored";
 }
@@ -79,8 +78,8 @@ TEST(RecordsJsonTest, AvatarAndFrameDefaultsDiffer) {
     EXPECT_TRUE(UserAvatar{}.isLocked);
     EXPECT_EQ(WriteAvatarList({UserAvatar{1, true, false, 15}}, 1),
               R"([{"id":1,"isRevealed":true,"isLocked":false,"price":15,"InUse":true}])");
-    auto frames = ReadFrameList(R"([{"id":5}])", nullptr);
-    ASSERT_TRUE(frames);
+    auto frames = ReadFrameList(R"([{"id":5}])");
+    ASSERT_TRUE(frames.ok()) << frames.status().ToString();
     EXPECT_EQ((*frames)[0].price, 10);
     EXPECT_TRUE((*frames)[0].isLocked);
 }
@@ -98,13 +97,14 @@ TEST(RecordsJsonTest, MalformedStoredTextIsAnErrorNamingTheEntry) {
         {R"([{"id":99999999999}])", "[0]: id is out of range"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(ReadDiceList(c.text, &error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
+        const auto read = ReadDiceList(c.text);
+        ASSERT_FALSE(read.ok()) << c.text;
+        EXPECT_EQ(read.status(), engine::Status::InvalidArgument(c.error)) << c.text;
     }
-    std::string error;
-    EXPECT_FALSE(ReadChestList("[{", &error));
-    EXPECT_TRUE(error.starts_with("not valid JSON: ")) << error;
+    const auto unparsable = ReadChestList("[{");
+    ASSERT_FALSE(unparsable.ok());
+    EXPECT_EQ(unparsable.status().code(), engine::StatusCode::kInvalidArgument);
+    EXPECT_TRUE(unparsable.status().message().starts_with("not valid JSON: ")) << unparsable.status().ToString();
 }
 
 TEST(RecordsJsonTest, DerivedSkinValues) {
@@ -181,13 +181,12 @@ TEST(RecordsJsonTest, UserDataJsonIsKeyToValueText) {
     data["PLAYER_NAME"].Value = "Alice";
     const Json j = UserDataToJson(data);
     EXPECT_EQ(j.dump(), R"({"COINS":"10","PLAYER_NAME":"Alice"})");
-    auto back = UserDataFromJson(j, nullptr);
-    ASSERT_TRUE(back);
+    auto back = UserDataFromJson(j);
+    ASSERT_TRUE(back.ok()) << back.status().ToString();
     EXPECT_EQ((*back)["PLAYER_NAME"].Value, "Alice");
 
-    std::string error;
-    EXPECT_FALSE(UserDataFromJson(Json::parse(R"({"COINS":10})"), &error));
-    EXPECT_EQ(error, "user data COINS must be a text");
+    EXPECT_EQ(UserDataFromJson(Json::parse(R"({"COINS":10})")).status(),
+              engine::Status::InvalidArgument("user data COINS must be a text"));
 }
 
 }  // namespace

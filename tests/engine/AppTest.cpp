@@ -24,9 +24,9 @@ TEST(App, HeadlessScreenshotIsLetterboxedAndAMissingPictureDrawsAGreyBox) {
     Log::SetQuiet(true);
     AppOptions options;
     options.headless = true;
-    std::string error;
-    auto app = App::Create(options, &error);
-    ASSERT_TRUE(app) << error;
+    auto created = App::Create(options);
+    ASSERT_TRUE(created.ok()) << created.status().ToString();
+    std::unique_ptr<App> app = std::move(*created);
     Node* canvas = app->engine().CreateRoot("Canvas")->Stretch();
     canvas->AddComponent<Image>()->color = Color::Rgb(0x204080);
     canvas->AddChild("Missing")->SetRect({0, 0}, {400, 400})->AddComponent<Image>("art/none/missing.svg");
@@ -36,7 +36,8 @@ TEST(App, HeadlessScreenshotIsLetterboxedAndAMissingPictureDrawsAGreyBox) {
 
     std::filesystem::path file = std::filesystem::temp_directory_path() / "ludo-app-test.png";
     // 600 x 600: the 9:16 canvas is 337.5 wide, centred, with bars left and right.
-    ASSERT_TRUE(app->SaveScreenshot(file, &error, 600, 600)) << error;
+    const Status saved = app->SaveScreenshot(file, 600, 600);
+    ASSERT_TRUE(saved.ok()) << saved.ToString();
     SDL_Surface* shot = IMG_Load(file.c_str());
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->w, 600);
@@ -59,9 +60,10 @@ TEST(App, WindowWithoutADisplayFailsWithAClearMessage) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
-    std::string error;
-    EXPECT_EQ(App::Create(AppOptions{}, &error), nullptr);
-    EXPECT_NE(error.find("no display"), std::string::npos);
+    const auto created = App::Create(AppOptions{});
+    ASSERT_FALSE(created.ok());
+    EXPECT_EQ(created.status().code(), StatusCode::kUnavailable);
+    EXPECT_NE(created.status().message().find("no display"), std::string::npos) << created.status().ToString();
     const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     for (int i = 0; i < 3; ++i)
         if (saved[i]) setenv(names[i], copies[i].c_str(), 1);

@@ -229,14 +229,14 @@ TEST_F(CoreFixture, RectTransformAnchorsPivotsAndHitTestingByDrawOrder) {
     b->AddComponent<Image>();
     b->AddComponent<Button>()->AddListener([&] { ++clicks[1]; });
     Automation bot(engine);
-    EXPECT_TRUE(bot.Tap("Canvas/A").has_value());  // covered by B
-    EXPECT_FALSE(bot.Tap("Canvas/B").has_value());
+    EXPECT_EQ(bot.Tap("Canvas/A").code(), StatusCode::kUnavailable);  // covered by B
+    EXPECT_TRUE(bot.Tap("Canvas/B").ok());
     a->BringToFront();
-    EXPECT_FALSE(bot.Tap("Canvas/A").has_value());
+    EXPECT_TRUE(bot.Tap("Canvas/A").ok());
     EXPECT_EQ(clicks[0], 1);
     EXPECT_EQ(clicks[1], 1);
     canvas->SetActive(false);
-    EXPECT_TRUE(bot.Tap("Canvas/A").has_value());
+    EXPECT_FALSE(bot.Tap("Canvas/A").ok());
 }
 
 TEST_F(CoreFixture, TextInputFiltersByContentType) {
@@ -246,7 +246,7 @@ TEST_F(CoreFixture, TextInputFiltersByContentType) {
     input->contentType = ContentType::RoomCode;
     input->textComponent = field->AddChild("Text")->AddComponent<Text>();
     Automation bot(engine);
-    ASSERT_FALSE(bot.Type("Canvas/Code", "12ab345678 9").has_value());
+    ASSERT_TRUE(bot.Type("Canvas/Code", "12ab345678 9").ok());
     EXPECT_EQ(input->text(), "12345678");
     bot.PressKey(Key::Backspace);
     EXPECT_EQ(input->text(), "1234567");

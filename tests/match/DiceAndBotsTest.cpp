@@ -80,7 +80,7 @@ TEST(Bots, ScriptsHold100RollsAnd100DelaysInTheirRange) {
         EXPECT_EQ(script.find(' '), std::string::npos);
         std::vector<int> dice{7};
         std::vector<float> delays{9.0f};
-        ASSERT_TRUE(extractBotMoves(script, dice, delays));
+        ASSERT_TRUE(extractBotMoves(script, dice, delays).ok());
         ASSERT_EQ(dice.size(), 100u);
         ASSERT_EQ(delays.size(), 100u);
         for (int v : dice) EXPECT_TRUE(v >= 1 && v <= 6);
@@ -96,15 +96,15 @@ TEST(Bots, MalformedScriptsAreRefusedAndLeaveNothing) {
     for (const char* script : bad) {
         std::vector<int> dice{1};
         std::vector<float> delays{1.0f};
-        std::string error;
-        EXPECT_FALSE(extractBotMoves(script, dice, delays, &error)) << script;
+        const engine::Status read = extractBotMoves(script, dice, delays);
+        EXPECT_EQ(read.code(), engine::StatusCode::kInvalidArgument) << script;
         EXPECT_TRUE(dice.empty()) << script;
         EXPECT_TRUE(delays.empty()) << script;
-        EXPECT_FALSE(error.empty()) << script;
+        EXPECT_FALSE(read.message().empty()) << script;
     }
     std::vector<int> dice;
     std::vector<float> delays;
-    ASSERT_TRUE(extractBotMoves("3,6;1.25,1.4999999", dice, delays));
+    ASSERT_TRUE(extractBotMoves("3,6;1.25,1.4999999", dice, delays).ok());
     EXPECT_EQ(dice, (std::vector<int>{3, 6}));
     EXPECT_FLOAT_EQ(delays[1], 1.4999999f);
 }

@@ -13,8 +13,8 @@ TEST(PositionFile, ReadsSeatsPawnsBlocksAndArrivals) {
           {"seat": 2, "id": "_BOT_1", "pawns": [31, 31, -1, -1]}
         ],
         "arrivals": [["2:1", "2:0"]]
-    })", nullptr);
-    ASSERT_TRUE(file);
+    })");
+    ASSERT_TRUE(file.ok()) << file.status().ToString();
     const Position& pos = file->position;
     EXPECT_EQ(pos.mode, Mode::Master);
     EXPECT_TRUE(pos.needToKillOpponentToEnterHome);
@@ -57,9 +57,10 @@ TEST(PositionFile, ErrorsNameTheField) {
          "arrivals[0][1]: is not on the same square"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(ParsePosition(c.json, &error)) << c.json;
-        EXPECT_NE(error.find(c.field), std::string::npos) << "got: " << error;
+        const auto file = ParsePosition(c.json);
+        ASSERT_FALSE(file.ok()) << c.json;
+        EXPECT_EQ(file.status().code(), engine::StatusCode::kInvalidArgument) << c.json;
+        EXPECT_NE(file.status().message().find(c.field), std::string::npos) << "got: " << file.status().ToString();
     }
 }
 
@@ -70,8 +71,8 @@ TEST(PositionFile, AnalysisShowsScoresTheDecisionAndTheOutcome) {
           {"seat": 0, "id": "Player_1", "pawns": [5, -1, -1, -1]},
           {"seat": 2, "id": "_BOT_1", "pawns": [29, 40, -1, -1]}
         ]
-    })", nullptr);
-    ASSERT_TRUE(file);
+    })");
+    ASSERT_TRUE(file.ok()) << file.status().ToString();
     // Yellow's path index 29 is track 3: a 2 lands on red's pawn at track 5.
     const std::string text = AnalysePosition(*file, 2);
     for (const char* part : {"Seat 2 (_BOT_1) rolls 2", "the computer's choice: pawn 0", "500",

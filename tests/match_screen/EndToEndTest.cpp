@@ -48,12 +48,12 @@ struct EndToEnd : ::testing::Test {
             if (gui) {
                 PlayerController* me = gui->mPlayers[0];
                 if (bot.IsActive("GameCanvas/WatchOrLeavePopupHolder/WatchOrLeavePopup"))
-                    tapped = !bot.Tap("GameCanvas/WatchOrLeavePopupHolder/WatchOrLeavePopup/Frame/Watch");
+                    tapped = bot.Tap("GameCanvas/WatchOrLeavePopupHolder/WatchOrLeavePopup/Frame/Watch").ok();
                 else if (me->mDice->clickable() && !me->mDice->rolling)
-                    tapped = !bot.Tap("GameCanvas/Seat0/Dice");
+                    tapped = bot.Tap("GameCanvas/Seat0/Dice").ok();
                 for (int i = 0; i < 4 && !tapped; ++i)
                     if (me->mPawns[static_cast<std::size_t>(i)]->button->interactable)
-                        tapped = !bot.Tap("GameCanvas/Pawns/Pawn0_" + std::to_string(i));
+                        tapped = bot.Tap("GameCanvas/Pawns/Pawn0_" + std::to_string(i)).ok();
             }
             if (!tapped) bot.StepFrames(2);
         }
@@ -64,7 +64,7 @@ struct EndToEnd : ::testing::Test {
 TEST_F(EndToEnd, LoginMenuOfflinePopupWholeMatchWinnerAndBackForEachMode) {
     engine.scenes().LoadScene(kStartupSceneIndex);
     bot.StepSeconds(4.3);
-    ASSERT_FALSE(bot.Tap(kOfflineButton).has_value());
+    ASSERT_TRUE(bot.Tap(kOfflineButton).ok());
     struct Case {
         const char* mode;
         const char* players;
@@ -74,11 +74,11 @@ TEST_F(EndToEnd, LoginMenuOfflinePopupWholeMatchWinnerAndBackForEachMode) {
         SCOPED_TRACE(std::string(c.mode) + " " + c.players);
         ASSERT_TRUE(bot.StepUntil([&] { return engine.scenes().activeName() == kMenuSceneName; }, 5.0));
         bot.StepSeconds(0.5);
-        ASSERT_FALSE(bot.Tap(kMenuOffline).has_value());
+        ASSERT_TRUE(bot.Tap(kMenuOffline).ok());
         bot.StepSeconds(0.8);
-        ASSERT_FALSE(bot.Tap(std::string(kFrame) + "/Mode/" + c.mode).has_value());
-        ASSERT_FALSE(bot.Tap(std::string(kFrame) + "/Players/" + c.players).has_value());
-        ASSERT_FALSE(bot.Tap(std::string(kFrame) + "/Play").has_value());
+        ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Mode/" + c.mode).ok());
+        ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Players/" + c.players).ok());
+        ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Play").ok());
         ASSERT_TRUE(bot.StepUntil([&] { return engine.scenes().activeName() == kMatchSceneName; }, 5.0));
         bot.StepFrames(2);
         ASSERT_NE(GameGUIController::Instance(), nullptr);
@@ -92,7 +92,7 @@ TEST_F(EndToEnd, LoginMenuOfflinePopupWholeMatchWinnerAndBackForEachMode) {
                   gui->mPlayers[static_cast<std::size_t>(order.front())]->mName + " wins this game!");
 
         bot.StepSeconds(1.0);  // the popup comes to rest
-        ASSERT_FALSE(bot.Tap(std::string(kWinner) + "/Frame/Menu").has_value());
+        ASSERT_TRUE(bot.Tap(std::string(kWinner) + "/Frame/Menu").ok());
     }
     ASSERT_TRUE(bot.StepUntil([&] { return engine.scenes().activeName() == kMenuSceneName; }, 5.0));
 }

@@ -83,12 +83,12 @@ struct MatchFixture : ::testing::Test {
     // Returns true when it tapped something.
     bool TapForLocalPlayer() {
         if (bot.IsActive("GameCanvas/WatchOrLeavePopupHolder/WatchOrLeavePopup")) {
-            return !bot.Tap("GameCanvas/WatchOrLeavePopupHolder/WatchOrLeavePopup/Frame/Watch");
+            return bot.Tap("GameCanvas/WatchOrLeavePopupHolder/WatchOrLeavePopup/Frame/Watch").ok();
         }
-        if (seat(0)->mDice->clickable() && !seat(0)->mDice->rolling) return !bot.Tap("GameCanvas/Seat0/Dice");
+        if (seat(0)->mDice->clickable() && !seat(0)->mDice->rolling) return bot.Tap("GameCanvas/Seat0/Dice").ok();
         for (int i = 0; i < 4; ++i) {
             if (seat(0)->mPawns[static_cast<std::size_t>(i)]->button->interactable &&
-                !bot.Tap("GameCanvas/Pawns/Pawn0_" + std::to_string(i)))
+                bot.Tap("GameCanvas/Pawns/Pawn0_" + std::to_string(i)).ok())
                 return true;
         }
         return false;

@@ -81,13 +81,13 @@ TEST_F(FlowRules, ThreeSixesEndTheTurnOneSecondAfterTheThirdRoll) {
         SCOPED_TRACE(roll);
         ASSERT_TRUE(UntilMyDice(*this, 5));
         forcing().nextDice.push_back(6);
-        ASSERT_FALSE(bot.Tap("GameCanvas/Seat0/Dice").has_value());
+        ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
         bot.StepSeconds(0.35);  // the roll animation
         if (roll < 3) {
             // A six brings a pawn out (the only one to move from the yard is picked by a tap).
             for (int i = 0; i < 4; ++i)
                 if (seat(0)->mPawns[static_cast<std::size_t>(i)]->button->interactable) {
-                    ASSERT_FALSE(bot.Tap("GameCanvas/Pawns/Pawn0_" + std::to_string(i)).has_value());
+                    ASSERT_TRUE(bot.Tap("GameCanvas/Pawns/Pawn0_" + std::to_string(i)).ok());
                     break;
                 }
         }
@@ -107,7 +107,7 @@ TEST_F(FlowRules, ARollThatMovesNothingEndsTheTurnAfterOneSecond) {
     StartMatch(GameMode::Classic, 3, 22);
     ASSERT_TRUE(UntilMyDice(*this, 10));
     forcing().nextDice.push_back(3);  // every pawn is in its yard
-    ASSERT_FALSE(bot.Tap("GameCanvas/Seat0/Dice").has_value());
+    ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
     ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mDice->rolling; }, 2));
     const double shown = engine.time().time;
     ASSERT_TRUE(bot.StepUntil([&] { return gui()->currentPlayerIndex != "Player_1"; }, 3));

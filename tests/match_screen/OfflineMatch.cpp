@@ -22,34 +22,30 @@ void SetUpOfflineMatch(GameMode mode, int players, std::uint64_t seed) {
     OfflineMatchSetup::Apply(GameManager::Instance(), *StaticDataController::Instance()->mConfig, mode, players, random);
 }
 
-bool ShowPosition(std::string_view json, std::string* error) {
+engine::Status ShowPosition(std::string_view json) {
     auto* rules = LudoGameController::Instance();
     auto* gui = GameGUIController::Instance();
     if (!rules || !gui) {
-        *error = "no match screen is running";
-        return false;
+        return engine::Status::InvalidArgument("no match screen is running");
     }
     match::Position& pos = rules->pos;
     int boardTurn = 0;
     while (boardTurn < match::kSeatCount && match::SeatColour(boardTurn, 0) != pos.seats[0].colour) ++boardTurn;
     nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        *error = "not a JSON object";
-        return false;
+        return engine::Status::InvalidArgument("not a JSON object");
     }
     doc["boardTurn"] = boardTurn;
-    auto file = match::ParsePosition(doc.dump(), error);
-    if (!file) return false;
+    auto file = match::ParsePosition(doc.dump());
+    if (!file.ok()) return file.status();
     const match::Position& next = file->position;
     for (int s = 0; s < match::kSeatCount; ++s)
         if (next.seats[static_cast<std::size_t>(s)].inPlay != pos.seats[static_cast<std::size_t>(s)].inPlay) {
-            *error = "seat " + std::to_string(s) + " is " + (pos.seats[static_cast<std::size_t>(s)].inPlay ? "" : "not ") +
-                     "in play on the screen";
-            return false;
+            return engine::Status::InvalidArgument("seat " + std::to_string(s) + " is " + (pos.seats[static_cast<std::size_t>(s)].inPlay ? "" : "not ") +
+                     "in play on the screen");
         }
     if (next.currentSeat != pos.currentSeat) {
-        *error = "the screen's seat in turn is " + std::to_string(pos.currentSeat);
-        return false;
+        return engine::Status::InvalidArgument("the screen's seat in turn is " + std::to_string(pos.currentSeat));
     }
     match::Position shown = next;
     for (int s = 0; s < match::kSeatCount; ++s)
@@ -70,7 +66,7 @@ bool ShowPosition(std::string_view json, std::string* error) {
         }
     }
     for (match::SquareId square : occupied) rules->RepositionPawns(square);
-    return true;
+    return engine::Status::Ok();
 }
 
 }  // namespace ludo::testing

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/status/Status.h"
 #include "game/core/state/Enums.h"
 #include "game/match/Random.h"
 
@@ -38,7 +39,7 @@ private:
 // Puts the running match screen into a position written as JSON (docs/position-format.md), as if
 // it had been played: pawns on their squares, blocks, home locks, finished pawns. The seats in play
 // and the seat in turn must be those of the screen; the colours stay those of its board turn
-// (a position's path indices do not depend on them). False with *error otherwise.
-bool ShowPosition(std::string_view json, std::string* error);
+// (a position's path indices do not depend on them). An invalid-argument status otherwise.
+engine::Status ShowPosition(std::string_view json);
 
 }  // namespace ludo::testing

@@ -37,9 +37,9 @@ public:
         options.width = width;
         options.height = height;
         options.engine.assetsRoot = fs::path(LUDO_SOURCE_DIR) / "assets";
-        std::string error;
-        app_ = engine::App::Create(options, &error);
-        if (!app_) throw std::runtime_error(error);
+        auto created = engine::App::Create(options);
+        if (!created.ok()) throw std::runtime_error(created.status().ToString());
+        app_ = std::move(*created);
         bot_ = std::make_unique<engine::Automation>(app_->MakeAutomation());
         ludo::testing::RegisterWayInScenes(engine());
         RegisterMatch(5);
@@ -51,11 +51,11 @@ public:
     engine::Engine& engine() { return app_->engine(); }
     engine::Automation& bot() { return *bot_; }
 
-    bool Save(const fs::path& file, std::string* error) { return app_->SaveScreenshot(file, error, width_, height_); }
+    engine::Status Save(const fs::path& file) { return app_->SaveScreenshot(file, width_, height_); }
 
     // Taps, and reports a path that could not be tapped (the picture would not show what it says).
     void Tap(const std::string& path) {
-        if (auto why = bot().Tap(path)) throw std::runtime_error("cannot tap " + path + ": " + *why);
+        if (auto tapped = bot().Tap(path); !tapped.ok()) throw std::runtime_error("cannot tap " + path + ": " + tapped.message());
     }
     void Until(const std::function<bool()>& condition, double seconds, const std::string& what) {
         if (!bot().StepUntil(condition, seconds)) throw std::runtime_error("timed out waiting for " + what);
@@ -96,8 +96,7 @@ public:
         return false;
     }
     void ShowPosition(const std::string& json) {
-        std::string error;
-        if (!ludo::testing::ShowPosition(json, &error)) throw std::runtime_error("position: " + error);
+        if (auto shown = ludo::testing::ShowPosition(json); !shown.ok()) throw std::runtime_error("position: " + shown.message());
     }
     // Rolls `value` for the local player by a tap on the dice.
     void Roll(int value) {
@@ -110,10 +109,10 @@ public:
         const double end = engine().time().time + seconds;
         while (engine().time().time < end) {
             bool tapped = false;
-            if (MyDiceReady()) tapped = !bot().Tap("GameCanvas/Seat0/Dice");
+            if (MyDiceReady()) tapped = bot().Tap("GameCanvas/Seat0/Dice").ok();
             for (int i = 0; i < 4 && !tapped; ++i)
                 if (seat(0)->mPawns[static_cast<std::size_t>(i)]->button->interactable)
-                    tapped = !bot().Tap("GameCanvas/Pawns/Pawn0_" + std::to_string(i));
+                    tapped = bot().Tap("GameCanvas/Pawns/Pawn0_" + std::to_string(i)).ok();
             if (!tapped) bot().StepFrames(1);
         }
     }
@@ -349,11 +348,10 @@ int main(int argc, char** argv) {
     for (const Shot& shot : shots) {
         if (!only.empty() && std::find(only.begin(), only.end(), shot.name) == only.end()) continue;
         const fs::path file = fs::path(dir) / (std::string(shot.name) + ".png");
-        std::string error;
         try {
             Stage stage(width, height);
             shot.stage(stage);
-            if (!stage.Save(file, &error)) throw std::runtime_error(error);
+            if (auto saved = stage.Save(file); !saved.ok()) throw std::runtime_error(saved.ToString());
             std::printf("%s\n", file.c_str());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "ludo-shots: %s: %s\n", shot.name, e.what());

@@ -96,9 +96,9 @@ TEST_F(StartupFixture, BackKeyOpensTheExitPopupWhichMarksOfflineAndYesQuits) {
     EXPECT_EQ(serverCalls[0].first, "SendOfflineStatusToAllFriends");
     EXPECT_EQ(serverCalls[0].second, (std::map<std::string, std::string>{{"PLAYER_ONLINE", "FALSE"}}));
     // Behind the popup the splash cannot be tapped.
-    EXPECT_TRUE(bot.Tap("Canvas/Title").has_value());
+    EXPECT_FALSE(bot.Tap("Canvas/Title").ok());
 
-    ASSERT_FALSE(bot.Tap("PopupCanvas/ExitPopup/Frame/No").has_value());
+    ASSERT_TRUE(bot.Tap("PopupCanvas/ExitPopup/Frame/No").ok());
     bot.StepSeconds(0.7);
     EXPECT_FALSE(bot.IsActive("PopupCanvas/ExitPopup"));
     EXPECT_FALSE(engine.quitRequested());
@@ -109,7 +109,7 @@ TEST_F(StartupFixture, BackKeyOpensTheExitPopupWhichMarksOfflineAndYesQuits) {
     bot.PressBack();  // again while it flies in: it still comes to rest on its spot
     bot.StepSeconds(0.7);
     EXPECT_NEAR(engine.Find("PopupCanvas/ExitPopup/Frame")->localPosition().y, 0, 1e-3);
-    ASSERT_FALSE(bot.Tap("PopupCanvas/ExitPopup/Frame/Yes").has_value());
+    ASSERT_TRUE(bot.Tap("PopupCanvas/ExitPopup/Frame/Yes").ok());
     EXPECT_TRUE(engine.quitRequested());
 }
 
@@ -121,7 +121,7 @@ TEST_F(StartupFixture, ToastAndPopupsOfTheSceneAnswerTheirRequests) {
     Events::RequestConfirmPopup.Call("Remove friend", "Remove Ana from your friends?", [&] { confirmed = true; }, false);
     bot.StepSeconds(0.6);
     EXPECT_EQ(bot.ReadText("PopupCanvas/PopupConfirm/Frame/Header/Title"), "REMOVE FRIEND");
-    ASSERT_FALSE(bot.Tap("PopupCanvas/PopupConfirm/Frame/Confirm").has_value());
+    ASSERT_TRUE(bot.Tap("PopupCanvas/PopupConfirm/Frame/Confirm").ok());
     EXPECT_TRUE(confirmed);
     platform().Share("room 12345678");  // the platform's notice becomes a toast
     bot.StepSeconds(0.3);

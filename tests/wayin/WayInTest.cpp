@@ -49,13 +49,13 @@ struct WayInFixture : ::testing::Test {
     }
     void ToMenu() {
         Start();
-        ASSERT_FALSE(bot.Tap(kOfflineButton).has_value());
+        ASSERT_TRUE(bot.Tap(kOfflineButton).ok());
         ASSERT_TRUE(bot.StepUntil([&] { return engine.scenes().activeName() == kMenuSceneName; }, 3.0));
         bot.StepSeconds(0.3);
     }
     void OpenPopup() {
         ToMenu();
-        ASSERT_FALSE(bot.Tap(kMenuOffline).has_value());
+        ASSERT_TRUE(bot.Tap(kMenuOffline).ok());
         bot.StepSeconds(0.8);
         ASSERT_TRUE(bot.IsActive(kPopup));
     }
@@ -71,7 +71,7 @@ TEST_F(WayInFixture, AfterTheSplashTheLoginChoiceShowsAndOfflineLeadsToTheMenu) 
     EXPECT_FALSE(bot.IsActive("LoginCanvas/LoginOptions/LoadingPanel"));
     EXPECT_FALSE(bot.IsActive("LoginCanvas/LoginOptions/NetworkErrorPanel"));
 
-    ASSERT_FALSE(bot.Tap(kOfflineButton).has_value());
+    ASSERT_TRUE(bot.Tap(kOfflineButton).ok());
     EXPECT_TRUE(GameManager::Instance().OfflineMode);
     ASSERT_TRUE(bot.StepUntil([&] { return engine.scenes().activeIndex() == kMenuSceneIndex; }, 3.0));
     bot.StepSeconds(0.2);
@@ -85,7 +85,7 @@ TEST_F(WayInFixture, AccountButtonsNeedAServerAndOnlyShowTheirNote) {
     Start();
     for (const char* name : {"Guest", "Facebook", "Google", "Email", "Apple"}) {
         SCOPED_TRACE(name);
-        ASSERT_FALSE(bot.Tap(std::string("LoginCanvas/LoginOptions/LoginPanel/Accounts/") + name).has_value());
+        ASSERT_TRUE(bot.Tap(std::string("LoginCanvas/LoginOptions/LoginPanel/Accounts/") + name).ok());
         bot.StepSeconds(0.4);
         EXPECT_EQ(bot.ReadText("PopupCanvas/Toast/Message"), LoginOptions::kServerNote);
         EXPECT_TRUE(bot.IsActive("LoginCanvas/LoginOptions/LoginPanel"));
@@ -115,7 +115,7 @@ TEST_F(WayInFixture, WithoutNetworkTheScreenRetriesAndStillOffersOfflinePlay) {
     platform().reachable = false;
     engine.scenes().LoadScene(kStartupSceneIndex);
     bot.StepSeconds(4.3);
-    ASSERT_FALSE(bot.Tap("LoginCanvas/LoginOptions/NetworkErrorPanel/PlayOffline").has_value());
+    ASSERT_TRUE(bot.Tap("LoginCanvas/LoginOptions/NetworkErrorPanel/PlayOffline").ok());
     EXPECT_TRUE(bot.StepUntil([&] { return engine.scenes().activeIndex() == kMenuSceneIndex; }, 3.0));
 }
 
@@ -135,20 +135,20 @@ TEST_F(WayInFixture, OfflinePopupOpensWithItsDefaultsAndClosesAgain) {
     EXPECT_TRUE(bot.IsActive(std::string(kFrame) + "/Players/Two/On"));
     EXPECT_TRUE(bot.IsActive(std::string(kFrame) + "/Opponents/Computer/On"));
     // Tapping the chosen mode again keeps it chosen.
-    ASSERT_FALSE(bot.Tap(std::string(kFrame) + "/Mode/Classic").has_value());
+    ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Mode/Classic").ok());
     EXPECT_TRUE(bot.IsActive(std::string(kFrame) + "/Mode/Classic/On"));
-    ASSERT_FALSE(bot.Tap(std::string(kFrame) + "/Mode/Master").has_value());
+    ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Mode/Master").ok());
     EXPECT_FALSE(bot.IsActive(std::string(kFrame) + "/Mode/Classic/On"));
     EXPECT_TRUE(bot.IsActive(std::string(kFrame) + "/Mode/Master/On"));
 
-    ASSERT_FALSE(bot.Tap(std::string(kFrame) + "/Close").has_value());
+    ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Close").ok());
     bot.StepSeconds(0.8);
     EXPECT_FALSE(bot.IsActive(kPopup));
     EXPECT_EQ(engine.scenes().activeIndex(), kMenuSceneIndex);
     // Open again: the listeners were removed on hiding and come back on showing.
-    ASSERT_FALSE(bot.Tap(kMenuOffline).has_value());
+    ASSERT_TRUE(bot.Tap(kMenuOffline).ok());
     bot.StepSeconds(0.8);
-    ASSERT_FALSE(bot.Tap(std::string(kFrame) + "/Mode/Quick").has_value());
+    ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Mode/Quick").ok());
     EXPECT_FALSE(bot.IsActive(std::string(kFrame) + "/Mode/Master/On"));
 }
 
@@ -216,8 +216,8 @@ TEST_F(WayInFixture, EveryModeAndSeatCountHandsOverToTheMatchScene) {
         if (HasFatalFailure()) return;
         for (std::string group : {std::string("Mode/") + c.mode, std::string("Players/") + c.players,
                                   std::string("Opponents/") + c.opponents})
-            ASSERT_FALSE(bot.Tap(std::string(kFrame) + "/" + group).has_value()) << group;
-        ASSERT_FALSE(bot.Tap(std::string(kFrame) + "/Play").has_value());
+            ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/" + group).ok()) << group;
+        ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Play").ok());
         const GameManager& state = GameManager::Instance();
         EXPECT_TRUE(state.gameSceneStarted);
         ExpectHandOver(state, c.expected, c.seats, *StaticDataController::Instance()->mConfig);
@@ -228,9 +228,8 @@ TEST_F(WayInFixture, EveryModeAndSeatCountHandsOverToTheMatchScene) {
 
 TEST(OfflineMatchSetup, ApplyClampsSeatsKeepsTheAccountIdAndReplacesTheLastMatch) {
     GameManager::ResetInstance();
-    std::string error;
-    auto config = Config::Load("assets/data", &error);
-    ASSERT_TRUE(config) << error;
+    auto config = Config::Load("assets/data");
+    ASSERT_TRUE(config.ok()) << config.status().ToString();
     GameManager& state = GameManager::Instance();
     state.mOpponents.push_back({});
     state.botDelays = {9.0f};

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/settings/SettingsStore.h"
+#include "engine/status/Status.h"
 #include "engine/time/WallClock.h"
 #include "game/account/Chest.h"
 #include "game/account/InAppItem.h"
@@ -44,10 +45,11 @@ using IndexPicker = std::function<std::size_t(std::size_t count)>;
 
 class Config : public StoredKeys {
 public:
-    // Reads and checks every catalogue under dataDir (normally "assets/data"). On failure returns
-    // nothing and sets *error (when given) to a message naming the file and the entry, e.g.
-    // "assets/data/dice.json: customDices[3] (id 3): mSides must cover 1..6, missing 4".
-    static std::optional<Config> Load(const std::filesystem::path& dataDir, std::string* error);
+    // Reads and checks every catalogue under dataDir (normally "assets/data"). A failure names the
+    // file and the entry, e.g. invalid_argument
+    // "assets/data/dice.json: customDices[3] (id 3): mSides must cover 1..6, missing 4";
+    // not_found when a file is missing.
+    static engine::StatusOr<Config> Load(const std::filesystem::path& dataDir);
 
     // Smallest catalogues Load accepts.
     struct Minimums {

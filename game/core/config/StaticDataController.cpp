@@ -27,12 +27,12 @@ void StaticDataController::OnDestroy() {
 }
 
 void StaticDataController::LoadConfig() {
-    std::string error;
-    if (auto config = Config::Load(dataDir_, &error)) {
+    auto config = Config::Load(dataDir_);
+    if (config.ok()) {
         mConfig = std::make_shared<const Config>(std::move(*config));
         return;
     }
-    loadError_ = error.empty() ? "unknown error" : error;
+    loadError_ = config.status().ToString();
     engine::Log::Error("Cannot read the game configuration from " + dataDir_.string() + ": " + loadError_);
 }
 

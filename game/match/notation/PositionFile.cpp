@@ -162,15 +162,12 @@ bool PlacePawns(Reader& r, const json& root, Position& pos) {
 
 }  // namespace
 
-std::optional<PositionFile> ParsePosition(std::string_view text, std::string* error) {
+engine::StatusOr<PositionFile> ParsePosition(std::string_view text) {
     Reader r;
     const json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
     PositionFile file;
     Position& pos = file.position;
-    const auto done = [&]() -> std::optional<PositionFile> {
-        if (error) *error = r.error;
-        return std::nullopt;
-    };
+    const auto done = [&r] { return engine::Status::InvalidArgument(r.error); };
     if (root.is_discarded()) {
         r.Fail("file", "is not valid JSON");
         return done();
@@ -225,17 +222,13 @@ std::optional<PositionFile> ParsePosition(std::string_view text, std::string* er
     return file;
 }
 
-std::optional<PositionFile> ReadPositionFile(const std::string& path, std::string* error) {
+engine::StatusOr<PositionFile> ReadPositionFile(const std::string& path) {
     std::ifstream in(path);
-    if (!in) {
-        if (error) *error = path + ": cannot be read";
-        return std::nullopt;
-    }
+    if (!in) return engine::Status::NotFound(path + ": cannot be read");
     std::ostringstream text;
     text << in.rdbuf();
-    std::string why;
-    auto file = ParsePosition(text.str(), &why);
-    if (!file && error) *error = path + ": " + why;
+    auto file = ParsePosition(text.str());
+    if (!file.ok()) return file.status().WithContext(path);
     return file;
 }
 

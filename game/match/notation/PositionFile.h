@@ -1,10 +1,10 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/status/Status.h"
 #include "game/match/Position.h"
 #include "game/match/TurnState.h"
 
@@ -18,10 +18,11 @@ struct PositionFile {
     std::array<std::string, kSeatCount> ids;
 };
 
-// Parses and checks a position. On error returns nothing and sets *error to a message that names the
-// field at fault (for example "seats[1].pawns[2]: 60 is beyond home").
-std::optional<PositionFile> ParsePosition(std::string_view json, std::string* error);
-std::optional<PositionFile> ReadPositionFile(const std::string& path, std::string* error);
+// Parses and checks a position. A malformed one is invalid_argument with a message that names the
+// field at fault (for example "seats[1].pawns[2]: 60 is beyond home"); reading a file puts its path
+// in front, and a file that cannot be opened is not_found.
+engine::StatusOr<PositionFile> ParsePosition(std::string_view json);
+engine::StatusOr<PositionFile> ReadPositionFile(const std::string& path);
 
 // Each pawn's movability and score for `roll`, which pawn moves and why, and the position after
 // that move with its captures, blocks, arrivals and whether the seat rolls again.

@@ -13,37 +13,35 @@ engine::Vec2 Cell(const nlohmann::json& j, float centreOffset) {
 
 }  // namespace
 
-bool BoardLayout::Load(const std::filesystem::path& boardJson, std::string* error) {
+engine::Status BoardLayout::Load(const std::filesystem::path& boardJson) {
     std::ifstream in(boardJson);
-    if (!in) {
-        if (error) *error = "cannot open " + boardJson.string();
-        return false;
-    }
+    if (!in) return engine::Status::NotFound("cannot open " + boardJson.string());
     nlohmann::json j = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) {
-        if (error) *error = boardJson.string() + ": not a JSON object";
-        return false;
-    }
+    if (j.is_discarded() || !j.is_object())
+        return engine::Status::InvalidArgument(boardJson.string() + ": not a JSON object");
+    // Read into a copy, so that a file broken half-way leaves the layout whole.
+    BoardLayout read = *this;
     try {
-        grid_ = j.value("gridSize", 15);
+        read.grid_ = j.value("gridSize", 15);
         const auto& track = j.at("track");
         if (track.size() != match::kTrackSquares) throw std::runtime_error("track must list 52 squares");
-        for (std::size_t i = 0; i < track.size(); ++i) track_[i] = Cell(track[i], 0.5f);
+        for (std::size_t i = 0; i < track.size(); ++i) read.track_[i] = Cell(track[i], 0.5f);
         for (int c = 0; c < match::kSeatCount; ++c) {
             const auto& colour = j.at("colours").at(match::ColourName(static_cast<match::Colour>(c)));
             const auto& column = colour.at("homeColumn");
             if (column.size() != 5) throw std::runtime_error("a home column has 5 squares");
-            for (int k = 0; k < 5; ++k) homes_[c][k] = Cell(column[k], 0.5f);
-            homes_[c][5] = Cell(colour.at("homeSquare"), 0.5f);
+            for (int k = 0; k < 5; ++k) read.homes_[c][k] = Cell(column[k], 0.5f);
+            read.homes_[c][5] = Cell(colour.at("homeSquare"), 0.5f);
             const auto& yard = colour.at("yard");
             if (yard.size() != match::kPawnsPerSeat) throw std::runtime_error("a yard has 4 spots");
-            for (int k = 0; k < match::kPawnsPerSeat; ++k) yards_[c][k] = Cell(yard[k], 0.0f);
+            for (int k = 0; k < match::kPawnsPerSeat; ++k) read.yards_[c][k] = Cell(yard[k], 0.0f);
         }
     } catch (const std::exception& e) {
-        if (error) *error = boardJson.string() + ": " + e.what();
-        return false;
+        // nlohmann's at() and get() throw on a missing member or a wrong kind.
+        return engine::Status::InvalidArgument(boardJson.string() + ": " + e.what());
     }
-    return true;
+    *this = read;
+    return engine::Status::Ok();
 }
 
 engine::Vec2 BoardLayout::FromGrid(float col, float row) const {

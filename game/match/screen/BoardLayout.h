@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/status/Status.h"
 #include "game/match/Board.h"
 
 // Where the board's squares and yard spots are drawn, read from assets/data/board.json. Points are
@@ -14,8 +15,9 @@ namespace ludo {
 
 class BoardLayout {
 public:
-    // Reads the geometry; false (with *error) when the file is missing or malformed.
-    bool Load(const std::filesystem::path& boardJson, std::string* error);
+    // Reads the geometry: not_found when the file cannot be opened, invalid_argument when it is
+    // malformed (the layout then keeps what it held).
+    engine::Status Load(const std::filesystem::path& boardJson);
 
     void SetSize(float boardSize) { size_ = boardSize; }
     void SetBoardTurn(int boardTurn) { turn_ = boardTurn; }

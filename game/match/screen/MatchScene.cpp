@@ -242,9 +242,9 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     match->rules = rules;
     const std::uint64_t seed = options.seed ? options.seed : std::random_device{}() * 0x9E3779B97F4A7C15ull + 1;
     rules->random = std::make_shared<match::SeededRandom>(seed);
-    std::string error;
     const auto boardJson = options.boardJson.empty() ? engine.options().assetsRoot / "data" / "board.json" : options.boardJson;
-    if (!rules->layout.Load(boardJson, &error)) engine::Log::Error("Board geometry: " + error);
+    if (engine::Status read = rules->layout.Load(boardJson); !read.ok())
+        engine::Log::Error("Board geometry: " + read.ToString());
     rules->layout.SetSize(kBoardSize);
 
     // Board: the picture turns with the board turn; the pawns' layer stays upright over it.

@@ -86,7 +86,7 @@ std::string OfflineConfigrationController::generateBotMoves() {
     return match::generateBotMoves(Random(), state_.PlayerTime);
 }
 
-bool OfflineConfigrationController::extractBotMoves(const std::string& script) {
+engine::Status OfflineConfigrationController::extractBotMoves(const std::string& script) {
     GameManager& state = state_;
     return match::extractBotMoves(script, state.botDiceValues, state.botDelays);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Components.h"
+#include "engine/status/Status.h"
 #include "game/core/state/Enums.h"
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/BasePopup.h"
@@ -52,7 +53,7 @@ public:
 
     // A new computer script, and reading one into the central state (the computer seats' rules).
     std::string generateBotMoves();
-    bool extractBotMoves(const std::string& script);
+    engine::Status extractBotMoves(const std::string& script);
 
 private:
     void OnRequest() { AnimateShow(); }

@@ -18,8 +18,8 @@ void OfflineMatchSetup::Apply(GameManager& state, const Config& config, GameMode
     state.OfflineMode = true;
     // Offline the device writes its own script and reads it at once; it never fails on our own text.
     std::string script = match::generateBotMoves(random, state.PlayerTime);
-    [[maybe_unused]] bool read = match::extractBotMoves(script, state.botDiceValues, state.botDelays);
-    assert(read);
+    [[maybe_unused]] const engine::Status read = match::extractBotMoves(script, state.botDiceValues, state.botDelays);
+    assert(read.ok());
     state.Mode = mode;
     state.firstPlayerInGame = backendId.empty() ? std::string(kLocalPlayerId) : std::string(backendId);
     state.RequiredPlayers = seats;

@@ -1,6 +1,9 @@
 #include "server/net/HttpSession.h"
 
+#include <spdlog/spdlog.h>
+
 #include "server/core/Json.h"
+#include "server/core/Log.h"
 #include "server/core/Url.h"
 #include "server/net/Server.h"
 #include "server/net/WsSession.h"
@@ -40,6 +43,17 @@ void HttpSession::DoRead() {
 
 void HttpSession::OnRead(beast::error_code ec) {
     idle_ = false;
+    try {
+        HandleRead(ec);
+    } catch (const std::exception& e) {
+        // Nothing one request holds may end the process: this connection answers 500 and goes.
+        ++server_.metrics().handlerErrors;
+        spdlog::error("http session threw error={}", LogValue(e.what()));
+        RespondError(500, "internal_error", "the server failed to answer this request");
+    }
+}
+
+void HttpSession::HandleRead(beast::error_code ec) {
     if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
         ec == asio::error::connection_reset) {
         return Shutdown();
@@ -56,6 +70,14 @@ void HttpSession::OnRead(beast::error_code ec) {
     if (websocket::is_upgrade(req)) {
         if (path != "/v1/realtime") return RespondError(404, "not_found", "the realtime endpoint is /v1/realtime");
         if (server_.stopping()) return RespondError(503, "shutting_down", "the server is shutting down");
+        // Realtime connections have limits of their own, so they can never take the seats of
+        // HTTP requests; those that have not said hello have a smaller one still.
+        const auto& cfg = server_.config();
+        if (static_cast<std::size_t>(server_.metrics().wsConnections.load()) >= cfg.maxConnections ||
+            server_.hub().UnauthenticatedCount() >= cfg.maxUnauthenticated) {
+            ++server_.metrics().connectionsRefused;
+            return RespondError(503, "too_many_connections", "the realtime service is full; try again later");
+        }
         // The connection now counts as a realtime one.
         counted_ = false;
         --server_.metrics().httpConnections;
@@ -67,7 +89,12 @@ void HttpSession::OnRead(beast::error_code ec) {
     if (path == "/healthz") {
         HttpResponse r;
         r.status = server_.stopping() ? 503 : 200;
-        r.body = Json{{"status", server_.stopping() ? "stopping" : "ok"}}.dump();
+        Json health = {{"status", server_.stopping() ? "stopping" : "ok"}};
+        if (server_.config().devIdentityProvider) {
+            health["warnings"] = Json::array({"the development identity provider is on: anyone can sign in as any "
+                                              "Facebook, Apple or Google user"});
+        }
+        r.body = Dump(health);
         return Respond(std::move(r), keepAlive);
     }
     if (path == "/metrics" && req.method() == http::verb::get) {

@@ -23,6 +23,7 @@ public:
 private:
     void DoRead();
     void OnRead(beast::error_code ec);
+    void HandleRead(beast::error_code ec);
     void Respond(HttpResponse response, bool keepAlive);
     void RespondError(int status, const char* code, const char* message);
     void Shutdown();

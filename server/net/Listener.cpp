@@ -35,8 +35,10 @@ void Listener::DoAccept() {
             });
             return;
         }
+        // Every connection starts as HTTP; realtime ones are counted apart once upgraded.
         auto& m = self->server_.metrics();
-        if (static_cast<std::size_t>(m.httpConnections + m.wsConnections) >= self->server_.config().maxConnections) {
+        if (static_cast<std::size_t>(m.httpConnections.load()) >= self->server_.config().maxHttpConnections) {
+            ++m.connectionsRefused;
             beast::error_code ignored;
             socket.close(ignored);
         } else {

@@ -3,6 +3,8 @@
 #include <spdlog/spdlog.h>
 
 #include "server/auth/Crypto.h"
+#include "server/auth/Oidc.h"
+#include "server/core/Log.h"
 #include "server/net/HttpSession.h"
 #include "server/net/Listener.h"
 #include "server/net/WsSession.h"
@@ -18,13 +20,36 @@ constexpr std::size_t kBusyFlushSessions = 4;
 
 // Connects the backend and the room service across threads: pushes from worker threads go to
 // the network thread; the hub's storage calls go to the workers and answer on the network thread.
-class Server::Bridge final : public PushSink, public PushStore {
+class Server::Bridge final : public RealtimeSink, public RealtimeStore {
 public:
     explicit Bridge(Server& s) : s_(s) {}
 
     void Deliver(const std::string& accountId, std::int64_t id, const std::string& payload) override {
         asio::post(s_.io_, [this, accountId, id, payload] {
             if (s_.hub_) s_.hub_->DeliverPush(accountId, id, payload);
+        });
+    }
+    void EndSession(const std::string& sessionHash) override {
+        asio::post(s_.io_, [this, sessionHash] {
+            if (s_.hub_) s_.hub_->EndSession(sessionHash);
+        });
+    }
+    void EndAccount(const std::string& accountId) override {
+        asio::post(s_.io_, [this, accountId] {
+            if (s_.hub_) s_.hub_->EndAccount(accountId);
+        });
+    }
+
+    void SessionAlive(const std::string& sessionHash, std::function<void(bool, bool)> done) override {
+        ++s_.inFlight_;
+        asio::post(s_.workers_, [this, sessionHash, done = std::move(done)]() mutable {
+            auto found = s_.store_->FindSession(sessionHash, s_.clock_.NowMs());
+            if (!found.ok()) spdlog::error("session check failed error={}", LogValue(found.error().message));
+            const bool failed = !found.ok(), alive = found.ok() && found->has_value();
+            asio::post(s_.io_, [this, done = std::move(done), alive, failed] {
+                done(alive, failed);
+                --s_.inFlight_;
+            });
         });
     }
 
@@ -59,6 +84,7 @@ Server::Server(const ServerConfig& config, std::unique_ptr<Store> store, const C
       store_(std::move(store)),
       clock_(clock),
       workers_(config.workers == 0 ? 1 : config.workers),
+      hashPool_(config.hashThreads == 0 ? 1 : config.hashThreads),
       drainTimer_(io_),
       purgeTimer_(io_),
       flushTimer_(io_) {}
@@ -66,6 +92,15 @@ Server::Server(const ServerConfig& config, std::unique_ptr<Store> store, const C
 Result<std::unique_ptr<Server>> Server::Create(const ServerConfig& config, std::unique_ptr<Store> store,
                                                const Clock& clock) {
     if (!InitCrypto()) return Error{500, "crypto_init", "libsodium could not be initialised"};
+    beast::error_code ec;
+    auto address = asio::ip::make_address(config.listenHost, ec);
+    if (ec) return BadRequest("bad_listen", "--listen: not an IP address: " + config.listenHost);
+    if (config.devIdentityProvider && !address.is_loopback() && !config.devIdentityProviderAnyAddress) {
+        return BadRequest("dev_idp_exposed",
+                          "--dev-identity-provider: it signs in anyone as anyone, so it is refused on " +
+                              config.listenHost + ", which is not a loopback address (force it with "
+                              "--dev-identity-provider-any-address)");
+    }
     std::unique_ptr<Server> s(new Server(config, std::move(store), clock));
     // Signing keys are made once per database, so every node of a cluster and every restart
     // accepts the tokens the others issued.
@@ -73,15 +108,43 @@ Result<std::unique_ptr<Server>> Server::Create(const ServerConfig& config, std::
     if (!realtimeKey.ok()) return realtimeKey.error();
     auto idpKey = s->store_->GetOrCreateSecret("identity_provider_key", RandomToken(32));
     if (!idpKey.ok()) return idpKey.error();
+    IdentitySetup identities;
+    auto verifiers = std::make_shared<IdentityProviders>();
+    if (config.devIdentityProvider) {
+        identities.dev = std::make_shared<const DevIdentityProvider>(*idpKey);
+        for (const char* p : {"facebook", "apple", "google"}) verifiers->Add(p, identities.dev);
+        spdlog::warn("DEVELOPMENT IDENTITY PROVIDER IS ON: anyone can sign in as any Facebook, Apple or Google user "
+                     "of this server; never use it with real players");
+    }
+    for (const auto& o : config.oidc) {
+        auto v = std::make_shared<OidcVerifier>(o);
+        // Checked now, so that a wrong path or address shows at start; a provider that is down
+        // is tried again at the first login.
+        if (auto loaded = v->Refresh(clock.NowMs()); !loaded.ok())
+            spdlog::warn("identity provider key set not loaded provider={} error={}", o.provider,
+                         LogValue(loaded.error().message));
+        verifiers->Add(o.provider, v);
+    }
+    identities.verifiers = verifiers;
+    s->budget_.limit = config.maxBufferedBytes;
     s->bridge_ = std::make_unique<Bridge>(*s);
     s->api_ = std::make_unique<Api>(*s->store_, clock, s->config_, s->metrics_, ServerKeys{*realtimeKey, *idpKey},
-                                    *s->bridge_);
-    s->hub_ = std::make_unique<Hub>(s->io_, s->config_, s->metrics_, clock, *realtimeKey, *s->bridge_);
-    s->metrics_.AddGauge("ludo_rooms", "Open rooms.", [hub = s->hub_.get()] { return static_cast<double>(hub->RoomCount()); });
+                                    *s->bridge_, std::move(identities));
+    s->hub_ = std::make_unique<Hub>(s->io_, s->config_, s->metrics_, clock, *realtimeKey, *s->bridge_, s->budget_);
+    auto* hub = s->hub_.get();
+    auto* budget = &s->budget_;
+    s->metrics_.AddGauge("ludo_rooms", "Open rooms.", [hub] { return static_cast<double>(hub->RoomCount()); });
+    s->metrics_.AddGauge("ludo_ws_unauthenticated", "Realtime connections that have not said hello.",
+                         [hub] { return static_cast<double>(hub->UnauthenticatedCount()); });
+    s->metrics_.AddGauge("ludo_ws_queued_bytes", "Bytes queued for realtime clients.",
+                         [budget] { return static_cast<double>(budget->queued); });
+    s->metrics_.AddGauge("ludo_room_history_bytes", "Bytes rooms keep for resumes.",
+                         [budget] { return static_cast<double>(budget->history); });
+    s->metrics_.AddGauge("ludo_buffered_bytes", "Bytes held for realtime clients in all (limit: --max-buffered).",
+                         [budget] { return static_cast<double>(budget->used()); });
+    s->metrics_.AddGauge("ludo_password_hash_queue", "Password hashes waiting or running.",
+                         [srv = s.get()] { return static_cast<double>(srv->hashQueued_.load()); });
 
-    beast::error_code ec;
-    auto address = asio::ip::make_address(config.listenHost, ec);
-    if (ec) return BadRequest("bad_listen", "not an IP address: " + config.listenHost);
     s->listener_ = std::make_shared<Listener>(s->io_, *s);
     LUDO_TRY(s->listener_->Bind({address, config.listenPort}));
     s->port_ = s->listener_->Port();
@@ -91,6 +154,7 @@ Result<std::unique_ptr<Server>> Server::Create(const ServerConfig& config, std::
 Server::~Server() {
     Stop();
     Wait();
+    hashPool_.join();
     workers_.join();
 }
 
@@ -101,6 +165,7 @@ void Server::Run() {
                  config_.db.rfind("sqlite:", 0) == 0 ? config_.db : std::string("postgresql"));
     io_.run();
     // Answers still being computed were already committed; wait for them before returning.
+    hashPool_.join();
     workers_.join();
     stopped_ = true;
     spdlog::info("stopped");
@@ -154,14 +219,27 @@ void Server::SchedulePurge() {
 }
 
 void Server::SubmitHttp(HttpRequest request, std::function<void(HttpResponse)> done) {
+    // Password hashing has threads of its own and a bounded queue: a flood of logins waits
+    // there or is refused, and every other request keeps its workers.
+    const bool hashes = Api::HashesPassword(request);
+    if (hashes && hashQueued_ >= config_.hashQueueLimit) {
+        ++metrics_.hashRefused;
+        ++metrics_.httpRequests;
+        ++metrics_.httpErrors;
+        return done(HttpResponse{503, ErrorBody({503, "server_busy", "too many logins at once; try again shortly"})});
+    }
     ++inFlight_;
-    asio::post(workers_, [this, request = std::move(request), done = std::move(done)]() mutable {
+    if (hashes) ++hashQueued_;
+    auto run = [this, hashes, request = std::move(request), done = std::move(done)]() mutable {
         HttpResponse response = api_->Handle(request);
+        if (hashes) --hashQueued_;
         asio::post(io_, [this, done = std::move(done), response = std::move(response)]() mutable {
             done(std::move(response));
             --inFlight_;
         });
-    });
+    };
+    if (hashes) asio::post(hashPool_, std::move(run));
+    else asio::post(workers_, std::move(run));
 }
 
 void Server::DeferWrite(std::shared_ptr<WsSession> session) {

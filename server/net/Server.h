@@ -47,6 +47,7 @@ public:
     // Used by the sessions (network thread).
     void SubmitHttp(HttpRequest request, std::function<void(HttpResponse)> done);
     Hub& hub() { return *hub_; }
+    BufferBudget& budget() { return budget_; }
     bool stopping() const { return stopping_; }
     void TrackHttp(const std::shared_ptr<HttpSession>& s);
     void UntrackHttp(HttpSession* s);
@@ -71,6 +72,9 @@ private:
     std::unordered_map<HttpSession*, std::weak_ptr<HttpSession>> httpSessions_;
     asio::io_context io_{1};
     asio::thread_pool workers_;
+    asio::thread_pool hashPool_;
+    std::atomic<std::size_t> hashQueued_{0};
+    BufferBudget budget_;
     std::unique_ptr<Bridge> bridge_;
     std::unique_ptr<Api> api_;
     std::unique_ptr<Hub> hub_;

@@ -49,6 +49,8 @@ private:
     void Queue(std::shared_ptr<const std::string> payload, std::uint8_t opcode);
     void QueueClose(std::uint16_t code, std::string_view reason);
     void DropUnsent();
+    void DropSlow();
+    void Unqueued(std::size_t payloadBytes);
     void ScheduleWrite();
     void Advance(std::size_t written);
 
@@ -88,6 +90,7 @@ private:
     bool finished_ = false;      // the hub was told the connection is over
     bool pingOut_ = false;       // a keep-alive ping went out since the peer last sent
     std::chrono::steady_clock::time_point lastReceived_{};
+    std::chrono::steady_clock::time_point openedAt_{};
 };
 
 }  // namespace ludo::server

@@ -10,7 +10,7 @@
 #include <spdlog/spdlog.h>
 
 #include "server/core/Log.h"
-#include "server/net/Server.h"
+#include "server/app/Server.h"
 #include "server/store/OpenStore.h"
 
 using namespace ludo::server;

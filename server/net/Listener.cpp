@@ -3,7 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "server/net/HttpSession.h"
-#include "server/net/Server.h"
+#include "server/net/Transport.h"
 
 namespace ludo::server {
 
@@ -36,8 +36,8 @@ void Listener::DoAccept() {
             return;
         }
         // Every connection starts as HTTP; realtime ones are counted apart once upgraded.
-        auto& m = self->server_.metrics();
-        if (static_cast<std::size_t>(m.httpConnections.load()) >= self->server_.config().maxHttpConnections) {
+        auto& m = self->transport_.metrics();
+        if (static_cast<std::size_t>(m.httpConnections.load()) >= self->transport_.config().maxHttpConnections) {
             ++m.connectionsRefused;
             beast::error_code ignored;
             socket.close(ignored);
@@ -45,7 +45,7 @@ void Listener::DoAccept() {
             // Room events are small and must leave at once, not wait to be coalesced.
             beast::error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
-            std::make_shared<HttpSession>(std::move(socket), self->server_)->Run();
+            std::make_shared<HttpSession>(std::move(socket), self->transport_)->Run();
         }
         self->DoAccept();
     });

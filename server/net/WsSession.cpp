@@ -5,7 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "server/net/Server.h"
+#include "server/net/Transport.h"
 
 namespace ludo::server {
 
@@ -22,21 +22,23 @@ constexpr std::size_t kBacklogBytes = 64 * 1024;
 
 }  // namespace
 
-WsSession::WsSession(tcp::socket socket, Server& server)
+WsSession::WsSession(tcp::socket socket, Transport& transport)
     : handshake_(std::make_unique<websocket::stream<beast::tcp_stream>>(std::move(socket))),
       socket_(handshake_->get_executor()),
       timer_(handshake_->get_executor()),
-      server_(server) {
-    ++server_.metrics().wsConnections;
+      transport_(transport),
+      metrics_(transport.metrics()),
+      budget_(transport.budget()) {
+    ++metrics_.wsConnections;
 }
 
 WsSession::~WsSession() {
-    --server_.metrics().wsConnections;
-    server_.budget().queued -= queuedBytes_;
+    --metrics_.wsConnections;
+    budget_.queued -= queuedBytes_;
 }
 
 void WsSession::Run(http::request<http::string_body> upgrade) {
-    const auto& cfg = server_.config();
+    const auto& cfg = transport_.config();
     websocket::stream_base::timeout t{};
     t.handshake_timeout = std::chrono::seconds(cfg.httpTimeoutSeconds);
     t.idle_timeout = websocket::stream_base::none();
@@ -57,11 +59,11 @@ void WsSession::OnAccepted(beast::error_code ec) {
     if (ec || closing_) return CloseSocket();
     opened_ = true;
     lastReceived_ = openedAt_ = std::chrono::steady_clock::now();
-    server_.hub().Opened(this);
+    transport_.hub().Opened(this);
     ArmKeepAlive();
     DoRead();
     // The upgrade finished after the server began to stop: this one goes too.
-    if (server_.stopping()) Close(ws::kGoingAway, "server shutting down");
+    if (transport_.stopping()) Close(ws::kGoingAway, "server shutting down");
 }
 
 // ---- reading ----
@@ -111,7 +113,7 @@ void WsSession::Consume() {
         if (parsed == ws::ParseResult::kProtocolError) return Fail(ws::kProtocolError, "protocol error");
         const bool control = (h.opcode & 0x08) != 0;
         // Refused on the header, before the body arrives.
-        if (!control && message_.size() + h.length > server_.config().maxWsMessageBytes)
+        if (!control && message_.size() + h.length > transport_.config().maxWsMessageBytes)
             return Fail(ws::kTooBig, "message too big");
         if (len - pos - h.headerBytes < h.length) break;
         char* payload = buf + pos + h.headerBytes;
@@ -159,10 +161,10 @@ void WsSession::OnFrame(const ws::FrameHeader& h, std::string_view payload) {
 void WsSession::OnMessage(std::uint8_t opcode, std::string_view payload) {
     if (closing_) return;  // once our close is on its way, nothing more is served
     if (opcode != ws::kText) {
-        ++server_.metrics().wsBadFrames;
+        ++transport_.metrics().wsBadFrames;
         return Close(ws::kUnknownData, "text frames only");
     }
-    server_.hub().Received(this, payload);
+    transport_.hub().Received(this, payload);
 }
 
 void WsSession::OnPeerClose(std::string_view payload) {
@@ -192,7 +194,7 @@ void WsSession::OnPeerClose(std::string_view payload) {
 }
 
 void WsSession::Fail(std::uint16_t code, const char* reason) {
-    ++server_.metrics().wsBadFrames;
+    ++transport_.metrics().wsBadFrames;
     failed_ = true;
     if (!closing_) {
         closing_ = true;
@@ -217,14 +219,14 @@ void WsSession::Lost() {
 void WsSession::Send(std::shared_ptr<const std::string> frame) {
     if (closing_ || finished_) return;
     // The server as a whole holds too much for clients: the connections that read slowest go.
-    if (server_.budget().Over() && queuedBytes_ > kBacklogBytes) return DropSlow();
+    if (budget_.Over() && queuedBytes_ > kBacklogBytes) return DropSlow();
     Queue(std::move(frame), ws::kText);
 }
 
 void WsSession::DropSlow() {
     // A close frame would only wait behind what the client does not read: the connection is
     // cut as a lost one (its seat may still be resumed), and reads stop with it.
-    ++server_.metrics().wsSlowDropped;
+    ++transport_.metrics().wsSlowDropped;
     DropUnsent();
     Finish(false);
     CloseSocket();
@@ -247,11 +249,11 @@ void WsSession::Queue(std::shared_ptr<const std::string> payload, std::uint8_t o
     // One budget for everything the connection has not taken yet: room messages, pongs, pings.
     // A client that sends pings and never reads fills it with pongs and goes like a slow reader.
     // A close frame is always taken: it is small, and ends the queue.
-    if (opcode != ws::kClose && queuedBytes_ + payload->size() + ws::kMaxHeaderBytes > server_.config().maxWsQueueBytes)
+    if (opcode != ws::kClose && queuedBytes_ + payload->size() + ws::kMaxHeaderBytes > transport_.config().maxWsQueueBytes)
         return DropSlow();
     const std::size_t bytes = payload->size() + ws::kMaxHeaderBytes;
     queuedBytes_ += bytes;
-    server_.budget().queued += bytes;
+    budget_.queued += bytes;
     queue_.push_back({std::move(payload), opcode});
     ScheduleWrite();
 }
@@ -273,7 +275,7 @@ void WsSession::ScheduleWrite() {
     // The write is made once the handlers already waiting have run, so the frames the rooms
     // queue for this connection in the meantime leave together.
     writeScheduled_ = true;
-    server_.DeferWrite(shared_from_this());
+    transport_.DeferWrite(shared_from_this());
 }
 
 void WsSession::Flush() {
@@ -302,7 +304,7 @@ void WsSession::Flush() {
         }
         beast::error_code ec;
         std::size_t written = socket_.write_some(std::span<const asio::const_buffer>(iov_), ec);
-        ++server_.metrics().wsWrites;
+        ++transport_.metrics().wsWrites;
         if (ec == asio::error::would_block || ec == asio::error::try_again) {
             written = 0;
             ec = {};
@@ -345,20 +347,20 @@ void WsSession::Advance(std::size_t written) {
         if (o.opcode == ws::kClose) closeWritten_ = true;
         o.payload.reset();
         ++head_;
-        ++server_.metrics().wsFramesSent;
+        ++transport_.metrics().wsFramesSent;
     }
 }
 
 void WsSession::Unqueued(std::size_t payloadBytes) {
     const std::size_t bytes = payloadBytes + ws::kMaxHeaderBytes;
     queuedBytes_ -= bytes;
-    server_.budget().queued -= bytes;
+    budget_.queued -= bytes;
 }
 
 // ---- keep-alive and the end ----
 
 void WsSession::ArmKeepAlive() {
-    const int idle = server_.config().wsIdleTimeoutSeconds;
+    const int idle = transport_.config().wsIdleTimeoutSeconds;
     using Steady = std::chrono::steady_clock;
     auto due = Steady::time_point::max();
     // Half the idle time without a byte brings a ping; the whole of it, and the device counts
@@ -368,8 +370,8 @@ void WsSession::ArmKeepAlive() {
         due = lastReceived_ + (pingOut_ ? 2 * half : half);
     }
     // A connection that has not said hello has a deadline of its own, whatever it sends.
-    if (!authenticated && server_.config().helloTimeoutSeconds > 0)
-        due = std::min(due, openedAt_ + std::chrono::seconds(server_.config().helloTimeoutSeconds));
+    if (!authenticated && transport_.config().helloTimeoutSeconds > 0)
+        due = std::min(due, openedAt_ + std::chrono::seconds(transport_.config().helloTimeoutSeconds));
     if (due == Steady::time_point::max()) return;
     timer_.expires_at(std::max(due, Steady::now()));
     timer_.async_wait([self = shared_from_this()](beast::error_code ec) { self->OnTick(ec); });
@@ -378,13 +380,13 @@ void WsSession::ArmKeepAlive() {
 void WsSession::OnTick(beast::error_code ec) {
     if (ec || closing_ || !socket_.is_open()) return;
     const auto now = std::chrono::steady_clock::now();
-    if (!authenticated && server_.config().helloTimeoutSeconds > 0 &&
-        now - openedAt_ >= std::chrono::seconds(server_.config().helloTimeoutSeconds)) {
-        ++server_.metrics().wsHelloTimeouts;
+    if (!authenticated && transport_.config().helloTimeoutSeconds > 0 &&
+        now - openedAt_ >= std::chrono::seconds(transport_.config().helloTimeoutSeconds)) {
+        ++transport_.metrics().wsHelloTimeouts;
         return Close(ws::kPolicyError, "no hello in time");
     }
-    if (server_.config().wsIdleTimeoutSeconds <= 0) return ArmKeepAlive();
-    const auto half = std::chrono::milliseconds(server_.config().wsIdleTimeoutSeconds * 500);
+    if (transport_.config().wsIdleTimeoutSeconds <= 0) return ArmKeepAlive();
+    const auto half = std::chrono::milliseconds(transport_.config().wsIdleTimeoutSeconds * 500);
     const auto silence = now - lastReceived_;
     if (silence >= 2 * half) return Lost();
     if (silence < half) {
@@ -408,7 +410,7 @@ void WsSession::CloseSocket() {
 void WsSession::Finish(bool clean) {
     if (finished_) return;
     finished_ = true;
-    if (opened_) server_.hub().Closed(this, clean);
+    if (opened_) transport_.hub().Closed(this, clean);
 }
 
 }  // namespace ludo::server

@@ -1,83 +1,13 @@
-#include "server/net/Server.h"
+#include "server/app/Server.h"
 
 #include <spdlog/spdlog.h>
 
+#include "server/app/RealtimeBridge.h"
 #include "server/auth/Crypto.h"
 #include "server/auth/Oidc.h"
 #include "server/core/Log.h"
-#include "server/net/HttpSession.h"
-#include "server/net/Listener.h"
-#include "server/net/WsSession.h"
 
 namespace ludo::server {
-
-namespace {
-
-// A write pass reaching this many connections means a busy server.
-constexpr std::size_t kBusyFlushSessions = 4;
-
-}  // namespace
-
-// Connects the backend and the room service across threads: pushes from worker threads go to
-// the network thread; the hub's storage calls go to the workers and answer on the network thread.
-class Server::Bridge final : public RealtimeSink, public RealtimeStore {
-public:
-    explicit Bridge(Server& s) : s_(s) {}
-
-    void Deliver(const std::string& accountId, std::int64_t id, const std::string& payload) override {
-        asio::post(s_.io_, [this, accountId, id, payload] {
-            if (s_.hub_) s_.hub_->DeliverPush(accountId, id, payload);
-        });
-    }
-    void EndSession(const std::string& sessionHash) override {
-        asio::post(s_.io_, [this, sessionHash] {
-            if (s_.hub_) s_.hub_->EndSession(sessionHash);
-        });
-    }
-    void EndAccount(const std::string& accountId) override {
-        asio::post(s_.io_, [this, accountId] {
-            if (s_.hub_) s_.hub_->EndAccount(accountId);
-        });
-    }
-
-    void SessionAlive(const std::string& sessionHash, std::function<void(bool, bool)> done) override {
-        ++s_.inFlight_;
-        asio::post(s_.workers_, [this, sessionHash, done = std::move(done)]() mutable {
-            auto found = s_.store_->FindSession(sessionHash, s_.clock_.NowMs());
-            if (!found.ok()) spdlog::error("session check failed error={}", LogValue(found.error().message));
-            const bool failed = !found.ok(), alive = found.ok() && found->has_value();
-            asio::post(s_.io_, [this, done = std::move(done), alive, failed] {
-                done(alive, failed);
-                --s_.inFlight_;
-            });
-        });
-    }
-
-    void FetchPending(const std::string& accountId, std::function<void(std::vector<StoredPush>)> done) override {
-        ++s_.inFlight_;
-        asio::post(s_.workers_, [this, accountId, done = std::move(done)]() mutable {
-            auto list = s_.store_->PendingPush(accountId, s_.clock_.NowMs(), 200);
-            if (!list.ok()) spdlog::error("pending push read failed account={} error={}", accountId, list.error().message);
-            std::vector<StoredPush> items = list.ok() ? std::move(*list) : std::vector<StoredPush>{};
-            asio::post(s_.io_, [this, done = std::move(done), items = std::move(items)]() mutable {
-                done(std::move(items));
-                --s_.inFlight_;
-            });
-        });
-    }
-
-    void Ack(const std::string& accountId, std::vector<std::int64_t> ids) override {
-        ++s_.inFlight_;
-        asio::post(s_.workers_, [this, accountId, ids = std::move(ids)] {
-            auto r = s_.store_->AckPush(accountId, ids);
-            if (!r.ok()) spdlog::error("push ack failed account={} error={}", accountId, r.error().message);
-            --s_.inFlight_;
-        });
-    }
-
-private:
-    Server& s_;
-};
 
 Server::Server(const ServerConfig& config, std::unique_ptr<Store> store, const Clock& clock)
     : config_(config),
@@ -86,8 +16,7 @@ Server::Server(const ServerConfig& config, std::unique_ptr<Store> store, const C
       workers_(config.workers == 0 ? 1 : config.workers),
       hashPool_(config.hashThreads == 0 ? 1 : config.hashThreads),
       drainTimer_(io_),
-      purgeTimer_(io_),
-      flushTimer_(io_) {}
+      purgeTimer_(io_) {}
 
 Result<std::unique_ptr<Server>> Server::Create(const ServerConfig& config, std::unique_ptr<Store> store,
                                                const Clock& clock) {
@@ -127,10 +56,11 @@ Result<std::unique_ptr<Server>> Server::Create(const ServerConfig& config, std::
     }
     identities.verifiers = verifiers;
     s->budget_.limit = config.maxBufferedBytes;
-    s->bridge_ = std::make_unique<Bridge>(*s);
+    s->bridge_ = std::make_unique<RealtimeBridge>(s->io_, s->workers_, *s->store_, clock, s->inFlight_);
     s->api_ = std::make_unique<Api>(*s->store_, clock, s->config_, s->metrics_, ServerKeys{*realtimeKey, *idpKey},
                                     *s->bridge_, std::move(identities));
     s->hub_ = std::make_unique<Hub>(s->io_, s->config_, s->metrics_, clock, *realtimeKey, *s->bridge_, s->budget_);
+    s->bridge_->SetHub(s->hub_.get());
     auto* hub = s->hub_.get();
     auto* budget = &s->budget_;
     s->metrics_.AddGauge("ludo_rooms", "Open rooms.", [hub] { return static_cast<double>(hub->RoomCount()); });
@@ -145,9 +75,12 @@ Result<std::unique_ptr<Server>> Server::Create(const ServerConfig& config, std::
     s->metrics_.AddGauge("ludo_password_hash_queue", "Password hashes waiting or running.",
                          [srv = s.get()] { return static_cast<double>(srv->hashQueued_.load()); });
 
-    s->listener_ = std::make_shared<Listener>(s->io_, *s);
-    LUDO_TRY(s->listener_->Bind({address, config.listenPort}));
-    s->port_ = s->listener_->Port();
+    s->transport_ = std::make_unique<Transport>(
+        s->io_, s->config_, s->metrics_, *s->hub_, s->budget_,
+        [srv = s.get()](HttpRequest request, std::function<void(HttpResponse)> done) {
+            srv->SubmitHttp(std::move(request), std::move(done));
+        });
+    LUDO_TRY(s->transport_->Bind(address, config.listenPort));
     return s;
 }
 
@@ -159,15 +92,14 @@ Server::~Server() {
 }
 
 void Server::Run() {
-    listener_->Run();
+    transport_->Run();
     SchedulePurge();
-    spdlog::info("listening address={}:{} db={}", config_.listenHost, port_,
+    spdlog::info("listening address={}:{} db={}", config_.listenHost, transport_->Port(),
                  config_.db.rfind("sqlite:", 0) == 0 ? config_.db : std::string("postgresql"));
     io_.run();
     // Answers still being computed were already committed; wait for them before returning.
     hashPool_.join();
     workers_.join();
-    stopped_ = true;
     spdlog::info("stopped");
 }
 
@@ -181,17 +113,15 @@ void Server::Wait() {
 
 void Server::Stop() {
     if (stopping_.exchange(true)) return;
+    transport_->MarkStopping();
     asio::post(io_, [this] { DoStop(); });
 }
 
 void Server::DoStop() {
     spdlog::info("shutting down");
-    listener_->Close();
+    transport_->StopAccepting();
     purgeTimer_.cancel();
     hub_->Shutdown();
-    for (auto& [ptr, weak] : httpSessions_) {
-        if (auto s = weak.lock()) s->CloseIfIdle();
-    }
     CheckDrained(std::chrono::steady_clock::now() + std::chrono::seconds(10));
 }
 
@@ -241,33 +171,5 @@ void Server::SubmitHttp(HttpRequest request, std::function<void(HttpResponse)> d
     if (hashes) asio::post(hashPool_, std::move(run));
     else asio::post(workers_, std::move(run));
 }
-
-void Server::DeferWrite(std::shared_ptr<WsSession> session) {
-    pendingWrites_.push_back(std::move(session));
-    if (flushPosted_) return;
-    flushPosted_ = true;
-    // A quiet server writes at once; a busy one (the last pass wrote to many connections)
-    // gathers for up to the interval, so that answers to one client at a time never wait.
-    const auto due = lastFlush_ + std::chrono::microseconds(config_.wsFlushIntervalMicros);
-    if (config_.wsFlushIntervalMicros <= 0 || lastFlushSessions_ < kBusyFlushSessions ||
-        std::chrono::steady_clock::now() >= due) {
-        asio::post(io_, [this] { FlushWrites(); });
-        return;
-    }
-    flushTimer_.expires_at(due);
-    flushTimer_.async_wait([this](beast::error_code) { FlushWrites(); });
-}
-
-void Server::FlushWrites() {
-    flushPosted_ = false;
-    lastFlush_ = std::chrono::steady_clock::now();
-    lastFlushSessions_ = pendingWrites_.size();
-    flushing_.swap(pendingWrites_);
-    for (auto& s : flushing_) s->Flush();
-    flushing_.clear();
-}
-
-void Server::TrackHttp(const std::shared_ptr<HttpSession>& s) { httpSessions_[s.get()] = s; }
-void Server::UntrackHttp(HttpSession* s) { httpSessions_.erase(s); }
 
 }  // namespace ludo::server

@@ -25,18 +25,40 @@ Result<ExternalIdentity> DevIdentityProvider::Verify(const std::string& provider
     if (!KnownProvider(provider)) return BadRequest("unknown_provider", "unknown identity provider");
     auto claims = VerifyToken(idToken, key_, "idp:" + provider, nowMs);
     if (!claims.ok()) return claims.error();
-    const Json& c = *claims;
-    if (!c.contains("sub") || !c["sub"].is_string() || c["sub"].get<std::string>().empty())
-        return Unauthorized("token names no user");
-    return ExternalIdentity{provider, c["sub"], c.value("name", ""), c.value("email", "")};
+    auto sub = GetString(*claims, "sub", 128);
+    if (!sub.ok()) return Unauthorized("token names no user");
+    auto name = GetOptString(*claims, "name", 64);
+    auto email = GetOptString(*claims, "email", 254);
+    return ExternalIdentity{provider, *sub, name.ok() ? *name : "", email.ok() ? *email : ""};
 }
 
 bool DevIdentityProvider::AllowedRedirect(const std::string& redirect) {
-    for (const char* prefix : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/",
-                               "http://[::1]:"}) {
-        if (redirect.rfind(prefix, 0) == 0) return true;
+    // The address is taken apart as a browser would, and its host compared whole: a prefix
+    // check lets "http://localhost:80@elsewhere.example/" through (userinfo, then the real host).
+    const std::string_view scheme = "http://";
+    if (redirect.rfind(scheme, 0) != 0 || !IsCleanText(redirect)) return false;
+    std::string_view rest = std::string_view(redirect).substr(scheme.size());
+    const auto end = rest.find_first_of("/?#");
+    const std::string_view authority = rest.substr(0, end);
+    // Userinfo, back-slashes (read as '/' by browsers), spaces and escapes have no place in it.
+    if (authority.find_first_of("@\\ %\t\n") != std::string_view::npos) return false;
+    std::string_view host = authority, port;
+    if (authority.rfind("[::1]", 0) == 0) {
+        host = authority.substr(0, 5);
+        port = authority.substr(5);
+    } else if (auto colon = authority.find(':'); colon != std::string_view::npos) {
+        host = authority.substr(0, colon);
+        port = authority.substr(colon);
     }
-    return false;
+    if (host != "127.0.0.1" && host != "localhost" && host != "[::1]") return false;
+    if (port.empty()) return true;
+    if (port.size() < 2 || port.size() > 6 || port[0] != ':') return false;
+    int value = 0;
+    for (char c : port.substr(1)) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value > 0 && value <= 65535;
 }
 
 std::string DevIdentityProvider::SignInPage(const std::string& provider, const std::string& redirect) const {

@@ -5,7 +5,7 @@
 namespace ludo::server {
 
 std::string SignToken(const Json& claims, const std::string& key) {
-    std::string payload = Base64UrlEncode(claims.dump());
+    std::string payload = Base64UrlEncode(Dump(claims));
     return payload + "." + Base64UrlEncode(HmacSha256(key, payload));
 }
 
@@ -21,9 +21,10 @@ Result<Json> VerifyToken(const std::string& token, const std::string& key, const
     auto claims = ParseObject(*text);
     if (!claims.ok()) return Unauthorized("malformed token");
     const Json& c = *claims;
-    if (!c.contains("aud") || c["aud"] != audience) return Unauthorized("token is not for this use");
-    if (!c.contains("exp") || !c["exp"].is_number_integer() || c["exp"].get<std::int64_t>() <= nowMs)
-        return Unauthorized("token expired");
+    auto aud = GetString(c, "aud", 256);
+    if (!aud.ok() || *aud != audience) return Unauthorized("token is not for this use");
+    auto exp = GetInt(c, "exp", 0, INT64_MAX);
+    if (!exp.ok() || *exp <= nowMs) return Unauthorized("token expired");
     return claims;
 }
 

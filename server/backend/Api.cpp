@@ -25,18 +25,22 @@ Json RecordJson(const UserRecord& r) {
 }
 
 Api::Api(Store& store, const Clock& clock, const ServerConfig& config, Metrics& metrics, ServerKeys keys,
-         PushSink& push)
+         RealtimeSink& realtime, IdentitySetup identities)
     : store_(store),
       clock_(clock),
       config_(config),
       metrics_(metrics),
       keys_(std::move(keys)),
-      push_(push),
-      idp_(keys_.identity),
+      realtime_(realtime),
+      identities_(std::move(identities)),
       passwordCost_{config.passwordOps, config.passwordMemBytes},
       perAddress_(config.httpRatePerAddress, config.httpBurstPerAddress),
       perLoginAddress_(config.loginRatePerAddress, config.loginBurstPerAddress),
-      perAccount_(config.httpRatePerAccount, config.httpBurstPerAccount) {
+      perAccount_(config.httpRatePerAccount, config.httpBurstPerAccount),
+      pushPerSender_(config.pushRatePerSender, config.pushBurstPerSender),
+      pushPerTarget_(config.pushRatePerTarget, config.pushBurstPerTarget) {
+    auto dummy = HashPassword(RandomToken(16), passwordCost_);
+    if (dummy.ok()) dummyHash_ = *dummy;
     routes_ = {
         {"POST /v1/auth/guest", {&Api::GuestLogin, false, true}},
         {"POST /v1/auth/email/register", {&Api::EmailRegister, false, true}},
@@ -128,67 +132,26 @@ Result<Json> Api::Dispatch(const HttpRequest& request) {
     return (this->*route.handler)(request, caller, body);
 }
 
-HttpResponse Api::Handle(const HttpRequest& request) {
+bool Api::HashesPassword(const HttpRequest& r) {
+    if (r.method != "POST") return false;
+    return r.path == "/v1/auth/guest" || r.path == "/v1/auth/email/register" || r.path == "/v1/auth/email/login" ||
+           r.path == "/v1/auth/email/reset";
+}
+
+HttpResponse Api::Handle(const HttpRequest& request) noexcept {
     const auto started = std::chrono::steady_clock::now();
     HttpResponse response;
-    if (!perAddress_.Take(request.remoteAddress, clock_.NowMs())) {
-        ++metrics_.rateLimited;
-        response.status = 429;
-        response.body = ErrorBody({429, "rate_limited", "too many requests from this address; wait a moment"});
-    } else if (request.path.rfind("/v1/idp/", 0) == 0) {
-        // The development identity provider's pages: /v1/idp/<provider>/signin and /token.
-        std::string rest = request.path.substr(8);
-        auto slash = rest.find('/');
-        std::string provider = rest.substr(0, slash);
-        std::string page = slash == std::string::npos ? "" : rest.substr(slash + 1);
-        response.contentType = "text/html; charset=utf-8";
-        if (!DevIdentityProvider::KnownProvider(provider)) {
-            response.status = 404;
-            response.body = "<!doctype html><p>Unknown identity provider.</p>";
-        } else if (page == "signin" && request.method == "GET") {
-            auto r = request.query.find("redirect_uri");
-            response.body = idp_.SignInPage(provider, r == request.query.end() ? "" : r->second);
-        } else if (page == "token" && request.method == "POST") {
-            // The form posts url-encoded fields; a program may post JSON.
-            std::map<std::string, std::string> form;
-            if (request.contentType.find("json") != std::string::npos) {
-                auto j = ParseObject(request.body);
-                if (j.ok()) {
-                    for (const char* f : {"subject", "name", "email", "redirect_uri"}) form[f] = GetOptString(*j, f).value_or("");
-                }
-                response.contentType = "application/json";
-            } else {
-                form = ParseQuery(request.body);
-            }
-            const std::string subject = form["subject"];
-            if (subject.empty() || subject.size() > 128 || !IsCleanText(subject) || form["name"].size() > 64 ||
-                form["email"].size() > 254 || !IsCleanText(form["name"]) || !IsCleanText(form["email"])) {
-                response.status = 400;
-                response.body = response.contentType == "application/json"
-                                    ? ErrorBody(BadRequest("invalid_field", "subject is required (at most 128 bytes)"))
-                                    : "<!doctype html><p>A user id is required.</p>";
-            } else {
-                std::string token = idp_.Issue({provider, subject, form["name"], form["email"]}, clock_.NowMs());
-                response.body = response.contentType == "application/json"
-                                    ? Json{{"id_token", token}}.dump()
-                                    : idp_.TokenPage(provider, token, form["redirect_uri"]);
-            }
-        } else {
-            response.status = 404;
-            response.body = "<!doctype html><p>Not found.</p>";
-        }
-    } else {
-        auto result = Dispatch(request);
-        if (result.ok()) {
-            response.body = result->dump();
-        } else {
-            response.status = result.error().status;
-            response.body = ErrorBody(result.error());
-            if (response.status >= 500) {
-                spdlog::error("request failed path={} code={} message={}", request.path, result.error().code,
-                              LogValue(result.error().message));
-            }
-        }
+    try {
+        response = HandleUnguarded(request);
+    } catch (const std::exception& e) {
+        // A bug, not the client's fault: the request fails alone and the process goes on.
+        ++metrics_.handlerErrors;
+        spdlog::error("request handler threw path={} error={}", LogValue(request.path), LogValue(e.what()));
+        response = HttpResponse{500, ErrorBody({500, "internal_error", "the server failed to answer this request"})};
+    } catch (...) {
+        ++metrics_.handlerErrors;
+        spdlog::error("request handler threw path={}", LogValue(request.path));
+        response = HttpResponse{500, ErrorBody({500, "internal_error", "the server failed to answer this request"})};
     }
     ++metrics_.httpRequests;
     if (response.status >= 400) ++metrics_.httpErrors;
@@ -196,17 +159,110 @@ HttpResponse Api::Handle(const HttpRequest& request) {
     return response;
 }
 
+HttpResponse Api::HandleUnguarded(const HttpRequest& request) {
+    HttpResponse response;
+    if (!perAddress_.Take(request.remoteAddress, clock_.NowMs())) {
+        ++metrics_.rateLimited;
+        response.status = 429;
+        response.body = ErrorBody({429, "rate_limited", "too many requests from this address; wait a moment"});
+        return response;
+    }
+    // Decoded addresses are outside bytes: they must be clean text before anything reads them.
+    bool clean = IsCleanText(request.path);
+    for (const auto& [k, v] : request.query) clean = clean && IsCleanText(k) && IsCleanText(v);
+    if (!clean) {
+        response.status = 400;
+        response.body = ErrorBody(BadRequest("invalid_target", "the address holds bytes that are not clean UTF-8 text"));
+        return response;
+    }
+    if (request.path.rfind("/v1/idp/", 0) == 0) return IdentityProviderPage(request);
+    auto result = Dispatch(request);
+    if (result.ok()) {
+        response.body = Dump(*result);
+    } else {
+        response.status = result.error().status;
+        response.body = ErrorBody(result.error());
+        if (response.status >= 500) {
+            spdlog::error("request failed path={} code={} message={}", LogValue(request.path), result.error().code,
+                          LogValue(result.error().message));
+        }
+    }
+    return response;
+}
+
+HttpResponse Api::IdentityProviderPage(const HttpRequest& request) {
+    // The development identity provider's pages: /v1/idp/<provider>/signin and /token.
+    HttpResponse response;
+    response.contentType = "text/html; charset=utf-8";
+    const auto* idp = identities_.dev.get();
+    std::string rest = request.path.substr(8);
+    auto slash = rest.find('/');
+    std::string provider = rest.substr(0, slash);
+    std::string page = slash == std::string::npos ? "" : rest.substr(slash + 1);
+    if (!idp || !DevIdentityProvider::KnownProvider(provider)) {
+        response.status = 404;
+        response.body = "<!doctype html><p>No such identity provider here.</p>";
+    } else if (page == "signin" && request.method == "GET") {
+        auto r = request.query.find("redirect_uri");
+        response.body = idp->SignInPage(provider, r == request.query.end() ? "" : r->second);
+    } else if (page == "token" && request.method == "POST") {
+        // The form posts url-encoded fields; a program may post JSON.
+        const bool json = request.contentType.find("json") != std::string::npos;
+        std::map<std::string, std::string> form;
+        bool wellFormed = true;
+        if (json) {
+            response.contentType = "application/json";
+            auto j = ParseObject(request.body);
+            wellFormed = j.ok();
+            for (const char* f : {"subject", "name", "email", "redirect_uri"}) {
+                if (!wellFormed) break;
+                auto v = GetOptString(*j, f, 2048);
+                wellFormed = v.ok();
+                if (wellFormed) form[f] = *v;
+            }
+        } else {
+            form = ParseQuery(request.body);
+        }
+        const std::string subject = form["subject"];
+        if (!wellFormed || subject.empty() || subject.size() > 128 || !IsCleanText(subject) ||
+            form["name"].size() > 64 || form["email"].size() > 254 || !IsCleanText(form["name"]) ||
+            !IsCleanText(form["email"]) || !IsCleanText(form["redirect_uri"])) {
+            response.status = 400;
+            response.body = json ? ErrorBody(BadRequest("invalid_field", "subject is required (at most 128 bytes of text)"))
+                                 : "<!doctype html><p>A user id is required (text, at most 128 bytes).</p>";
+        } else {
+            std::string token = idp->Issue({provider, subject, form["name"], form["email"]}, clock_.NowMs());
+            response.body = json ? Dump(Json{{"id_token", token}}) : idp->TokenPage(provider, token, form["redirect_uri"]);
+        }
+    } else {
+        response.status = 404;
+        response.body = "<!doctype html><p>Not found.</p>";
+    }
+    return response;
+}
+
+bool Api::TakeSenderBudget(const std::string& sender, double count) {
+    if (pushPerSender_.Take(sender, clock_.NowMs(), count)) return true;
+    ++metrics_.rateLimited;
+    return false;
+}
+
 Status Api::SendPush(const std::string& target, const Json& customData, const std::optional<Json>& giftData,
                      const std::string& title, const std::string& body) {
     const auto now = clock_.NowMs();
-    Json data = {{"CustomData", customData.dump()}};
-    if (giftData) data["GiftData"] = giftData->dump();
+    // However many senders aim at one player, its devices get a bounded stream.
+    if (!pushPerTarget_.Take(target, now)) {
+        ++metrics_.rateLimited;
+        return Error{429, "target_rate_limited", "this player is receiving too many messages; try later"};
+    }
+    Json data = {{"CustomData", Dump(customData)}};
+    if (giftData) data["GiftData"] = Dump(*giftData);
     Json payload = {{"title", title}, {"body", body}, {"data", data}, {"sent_at", FormatIsoUtc(now)}};
-    std::string text = payload.dump();
-    auto id = store_.EnqueuePush(target, text, now, now + config_.pushTtlMs);
+    std::string text = Dump(payload);
+    auto id = store_.EnqueuePush(target, text, now, now + config_.pushTtlMs, config_.maxPushPerAccount);
     if (!id.ok()) return id.error();
     ++metrics_.pushSent;
-    push_.Deliver(target, *id, text);
+    realtime_.Deliver(target, *id, text);
     return Ok();
 }
 

@@ -35,12 +35,17 @@ struct HttpResponse {
     std::string contentType = "application/json";
 };
 
-// Where stored push messages go for immediate delivery to connected devices. Called from worker
-// threads; the implementation hands the message to the network thread.
-class PushSink {
+// What the backend tells the realtime side. Called from worker threads; the implementation
+// hands each call to the network thread.
+class RealtimeSink {
 public:
-    virtual ~PushSink() = default;
+    virtual ~RealtimeSink() = default;
+    // A push message was stored: deliver it to the account's connected devices.
     virtual void Deliver(const std::string& accountId, std::int64_t id, const std::string& payload) = 0;
+    // The session with this token hash ended (log-out): its realtime connections end too.
+    virtual void EndSession(const std::string& sessionHash) = 0;
+    // Every session of the account ended (a password reset): so do its realtime connections.
+    virtual void EndAccount(const std::string& accountId) = 0;
 };
 
 // The keys the server signs with; created once and kept in the database.
@@ -49,16 +54,28 @@ struct ServerKeys {
     std::string identity;  // the development identity provider
 };
 
+// The identity providers logins are checked against: the development one (nullptr unless it is
+// switched on) and the configured real ones.
+struct IdentitySetup {
+    std::shared_ptr<const DevIdentityProvider> dev;
+    std::shared_ptr<const IdentityVerifier> verifiers;
+};
+
 // The HTTP + JSON backend under /v1. Handle() is thread-safe and blocking (storage, hashing); it
 // runs on the worker threads. Every answer is JSON; errors are {"error": {"code", "message"}}.
+// No input makes Handle() throw or end the process: what escapes a handler is logged and
+// answered 500.
 class Api {
 public:
     Api(Store& store, const Clock& clock, const ServerConfig& config, Metrics& metrics, ServerKeys keys,
-        PushSink& push);
+        RealtimeSink& realtime, IdentitySetup identities);
 
-    HttpResponse Handle(const HttpRequest& request);
+    HttpResponse Handle(const HttpRequest& request) noexcept;
 
-    const DevIdentityProvider& identityProvider() const { return idp_; }
+    // Requests that hash a password (logins with a secret, registration, reset): the server runs
+    // them on the hashing threads.
+    static bool HashesPassword(const HttpRequest& request);
+
     const ServerKeys& keys() const { return keys_; }
 
     // Stores a push message for `target` and hands it to the connected devices.
@@ -75,6 +92,10 @@ private:
 
     Result<std::string> Authenticate(const HttpRequest& request);
     Result<Json> Dispatch(const HttpRequest& request);
+    HttpResponse HandleUnguarded(const HttpRequest& request);
+    HttpResponse IdentityProviderPage(const HttpRequest& request);
+    // Takes `count` push tokens of the sender; false (counted) when it has sent too many.
+    bool TakeSenderBudget(const std::string& sender, double count);
 
     // Logins (Auth.cpp).
     Result<Json> GuestLogin(const HttpRequest&, const std::string&, const Json& body);
@@ -122,15 +143,19 @@ private:
     const ServerConfig& config_;
     Metrics& metrics_;
     ServerKeys keys_;
-    PushSink& push_;
-    DevIdentityProvider idp_;
+    RealtimeSink& realtime_;
+    IdentitySetup identities_;
     PasswordCost passwordCost_;
+    std::string dummyHash_;  // verified against when an address is unknown, so both take as long
     KeyedRateLimiter perAddress_, perLoginAddress_, perAccount_;
+    KeyedRateLimiter pushPerSender_, pushPerTarget_;
     std::map<std::string, Route> routes_;  // "POST /v1/auth/guest"
 };
 
 // User-data keys: 1 to 64 of A-Z a-z 0-9 _ - .
 bool ValidKey(const std::string& key);
+// An e-mail address mail can be sent to: local@domain.tld, plain ASCII, no quoting.
+bool ValidEmail(std::string_view email);
 Json RecordJson(const UserRecord& r);
 
 }  // namespace ludo::server

@@ -12,20 +12,49 @@ namespace ludo::server {
 
 namespace {
 
-// A sanity check only; the client applies the game's own e-mail rule before it sends.
-bool PlausibleEmail(const std::string& email) {
-    auto at = email.find('@');
-    if (at == std::string::npos || at == 0 || at + 1 >= email.size() || email.find('@', at + 1) != std::string::npos)
-        return false;
-    return std::none_of(email.begin(), email.end(), [](unsigned char c) { return std::isspace(c) || c < 0x20; });
-}
-
 std::string Lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
 }  // namespace
+
+bool ValidEmail(std::string_view email) {
+    // The addresses mail is really sent to: a dot-atom local part (RFC 5322 without quoting or
+    // comments) and a domain of at least two labels whose last is letters only.
+    if (email.size() > 254) return false;
+    const auto at = email.rfind('@');
+    if (at == std::string_view::npos || at == 0 || at > 64) return false;
+    const std::string_view local = email.substr(0, at), domain = email.substr(at + 1);
+    static constexpr std::string_view kAtext = "!#$%&'*+/=?^_`{|}~-";
+    char previous = '.';
+    for (char c : local) {
+        const bool alnum = std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80;
+        if (c == '.') {
+            if (previous == '.') return false;  // leading or doubled dot
+        } else if (!alnum && kAtext.find(c) == std::string_view::npos) {
+            return false;
+        }
+        previous = c;
+    }
+    if (previous == '.') return false;
+    std::size_t labels = 0;
+    std::string_view last;
+    for (std::size_t start = 0; start <= domain.size();) {
+        const auto dot = std::min(domain.find('.', start), domain.size());
+        const std::string_view label = domain.substr(start, dot - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+        for (char c : label) {
+            if (!(std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80) && c != '-')
+                return false;
+        }
+        ++labels;
+        last = label;
+        start = dot + 1;
+    }
+    return labels >= 2 && last.size() >= 2 &&
+           std::all_of(last.begin(), last.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
 
 Result<Json> Api::IssueSession(const std::string& accountId, bool created, const std::string& country) {
     const auto now = clock_.NowMs();
@@ -66,7 +95,8 @@ Result<Json> Api::GuestLogin(const HttpRequest& request, const std::string&, con
     auto secret = GetString(body, "device_secret", 256);
     if (!secret.ok()) return secret.error();
     if (secret->size() < 16) return BadRequest("invalid_field", "field \"device_secret\" needs at least 16 bytes");
-    const bool create = body.value("create", true);
+    auto create = GetBool(body, "create", true);
+    if (!create.ok()) return create.error();
 
     auto found = store_.FindIdentity("custom", *customId);
     if (!found.ok()) return found.error();
@@ -75,7 +105,7 @@ Result<Json> Api::GuestLogin(const HttpRequest& request, const std::string&, con
             return Unauthorized("the device secret does not match this custom id");
         return IssueSession((*found)->accountId, false, request.country);
     }
-    if (!create) return NotFound("account_not_found", "no account has this custom id");
+    if (!*create) return NotFound("account_not_found", "no account has this custom id");
     auto hash = HashPassword(*secret, passwordCost_);
     if (!hash.ok()) return hash.error();
     bool created = false;
@@ -87,7 +117,7 @@ Result<Json> Api::GuestLogin(const HttpRequest& request, const std::string&, con
 Result<Json> Api::EmailRegister(const HttpRequest& request, const std::string&, const Json& body) {
     auto email = GetString(body, "email", 254);
     if (!email.ok()) return email.error();
-    if (!PlausibleEmail(*email)) return BadRequest("invalid_email", "Invalid email address");
+    if (!ValidEmail(*email)) return BadRequest("invalid_email", "Invalid email address");
     auto password = GetString(body, "password", 1024);
     if (!password.ok()) return password.error();
     if (password->size() < 6) return BadRequest("invalid_password", "the password needs at least 6 characters");
@@ -118,9 +148,10 @@ Result<Json> Api::EmailLogin(const HttpRequest& request, const std::string&, con
     if (!password.ok()) return password.error();
     auto found = store_.FindIdentity("email", Lower(*email));
     if (!found.ok()) return found.error();
-    // One answer for an unknown address and a wrong password.
-    if (!*found || !VerifyPassword((*found)->secretHash, *password))
-        return Unauthorized("User not found or password is wrong");
+    // One answer for an unknown address and a wrong password, in the same time: an unknown
+    // address is checked against a hash of nothing, so timing does not tell which exist.
+    const bool match = VerifyPassword(*found ? (*found)->secretHash : dummyHash_, *password);
+    if (!*found || !match) return Unauthorized("User not found or password is wrong");
     return IssueSession((*found)->accountId, false, request.country);
 }
 
@@ -144,14 +175,19 @@ Result<Json> Api::EmailReset(const HttpRequest&, const std::string&, const Json&
     auto password = GetString(body, "password", 1024);
     if (!password.ok()) return password.error();
     if (password->size() < 6) return BadRequest("invalid_password", "the password needs at least 6 characters");
+    // The token first: a made-up one costs no hashing.
+    const std::string tokenHash = HashToken(*token);
+    auto pending = store_.FindReset(tokenHash, clock_.NowMs());
+    if (!pending.ok()) return pending.error();
+    if (!*pending) return Unauthorized("the reset token is unknown, used or expired");
     auto hash = HashPassword(*password, passwordCost_);
     if (!hash.ok()) return hash.error();
-    auto account = store_.TakeReset(HashToken(*token), clock_.NowMs());
+    // Taken once, with every other reset token of the account and every session made with the
+    // old password, in one step.
+    auto account = store_.ResetPassword(tokenHash, clock_.NowMs(), *hash);
     if (!account.ok()) return account.error();
     if (!*account) return Unauthorized("the reset token is unknown, used or expired");
-    LUDO_TRY(store_.SetIdentitySecret(**account, "email", *hash));
-    // A new password ends every session made with the old one.
-    LUDO_TRY(store_.DeleteSessionsOf(**account));
+    realtime_.EndAccount(**account);
     return Json{{"ok", true}};
 }
 
@@ -159,16 +195,18 @@ Result<Json> Api::ProviderLogin(const HttpRequest& request, const std::string&, 
     const std::string provider = request.path.substr(request.path.rfind('/') + 1);
     auto token = GetString(body, "id_token", 4096);
     if (!token.ok()) return token.error();
-    auto who = idp_.Verify(provider, *token, clock_.NowMs());
+    auto create = GetBool(body, "create", true);
+    if (!create.ok()) return create.error();
+    if (!identities_.verifiers) return NotFound("provider_not_configured", "no identity provider is set up on this server");
+    auto who = identities_.verifiers->Verify(provider, *token, clock_.NowMs());
     if (!who.ok()) return who.error();
-    const bool create = body.value("create", true);
     auto found = store_.FindIdentity(provider, who->subject);
     if (!found.ok()) return found.error();
     Result<Json> session = Json();
     if (*found) {
         session = IssueSession((*found)->accountId, false, request.country);
     } else {
-        if (!create) return NotFound("account_not_found", "no account is linked to this identity");
+        if (!*create) return NotFound("account_not_found", "no account is linked to this identity");
         bool created = false;
         auto account = NewAccount(provider, who->subject, "", request.country, created);
         if (!account.ok()) return account.error();
@@ -180,15 +218,19 @@ Result<Json> Api::ProviderLogin(const HttpRequest& request, const std::string&, 
 }
 
 Result<Json> Api::Logout(const HttpRequest& request, const std::string&, const Json&) {
-    std::string token = request.authorization.substr(std::string("Bearer ").size());
-    LUDO_TRY(store_.DeleteSession(HashToken(token)));
+    const std::string sessionHash = HashToken(request.authorization.substr(std::string("Bearer ").size()));
+    LUDO_TRY(store_.DeleteSession(sessionHash));
+    realtime_.EndSession(sessionHash);
     return Json{{"ok", true}};
 }
 
-Result<Json> Api::RealtimeToken(const HttpRequest&, const std::string& caller, const Json&) {
+Result<Json> Api::RealtimeToken(const HttpRequest& request, const std::string& caller, const Json&) {
     const auto now = clock_.NowMs();
     const auto expires = now + config_.roomTokenTtlMs;
-    Json claims = {{"aud", "realtime"}, {"sub", caller}, {"iat", now}, {"exp", expires}};
+    // The token names the session it came from: the room service admits it only while that
+    // session lasts, and ends its connections when the session ends.
+    const std::string sessionHash = HashToken(request.authorization.substr(std::string("Bearer ").size()));
+    Json claims = {{"aud", "realtime"}, {"sub", caller}, {"sid", sessionHash}, {"iat", now}, {"exp", expires}};
     return Json{{"token", SignToken(claims, keys_.realtime)}, {"expires_at", FormatIsoUtc(expires)}};
 }
 

@@ -14,9 +14,13 @@ Json FunctionError(const std::string& code, const std::string& message) {
 }
 
 Result<std::string> OptionalText(const Json& params, const char* field, std::size_t maxLen) {
-    if (!params.contains(field)) return std::string();
-    return GetString(params, field, maxLen, true);
+    return GetOptString(params, field, maxLen);
 }
+
+// A target that takes no more messages just now (its own limits) is skipped, not a failure.
+bool TargetFull(const Error& e) { return e.status == 429; }
+
+Error SenderLimited() { return Error{429, "rate_limited", "too many messages sent; wait a moment"}; }
 
 }  // namespace
 
@@ -30,10 +34,14 @@ Result<Json> Api::PushToFriends(const std::string& caller, const char* code, con
                                 const std::string& body) {
     auto friends = store_.ListFriends(caller);
     if (!friends.ok()) return friends.error();
+    if (!TakeSenderBudget(caller, 1)) return SenderLimited();
+    std::size_t delivered = 0;
     for (const auto& f : *friends) {
-        LUDO_TRY(SendPush(f, Json{{"SenderId", caller}, {"MessageCode", code}}, std::nullopt, title, body));
+        auto sent = SendPush(f, Json{{"SenderId", caller}, {"MessageCode", code}}, std::nullopt, title, body);
+        if (!sent.ok() && !TargetFull(sent.error())) return sent.error();
+        delivered += sent.ok() ? 1 : 0;
     }
-    return Json{{"ok", true}, {"result", {{"delivered_to", friends->size()}}}};
+    return Json{{"ok", true}, {"result", {{"delivered_to", delivered}}}};
 }
 
 Result<Json> Api::PushToTarget(const std::string& caller, const Json& params, const char* code, bool withRoom) {
@@ -61,6 +69,7 @@ Result<Json> Api::PushToTarget(const std::string& caller, const Json& params, co
     auto acc = store_.GetAccount(*target);
     if (!acc.ok()) return acc.error();
     if (!*acc) return FunctionError("target_not_found", "no such player: " + *target);
+    if (!TakeSenderBudget(caller, 1)) return SenderLimited();
     LUDO_TRY(SendPush(*target, custom, std::nullopt, "", *body));
     return Json{{"ok", true}, {"result", {{"delivered_to", 1}}}};
 }
@@ -124,6 +133,7 @@ Result<Json> Api::CallFunction(const HttpRequest& request, const std::string& ca
                           {"mMessage", o.message},       {"mMessageCode", *code}};
             outs.push_back(std::move(o));
         }
+        if (!TakeSenderBudget(caller, static_cast<double>(outs.size()))) return SenderLimited();
         std::size_t delivered = 0;
         Json skipped = Json::array();
         for (const auto& o : outs) {
@@ -135,8 +145,12 @@ Result<Json> Api::CallFunction(const HttpRequest& request, const std::string& ca
             }
             std::optional<Json> giftData;
             if (o.code == "SEND_GIFT") giftData = o.gift;
-            LUDO_TRY(SendPush(o.target, Json{{"SenderId", caller}, {"MessageCode", o.code}}, giftData, o.title,
-                              o.message));
+            auto sent = SendPush(o.target, Json{{"SenderId", caller}, {"MessageCode", o.code}}, giftData, o.title, o.message);
+            if (!sent.ok() && !TargetFull(sent.error())) return sent.error();
+            if (!sent.ok()) {
+                skipped.push_back(o.target);
+                continue;
+            }
             ++delivered;
         }
         if (delivered == 0) return FunctionError("target_not_found", "no gift had a known target");

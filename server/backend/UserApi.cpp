@@ -120,6 +120,8 @@ Result<Json> Api::PutUserData(const HttpRequest&, const std::string& caller, con
         if (!value.is_string()) return BadRequest("invalid_field", "the value of \"" + key + "\" must be a text");
         const auto& v = value.get_ref<const std::string&>();
         if (v.size() > config_.maxValueBytes) return BadRequest("value_too_large", "the value of \"" + key + "\" is too large");
+        // Both databases must keep exactly what was written: no NUL, no other control character.
+        if (!IsCleanText(v)) return BadRequest("invalid_field", "the value of \"" + key + "\" holds control characters");
         if (ServerOwnedKey(key)) {
             ignored.push_back(key);
             continue;
@@ -174,9 +176,10 @@ Result<Json> Api::RegisterPush(const HttpRequest&, const std::string& caller, co
     auto token = GetString(body, "token", 512);
     if (!token.ok()) return token.error();
     LUDO_TRY(store_.RegisterDevice(caller, *platform, *token, clock_.NowMs()));
-    if (auto confirm = GetOptString(body, "confirmation_message"); confirm && !confirm->empty()) {
-        if (confirm->size() > 256 || !IsCleanText(*confirm))
-            return BadRequest("invalid_field", "field \"confirmation_message\" is too long");
+    auto confirm = GetOptString(body, "confirmation_message", 256);
+    if (!confirm.ok()) return confirm.error();
+    if (!confirm->empty()) {
+        if (!TakeSenderBudget(caller, 1)) return Error{429, "rate_limited", "too many messages sent; wait a moment"};
         LUDO_TRY(SendPush(caller, Json{{"SenderId", caller}, {"MessageCode", "PUSH_REGISTERED"}}, std::nullopt, "",
                           *confirm));
     }
@@ -192,11 +195,11 @@ Result<Json> Api::PendingPush(const HttpRequest&, const std::string& caller, con
 }
 
 Result<Json> Api::AckPush(const HttpRequest&, const std::string& caller, const Json& body) {
-    auto it = body.find("ids");
-    if (it == body.end() || !it->is_array() || it->size() > 500)
-        return BadRequest("invalid_field", "field \"ids\" must be a list of at most 500 message ids");
+    auto list = GetArray(body, "ids", true);
+    if (!list.ok()) return list.error();
+    if ((*list)->size() > 500) return BadRequest("invalid_field", "field \"ids\" must be a list of at most 500 message ids");
     std::vector<std::int64_t> ids;
-    for (const auto& v : *it) {
+    for (const auto& v : **list) {
         if (!v.is_number_integer()) return BadRequest("invalid_field", "message ids are integers");
         ids.push_back(v.get<std::int64_t>());
     }
@@ -209,20 +212,22 @@ Result<Json> Api::RemoteConfig(const HttpRequest&, const std::string&, const Jso
 }
 
 Result<Json> Api::Analytics(const HttpRequest&, const std::string& caller, const Json& body) {
-    auto it = body.find("events");
-    if (it == body.end() || !it->is_array() || it->empty() || it->size() > 50)
+    auto list = GetArray(body, "events", true);
+    if (!list.ok()) return list.error();
+    if ((*list)->empty() || (*list)->size() > 50)
         return BadRequest("invalid_field", "field \"events\" must be a list of 1 to 50 events");
     std::vector<AnalyticsEvent> events;
-    for (const auto& e : *it) {
+    for (const auto& e : **list) {
         if (!e.is_object()) return BadRequest("invalid_field", "each event is an object");
         auto name = GetString(e, "name", 64);
         if (!name.ok()) return name.error();
-        Json params = e.value("params", Json::object());
-        if (!params.is_object()) return BadRequest("invalid_field", "field \"params\" must be an object");
-        std::string text = params.dump();
+        auto params = GetObject(e, "params", false);
+        if (!params.ok()) return params.error();
+        std::string text = *params ? Dump(**params) : "{}";
         if (text.size() > 4096) return BadRequest("invalid_field", "event parameters are too large");
-        std::int64_t time = e.contains("time") && e["time"].is_number_integer() ? e["time"].get<std::int64_t>() : 0;
-        events.push_back({*name, text, time});
+        auto time = GetOptInt(e, "time", INT64_MIN, INT64_MAX, 0);
+        if (!time.ok()) return time.error();
+        events.push_back({*name, text, *time});
     }
     LUDO_TRY(store_.AddAnalytics(caller, events, clock_.NowMs()));
     return Json{{"ok", true}, {"accepted", events.size()}};
@@ -281,12 +286,9 @@ Result<Json> Api::Leaderboard(const HttpRequest& request, const std::string& cal
     if (!ValidKey(board)) return BadRequest("invalid_board", "invalid leaderboard id");
     std::size_t n = 10;
     if (auto t = QueryValue(request, "top"); !t.empty()) {
-        try {
-            n = static_cast<std::size_t>(std::stoul(t));
-        } catch (...) {
-            return BadRequest("invalid_field", "top must be a number from 1 to 100");
-        }
-        if (n < 1 || n > 100) return BadRequest("invalid_field", "top must be a number from 1 to 100");
+        auto top = GetIntOrText(Json{{"top", t}}, "top", 1, 100);
+        if (!top.ok()) return BadRequest("invalid_field", "top must be a number from 1 to 100");
+        n = static_cast<std::size_t>(*top);
     }
     auto top = store_.TopScores(board, n);
     if (!top.ok()) return top.error();

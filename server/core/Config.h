@@ -3,10 +3,20 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace ludo::server {
+
+// One real identity provider that issues OpenID Connect identity tokens (Apple, Google, a
+// Facebook Limited Login): signed JWTs checked against the provider's published key set.
+struct OidcSettings {
+    std::string provider;  // "facebook", "apple" or "google": the login it serves
+    std::string issuer;    // the token's "iss", e.g. https://appleid.apple.com
+    std::string audience;  // this game's client id at the provider: the token's "aud"
+    std::string jwks;      // the key set: a file path, or an https:// address (http:// on loopback only)
+};
 
 // Everything an operator can set. The defaults are those of `ludo-server` without flags.
 struct ServerConfig {
@@ -14,15 +24,29 @@ struct ServerConfig {
     std::uint16_t listenPort = 7350;
     std::string db = "sqlite:var/ludo.db";
     std::size_t dbPool = 4;     // PostgreSQL connections (SQLite uses one)
-    std::size_t workers = 2;    // threads for storage and password hashing
+    std::size_t workers = 2;    // threads for storage
+    // Password hashing (Argon2id, about 0.1 s each) has threads of its own, so that a flood of
+    // logins cannot hold up every other request; beyond `hashQueueLimit` waiting hashes a login
+    // is refused at once (503 server_busy).
+    std::size_t hashThreads = 2;
+    std::size_t hashQueueLimit = 32;
 
     // Limits where input arrives.
     std::size_t maxBodyBytes = 128 * 1024;
     std::size_t maxHeaderBytes = 8 * 1024;
     std::size_t maxWsMessageBytes = 16 * 1024;
     std::size_t maxValueBytes = 64 * 1024;   // one user-data value
-    std::size_t maxConnections = 50000;
-    std::size_t maxWsQueueBytes = 4 * 1024 * 1024;  // unsent output before a slow client is dropped
+    std::size_t maxHttpConnections = 10000;  // open HTTP connections (realtime ones count apart)
+    std::size_t maxConnections = 50000;      // open realtime connections
+    std::size_t maxUnauthenticated = 1000;   // realtime connections that have not said hello yet
+    int helloTimeoutSeconds = 10;            // ... and the time they have to say it
+    // Every byte a connection has queued (room messages, pongs, pings) counts against this; a
+    // client that reads slower than its room talks is dropped when it is reached.
+    std::size_t maxWsQueueBytes = 4 * 1024 * 1024;
+    std::size_t maxRoomHistoryBytes = 512 * 1024;  // a room's frames kept for resumes
+    // All connections' queues and all rooms' histories together; past it, a connection with a
+    // backlog is dropped and the oldest kept frames go.
+    std::size_t maxBufferedBytes = 256u * 1024u * 1024u;
     int httpTimeoutSeconds = 30;
     int wsIdleTimeoutSeconds = 20;   // silence (no pong) after which a device counts as gone
     // Under load, realtime output is written at most this often (microseconds; 0: after every
@@ -34,6 +58,10 @@ struct ServerConfig {
     double loginRatePerAddress = 5, loginBurstPerAddress = 30;
     double httpRatePerAccount = 30, httpBurstPerAccount = 60;
     double wsRatePerConnection = 60, wsBurstPerConnection = 120;
+    // Push messages (server functions, gifts): per sender, per target, and kept per account.
+    double pushRatePerSender = 1, pushBurstPerSender = 100;
+    double pushRatePerTarget = 1, pushBurstPerTarget = 100;
+    std::size_t maxPushPerAccount = 500;
 
     // Lifetimes (milliseconds).
     std::int64_t sessionTtlMs = 30LL * 24 * 3600 * 1000;
@@ -46,6 +74,12 @@ struct ServerConfig {
     // Argon2id cost.
     unsigned long long passwordOps = 2;
     std::size_t passwordMemBytes = 64u * 1024u * 1024u;
+
+    // Identity providers. The development one signs whatever its form is given, so it is off
+    // unless asked for, and refused on an address other than loopback unless that is forced.
+    bool devIdentityProvider = false;
+    bool devIdentityProviderAnyAddress = false;
+    std::vector<OidcSettings> oidc;
 
     // A header a trusted front proxy sets to the client's two-letter country ("" = none).
     std::string countryHeader;

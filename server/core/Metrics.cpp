@@ -37,6 +37,12 @@ std::string Metrics::Render() const {
     metric("ludo_push_sent_total", "counter", "Push messages accepted for delivery.", pushSent.load());
     metric("ludo_push_delivered_total", "counter", "Push messages written to a device.", pushDelivered.load());
     metric("ludo_logins_total", "counter", "Successful logins.", logins.load());
+    metric("ludo_ws_slow_dropped_total", "counter", "Realtime connections dropped for unread output.", wsSlowDropped.load());
+    metric("ludo_ws_hello_timeouts_total", "counter", "Realtime connections closed for no hello in time.", wsHelloTimeouts.load());
+    metric("ludo_connections_refused_total", "counter", "Connections and upgrades refused by a limit.", connectionsRefused.load());
+    metric("ludo_room_history_trimmed_total", "counter", "Room frames dropped from resume history by a limit.", historyTrimmed.load());
+    metric("ludo_password_hash_refused_total", "counter", "Logins refused because the hashing queue was full.", hashRefused.load());
+    metric("ludo_handler_errors_total", "counter", "Requests and messages whose handler failed.", handlerErrors.load());
 
     out << "# HELP ludo_http_request_duration_seconds HTTP request latency.\n"
         << "# TYPE ludo_http_request_duration_seconds histogram\n";

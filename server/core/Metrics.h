@@ -29,6 +29,12 @@ public:
     std::atomic<std::int64_t> pushSent{0};             // push messages stored for delivery
     std::atomic<std::int64_t> pushDelivered{0};        // push messages written to a connection
     std::atomic<std::int64_t> logins{0};
+    std::atomic<std::int64_t> wsSlowDropped{0};     // connections dropped for output they did not read
+    std::atomic<std::int64_t> wsHelloTimeouts{0};   // connections closed for saying no hello in time
+    std::atomic<std::int64_t> connectionsRefused{0};  // connections and upgrades refused by a limit
+    std::atomic<std::int64_t> historyTrimmed{0};    // room frames dropped from what resumes replay
+    std::atomic<std::int64_t> hashRefused{0};       // logins refused because the hashing queue was full
+    std::atomic<std::int64_t> handlerErrors{0};     // requests and messages whose handler failed (500)
 
     // Records the latency of one HTTP request.
     void ObserveLatency(double seconds);

@@ -14,8 +14,8 @@ public:
     TokenBucket() = default;
     TokenBucket(double ratePerSecond, double burst) : rate_(ratePerSecond), burst_(burst), tokens_(burst) {}
 
-    // Takes one token at `nowMs`; false when the bucket is empty.
-    bool Take(std::int64_t nowMs);
+    // Takes `count` tokens at `nowMs`; false (taking none) when the bucket holds fewer.
+    bool Take(std::int64_t nowMs, double count = 1);
 
 private:
     double rate_ = 0;
@@ -29,7 +29,7 @@ private:
 class KeyedRateLimiter {
 public:
     KeyedRateLimiter(double ratePerSecond, double burst) : rate_(ratePerSecond), burst_(burst) {}
-    bool Take(const std::string& key, std::int64_t nowMs);
+    bool Take(const std::string& key, std::int64_t nowMs, double count = 1);
 
 private:
     struct Entry {

@@ -3,7 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "server/net/HttpSession.h"
-#include "server/net/Server.h"
+#include "server/net/Transport.h"
 
 namespace ludo::server {
 
@@ -35,15 +35,17 @@ void Listener::DoAccept() {
             });
             return;
         }
-        auto& m = self->server_.metrics();
-        if (static_cast<std::size_t>(m.httpConnections + m.wsConnections) >= self->server_.config().maxConnections) {
+        // Every connection starts as HTTP; realtime ones are counted apart once upgraded.
+        auto& m = self->transport_.metrics();
+        if (static_cast<std::size_t>(m.httpConnections.load()) >= self->transport_.config().maxHttpConnections) {
+            ++m.connectionsRefused;
             beast::error_code ignored;
             socket.close(ignored);
         } else {
             // Room events are small and must leave at once, not wait to be coalesced.
             beast::error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
-            std::make_shared<HttpSession>(std::move(socket), self->server_)->Run();
+            std::make_shared<HttpSession>(std::move(socket), self->transport_)->Run();
         }
         self->DoAccept();
     });

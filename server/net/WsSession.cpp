@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "server/net/Server.h"
+#include <spdlog/spdlog.h>
+
+#include "server/net/Transport.h"
 
 namespace ludo::server {
 
@@ -14,21 +16,29 @@ namespace {
 constexpr std::size_t kFramesPerWrite = 32;
 constexpr std::size_t kReadBufferBytes = 1024;
 constexpr auto kCloseDeadline = std::chrono::seconds(5);
+// Past the server's budget for buffered output, a connection holding more than this unsent is
+// the one that goes.
+constexpr std::size_t kBacklogBytes = 64 * 1024;
 
 }  // namespace
 
-WsSession::WsSession(tcp::socket socket, Server& server)
+WsSession::WsSession(tcp::socket socket, Transport& transport)
     : handshake_(std::make_unique<websocket::stream<beast::tcp_stream>>(std::move(socket))),
       socket_(handshake_->get_executor()),
       timer_(handshake_->get_executor()),
-      server_(server) {
-    ++server_.metrics().wsConnections;
+      transport_(transport),
+      metrics_(transport.metrics()),
+      budget_(transport.budget()) {
+    ++metrics_.wsConnections;
 }
 
-WsSession::~WsSession() { --server_.metrics().wsConnections; }
+WsSession::~WsSession() {
+    --metrics_.wsConnections;
+    budget_.queued -= queuedBytes_;
+}
 
 void WsSession::Run(http::request<http::string_body> upgrade) {
-    const auto& cfg = server_.config();
+    const auto& cfg = transport_.config();
     websocket::stream_base::timeout t{};
     t.handshake_timeout = std::chrono::seconds(cfg.httpTimeoutSeconds);
     t.idle_timeout = websocket::stream_base::none();
@@ -48,12 +58,12 @@ void WsSession::OnAccepted(beast::error_code ec) {
     socket_.non_blocking(true, ec);
     if (ec || closing_) return CloseSocket();
     opened_ = true;
-    lastReceived_ = std::chrono::steady_clock::now();
-    server_.hub().Opened(this);
+    lastReceived_ = openedAt_ = std::chrono::steady_clock::now();
+    transport_.hub().Opened(this);
     ArmKeepAlive();
     DoRead();
     // The upgrade finished after the server began to stop: this one goes too.
-    if (server_.stopping()) Close(ws::kGoingAway, "server shutting down");
+    if (transport_.stopping()) Close(ws::kGoingAway, "server shutting down");
 }
 
 // ---- reading ----
@@ -103,7 +113,7 @@ void WsSession::Consume() {
         if (parsed == ws::ParseResult::kProtocolError) return Fail(ws::kProtocolError, "protocol error");
         const bool control = (h.opcode & 0x08) != 0;
         // Refused on the header, before the body arrives.
-        if (!control && message_.size() + h.length > server_.config().maxWsMessageBytes)
+        if (!control && message_.size() + h.length > transport_.config().maxWsMessageBytes)
             return Fail(ws::kTooBig, "message too big");
         if (len - pos - h.headerBytes < h.length) break;
         char* payload = buf + pos + h.headerBytes;
@@ -151,10 +161,10 @@ void WsSession::OnFrame(const ws::FrameHeader& h, std::string_view payload) {
 void WsSession::OnMessage(std::uint8_t opcode, std::string_view payload) {
     if (closing_) return;  // once our close is on its way, nothing more is served
     if (opcode != ws::kText) {
-        ++server_.metrics().wsBadFrames;
+        ++transport_.metrics().wsBadFrames;
         return Close(ws::kUnknownData, "text frames only");
     }
-    server_.hub().Received(this, payload);
+    transport_.hub().Received(this, payload);
 }
 
 void WsSession::OnPeerClose(std::string_view payload) {
@@ -163,6 +173,8 @@ void WsSession::OnPeerClose(std::string_view payload) {
     if (payload.size() >= 2) {
         code = static_cast<std::uint16_t>((static_cast<std::uint8_t>(payload[0]) << 8) | static_cast<std::uint8_t>(payload[1]));
         if (!ws::ValidCloseCode(code)) return Fail(ws::kProtocolError, "bad close code");
+        // The reason is text: bytes that are not UTF-8 break the frame, not the session.
+        if (!IsValidUtf8(payload.substr(2))) return Fail(ws::kBadPayload, "close reason is not UTF-8");
     }
     peerClosed_ = true;
     // A normal close from the client means it left; anything else is a lost or paused device
@@ -182,7 +194,7 @@ void WsSession::OnPeerClose(std::string_view payload) {
 }
 
 void WsSession::Fail(std::uint16_t code, const char* reason) {
-    ++server_.metrics().wsBadFrames;
+    ++transport_.metrics().wsBadFrames;
     failed_ = true;
     if (!closing_) {
         closing_ = true;
@@ -206,13 +218,18 @@ void WsSession::Lost() {
 
 void WsSession::Send(std::shared_ptr<const std::string> frame) {
     if (closing_ || finished_) return;
-    if (queuedBytes_ + frame->size() > server_.config().maxWsQueueBytes) {
-        // The client reads slower than its room talks; holding more would only grow memory.
-        DropUnsent();
-        Close(ws::kPolicyError, "too slow");
-        return;
-    }
+    // The server as a whole holds too much for clients: the connections that read slowest go.
+    if (budget_.Over() && queuedBytes_ > kBacklogBytes) return DropSlow();
     Queue(std::move(frame), ws::kText);
+}
+
+void WsSession::DropSlow() {
+    // A close frame would only wait behind what the client does not read: the connection is
+    // cut as a lost one (its seat may still be resumed), and reads stop with it.
+    ++transport_.metrics().wsSlowDropped;
+    DropUnsent();
+    Finish(false);
+    CloseSocket();
 }
 
 void WsSession::Close(std::uint16_t code, const std::string& reason) {
@@ -229,7 +246,14 @@ void WsSession::Close(std::uint16_t code, const std::string& reason) {
 }
 
 void WsSession::Queue(std::shared_ptr<const std::string> payload, std::uint8_t opcode) {
-    queuedBytes_ += payload->size();
+    // One budget for everything the connection has not taken yet: room messages, pongs, pings.
+    // A client that sends pings and never reads fills it with pongs and goes like a slow reader.
+    // A close frame is always taken: it is small, and ends the queue.
+    if (opcode != ws::kClose && queuedBytes_ + payload->size() + ws::kMaxHeaderBytes > transport_.config().maxWsQueueBytes)
+        return DropSlow();
+    const std::size_t bytes = payload->size() + ws::kMaxHeaderBytes;
+    queuedBytes_ += bytes;
+    budget_.queued += bytes;
     queue_.push_back({std::move(payload), opcode});
     ScheduleWrite();
 }
@@ -242,7 +266,7 @@ void WsSession::QueueClose(std::uint16_t code, std::string_view reason) {
 void WsSession::DropUnsent() {
     // The frame partly written must be finished, or the stream would break.
     const std::size_t keep = std::min(queue_.size(), head_ + (headWritten_ > 0 ? 1 : 0));
-    for (std::size_t i = keep; i < queue_.size(); ++i) queuedBytes_ -= queue_[i].payload->size();
+    for (std::size_t i = keep; i < queue_.size(); ++i) Unqueued(queue_[i].payload->size());
     queue_.resize(keep);
 }
 
@@ -251,7 +275,7 @@ void WsSession::ScheduleWrite() {
     // The write is made once the handlers already waiting have run, so the frames the rooms
     // queue for this connection in the meantime leave together.
     writeScheduled_ = true;
-    server_.DeferWrite(shared_from_this());
+    transport_.DeferWrite(shared_from_this());
 }
 
 void WsSession::Flush() {
@@ -280,7 +304,7 @@ void WsSession::Flush() {
         }
         beast::error_code ec;
         std::size_t written = socket_.write_some(std::span<const asio::const_buffer>(iov_), ec);
-        ++server_.metrics().wsWrites;
+        ++transport_.metrics().wsWrites;
         if (ec == asio::error::would_block || ec == asio::error::try_again) {
             written = 0;
             ec = {};
@@ -319,30 +343,51 @@ void WsSession::Advance(std::size_t written) {
         }
         written -= size - headWritten_;
         headWritten_ = 0;
-        queuedBytes_ -= o.payload->size();
+        Unqueued(o.payload->size());
         if (o.opcode == ws::kClose) closeWritten_ = true;
         o.payload.reset();
         ++head_;
-        ++server_.metrics().wsFramesSent;
+        ++transport_.metrics().wsFramesSent;
     }
+}
+
+void WsSession::Unqueued(std::size_t payloadBytes) {
+    const std::size_t bytes = payloadBytes + ws::kMaxHeaderBytes;
+    queuedBytes_ -= bytes;
+    budget_.queued -= bytes;
 }
 
 // ---- keep-alive and the end ----
 
 void WsSession::ArmKeepAlive() {
-    const int idle = server_.config().wsIdleTimeoutSeconds;
-    if (idle <= 0) return;
+    const int idle = transport_.config().wsIdleTimeoutSeconds;
+    using Steady = std::chrono::steady_clock;
+    auto due = Steady::time_point::max();
     // Half the idle time without a byte brings a ping; the whole of it, and the device counts
     // as gone.
-    const auto half = std::chrono::milliseconds(idle * 500);
-    timer_.expires_at(std::max(lastReceived_ + (pingOut_ ? 2 * half : half), std::chrono::steady_clock::now()));
+    if (idle > 0) {
+        const auto half = std::chrono::milliseconds(idle * 500);
+        due = lastReceived_ + (pingOut_ ? 2 * half : half);
+    }
+    // A connection that has not said hello has a deadline of its own, whatever it sends.
+    if (!authenticated && transport_.config().helloTimeoutSeconds > 0)
+        due = std::min(due, openedAt_ + std::chrono::seconds(transport_.config().helloTimeoutSeconds));
+    if (due == Steady::time_point::max()) return;
+    timer_.expires_at(std::max(due, Steady::now()));
     timer_.async_wait([self = shared_from_this()](beast::error_code ec) { self->OnTick(ec); });
 }
 
 void WsSession::OnTick(beast::error_code ec) {
     if (ec || closing_ || !socket_.is_open()) return;
-    const auto half = std::chrono::milliseconds(server_.config().wsIdleTimeoutSeconds * 500);
-    const auto silence = std::chrono::steady_clock::now() - lastReceived_;
+    const auto now = std::chrono::steady_clock::now();
+    if (!authenticated && transport_.config().helloTimeoutSeconds > 0 &&
+        now - openedAt_ >= std::chrono::seconds(transport_.config().helloTimeoutSeconds)) {
+        ++transport_.metrics().wsHelloTimeouts;
+        return Close(ws::kPolicyError, "no hello in time");
+    }
+    if (transport_.config().wsIdleTimeoutSeconds <= 0) return ArmKeepAlive();
+    const auto half = std::chrono::milliseconds(transport_.config().wsIdleTimeoutSeconds * 500);
+    const auto silence = now - lastReceived_;
     if (silence >= 2 * half) return Lost();
     if (silence < half) {
         pingOut_ = false;
@@ -365,7 +410,7 @@ void WsSession::CloseSocket() {
 void WsSession::Finish(bool clean) {
     if (finished_) return;
     finished_ = true;
-    if (opened_) server_.hub().Closed(this, clean);
+    if (opened_) transport_.hub().Closed(this, clean);
 }
 
 }  // namespace ludo::server

@@ -11,7 +11,7 @@
 
 namespace ludo::server {
 
-class Server;
+class Transport;
 
 // One realtime WebSocket. Beast performs the upgrade; after it the session reads and writes
 // the frames on the TCP socket itself, so that everything queued for a connection (room
@@ -20,7 +20,7 @@ class Server;
 // go to the hub; pings keep the connection checked and a silent peer times out.
 class WsSession final : public std::enable_shared_from_this<WsSession>, public RealtimeConnection {
 public:
-    WsSession(tcp::socket socket, Server& server);
+    WsSession(tcp::socket socket, Transport& transport);
     ~WsSession() override;
     void Run(http::request<http::string_body> upgrade);
 
@@ -49,6 +49,8 @@ private:
     void Queue(std::shared_ptr<const std::string> payload, std::uint8_t opcode);
     void QueueClose(std::uint16_t code, std::string_view reason);
     void DropUnsent();
+    void DropSlow();
+    void Unqueued(std::size_t payloadBytes);
     void ScheduleWrite();
     void Advance(std::size_t written);
 
@@ -60,7 +62,9 @@ private:
     std::unique_ptr<websocket::stream<beast::tcp_stream>> handshake_;  // only during the upgrade
     tcp::socket socket_;
     asio::steady_timer timer_;  // keep-alive while open, then the close deadline
-    Server& server_;
+    Transport& transport_;
+    Metrics& metrics_;      // both outlive the transport (see Transport)
+    BufferBudget& budget_;
 
     // What the socket gave that is not handled yet: at most the start of one frame between
     // reads. Small, and grown only while a large frame arrives.
@@ -88,6 +92,7 @@ private:
     bool finished_ = false;      // the hub was told the connection is over
     bool pingOut_ = false;       // a keep-alive ping went out since the peer last sent
     std::chrono::steady_clock::time_point lastReceived_{};
+    std::chrono::steady_clock::time_point openedAt_{};
 };
 
 }  // namespace ludo::server

@@ -8,6 +8,7 @@
 
 #include "server/auth/Crypto.h"
 #include "server/auth/SignedToken.h"
+#include "server/core/Log.h"
 #include "server/realtime/RoomEvents.h"
 
 namespace ludo::server {
@@ -19,6 +20,11 @@ constexpr std::size_t kMaxProps = 16;
 constexpr std::size_t kMaxPropValueBytes = 2048;
 constexpr std::size_t kHistoryWhilePaused = 8192;
 constexpr std::size_t kHistoryNormal = 1024;
+constexpr std::size_t kMaxPendingWhileHello = 32;  // messages that wait for a hello to finish
+constexpr std::size_t kLobbyPageDefault = 50;
+constexpr std::size_t kLobbyPageMax = 100;
+// max_players is indexed as a property under a key no real property can have.
+const std::string kMaxPlayersKey = "\x01max_players";
 
 std::int64_t SteadyMs() {
     using namespace std::chrono;
@@ -34,6 +40,7 @@ bool ValidRoomName(const std::string& s) {
 
 struct Hub::Peer {
     std::string userId;
+    std::string sessionHash;  // the login session its room token came from
     std::string version;
     std::string resumeToken;
     int backgroundTimeout = 0;  // seconds
@@ -41,11 +48,15 @@ struct Hub::Peer {
     Room* room = nullptr;
     int actor = 0;
     bool inLobby = false;
+    std::size_t lobbyPage = kLobbyPageDefault;
     std::unique_ptr<boost::asio::steady_timer> pauseTimer;
 };
 
 struct RealtimeConnState {
+    std::uint64_t serial = 0;         // tells this connection from a later one at the same address
     std::shared_ptr<Hub::Peer> peer;  // set by a successful hello
+    bool helloPending = false;        // storage is asked whether the hello's session lasts
+    std::vector<std::string> waiting; // messages that came meanwhile, handled after it
     TokenBucket bucket;
     std::int64_t lastRateErrorMs = 0;
     std::unordered_set<std::int64_t> pushSent;
@@ -67,7 +78,9 @@ struct Hub::Room {
     std::vector<Member> members;  // in actor order
     std::int64_t rs = 0;
     std::deque<HistoryEntry> history;
+    std::size_t historyBytes = 0;
     std::uint64_t order = 0;
+    bool indexed = false;  // in the join_random index
 
     Member* Find(int actor) {
         for (auto& m : members) {
@@ -81,26 +94,30 @@ struct Hub::Room {
 };
 
 Hub::Hub(boost::asio::io_context& io, const ServerConfig& config, Metrics& metrics, const Clock& clock,
-         std::string tokenKey, PushStore& pushStore)
+         std::string tokenKey, RealtimeStore& store, BufferBudget& budget)
     : io_(io),
       config_(config),
       metrics_(metrics),
       clock_(clock),
       tokenKey_(std::move(tokenKey)),
-      pushStore_(pushStore),
+      store_(store),
+      budget_(budget),
       lobbyTimer_(io) {}
 
-Hub::~Hub() = default;
+Hub::~Hub() {
+    for (auto& [key, room] : rooms_) budget_.history -= room->historyBytes;
+}
 
 void Hub::Opened(RealtimeConnection* conn) {
     auto cs = std::make_unique<ConnState>();
+    cs->serial = nextSerial_++;
     cs->bucket = TokenBucket(config_.wsRatePerConnection, config_.wsBurstPerConnection);
     conn->hubState = cs.get();
     conns_[conn] = std::move(cs);
 }
 
 void Hub::SendTo(RealtimeConnection* conn, const Json& frame) {
-    conn->Send(std::make_shared<const std::string>(frame.dump()));
+    conn->Send(std::make_shared<const std::string>(Dump(frame)));
 }
 
 void Hub::Reply(RealtimeConnection* conn, const Json& msg, Json frame) {
@@ -114,9 +131,25 @@ void Hub::SendError(RealtimeConnection* conn, const Json& msg, const std::string
     Reply(conn, msg, std::move(frame));
 }
 
-void Hub::Received(RealtimeConnection* conn, std::string_view text) {
+void Hub::Received(RealtimeConnection* conn, std::string_view text) noexcept {
     if (!conn->hubState) return;
-    ConnState& cs = *conn->hubState;
+    try {
+        ReceivedUnguarded(conn, *conn->hubState, text);
+    } catch (const std::exception& e) {
+        // A bug, not the client's fault: the message fails alone and the process goes on.
+        ++metrics_.handlerErrors;
+        spdlog::error("realtime handler threw error={}", LogValue(e.what()));
+        try {
+            SendError(conn, Json::object(), "internal_error", "the server failed to handle this message");
+        } catch (...) {
+        }
+    } catch (...) {
+        ++metrics_.handlerErrors;
+        spdlog::error("realtime handler threw");
+    }
+}
+
+void Hub::ReceivedUnguarded(RealtimeConnection* conn, ConnState& cs, std::string_view text) {
     ++metrics_.wsMessages;
     const auto now = clock_.NowMs();
     // Most traffic is room events in their everyday form: those are relayed without building
@@ -129,15 +162,23 @@ void Hub::Received(RealtimeConnection* conn, std::string_view text) {
         assert(msg.is_object());
         return Handle(conn, cs, msg);
     }
-    Json msg = Json::parse(text, nullptr, false);
-    if (msg.is_discarded() || !msg.is_object()) {
+    auto parsed = ParseObject(text);
+    if (!parsed.ok()) {
         // A frame that is not a JSON object is a broken or hostile client: only it goes.
         ++metrics_.wsBadFrames;
-        SendError(conn, Json::object(), "malformed_json", "every message must be a JSON object");
+        SendError(conn, Json::object(), "malformed_json", "every message must be a JSON object of at most " +
+                                                              std::to_string(kMaxJsonDepth) + " levels");
         conn->Close(1007, "malformed JSON");
         return;
     }
+    const Json& msg = *parsed;
     if (!cs.bucket.Take(now)) return RateLimited(conn, cs, msg, now);
+    if (cs.helloPending) {
+        if (cs.waiting.size() >= kMaxPendingWhileHello)
+            return SendError(conn, msg, "rate_limited", "wait for the answer to hello");
+        cs.waiting.emplace_back(text);
+        return;
+    }
     Handle(conn, cs, msg);
 }
 
@@ -176,17 +217,18 @@ void Hub::Handle(RealtimeConnection* conn, ConnState& cs, const Json& msg) {
         Leave(peer, "left");
         return Reply(conn, msg, Json{{"t", "left"}});
     }
+    if (type == "list_rooms") return ListRooms(peer, msg);
     if (type == "push_ack") {
-        auto ids = msg.find("ids");
-        if (ids == msg.end() || !ids->is_array() || ids->size() > 500)
+        auto ids = GetArray(msg, "ids", true);
+        if (!ids.ok() || (*ids)->size() > 500)
             return SendError(conn, msg, "invalid_field", "field \"ids\" must be a list of message ids");
         std::vector<std::int64_t> list;
-        for (const auto& v : *ids) {
+        for (const auto& v : **ids) {
             if (!v.is_number_integer()) return SendError(conn, msg, "invalid_field", "message ids are integers");
             list.push_back(v.get<std::int64_t>());
             cs.pushSent.erase(v.get<std::int64_t>());
         }
-        pushStore_.Ack(peer.userId, std::move(list));
+        store_.Ack(peer.userId, std::move(list));
         return;
     }
     SendError(conn, msg, "unknown_type", "unknown message type \"" + type + "\"");
@@ -194,6 +236,7 @@ void Hub::Handle(RealtimeConnection* conn, ConnState& cs, const Json& msg) {
 
 void Hub::Hello(RealtimeConnection* conn, ConnState& cs, const Json& msg) {
     if (cs.peer) return SendError(conn, msg, "already_authenticated", "hello was already sent");
+    if (cs.helloPending) return SendError(conn, msg, "already_authenticated", "hello is being answered");
     auto token = GetString(msg, "token", 4096);
     if (!token.ok()) return SendError(conn, msg, token.error().code, token.error().message);
     auto version = GetString(msg, "version", 16);
@@ -204,7 +247,50 @@ void Hub::Hello(RealtimeConnection* conn, ConnState& cs, const Json& msg) {
         conn->Close(4001, "unauthorized");
         return;
     }
-    const std::string userId = (*claims)["sub"];
+    auto sub = GetString(*claims, "sub", 64);
+    auto sid = GetString(*claims, "sid", 128);
+    if (!sub.ok() || !sid.ok()) {
+        SendError(conn, msg, "unauthorized", "the room token names no session");
+        conn->Close(4001, "unauthorized");
+        return;
+    }
+    // A token outlives nothing: the session it came from must still last (not logged out, no
+    // password reset since).
+    cs.helloPending = true;
+    store_.SessionAlive(*sid, [this, conn, serial = cs.serial, msg, userId = *sub, sessionHash = *sid](
+                                  bool alive, bool failed) {
+        auto it = conns_.find(conn);
+        if (it == conns_.end() || it->second->serial != serial) return;  // gone meanwhile
+        ConnState& state = *it->second;
+        state.helloPending = false;
+        try {
+            if (failed) {
+                SendError(conn, msg, "storage_unavailable", "the session cannot be checked now; say hello again");
+            } else if (!alive) {
+                SendError(conn, msg, "unauthorized", "the session of this room token has ended");
+                conn->Close(4001, "unauthorized");
+                return;
+            } else {
+                FinishHello(conn, state, msg, userId, sessionHash);
+            }
+            // What arrived meanwhile, in order (a message may close the connection: look again).
+            auto waiting = std::move(state.waiting);
+            for (const auto& text : waiting) {
+                auto again = conns_.find(conn);
+                if (again == conns_.end() || again->second->serial != serial) return;
+                auto m = ParseObject(text);
+                if (m.ok()) Handle(conn, *again->second, *m);
+            }
+        } catch (const std::exception& e) {
+            spdlog::error("realtime hello threw error={}", LogValue(e.what()));
+        }
+    });
+}
+
+void Hub::FinishHello(RealtimeConnection* conn, ConnState& cs, const Json& msg, const std::string& userId,
+                      const std::string& sessionHash) {
+    auto version = GetString(msg, "version", 16);
+    if (!version.ok()) return SendError(conn, msg, version.error().code, version.error().message);
     int timeout = 0;
     if (msg.contains("background_timeout")) {
         auto t = GetInt(msg, "background_timeout", 0, config_.maxBackgroundTimeoutSeconds);
@@ -215,8 +301,9 @@ void Hub::Hello(RealtimeConnection* conn, ConnState& cs, const Json& msg) {
 
     std::shared_ptr<Peer> peer;
     Json reply = {{"t", "welcome"}, {"user_id", userId}, {"server_time", clock_.NowMs()}};
-    if (auto resume = msg.find("resume"); resume != msg.end()) {
-        if (!resume->is_object()) return SendError(conn, msg, "invalid_field", "field \"resume\" must be an object");
+    auto resumeField = GetObject(msg, "resume", false);
+    if (!resumeField.ok()) return SendError(conn, msg, "invalid_field", "field \"resume\" must be an object");
+    if (const Json* resume = *resumeField) {
         auto rt = GetString(*resume, "token", 128);
         auto lastRs = GetInt(*resume, "last_rs", 0, INT64_MAX);
         if (!rt.ok() || !lastRs.ok())
@@ -244,8 +331,11 @@ void Hub::Hello(RealtimeConnection* conn, ConnState& cs, const Json& msg) {
         if (peer->pauseTimer) peer->pauseTimer->cancel();
         peer->pauseTimer.reset();
         peer->conn = conn;
+        peer->sessionHash = sessionHash;
         if (msg.contains("background_timeout")) peer->backgroundTimeout = timeout;
         cs.peer = peer;
+        conn->authenticated = true;
+        ++authenticated_;
         byAccount_[userId].push_back(conn);
         auto* member = room.Find(peer->actor);
         bool wasInactive = member && !member->active;
@@ -270,8 +360,11 @@ void Hub::Hello(RealtimeConnection* conn, ConnState& cs, const Json& msg) {
         peer->version = *version;
         peer->backgroundTimeout = timeout;
         peer->resumeToken = RandomToken(18);
+        peer->sessionHash = sessionHash;
         peer->conn = conn;
         cs.peer = peer;
+        conn->authenticated = true;
+        ++authenticated_;
         byAccount_[userId].push_back(conn);
         byResumeToken_[peer->resumeToken] = peer;
         reply["resume_token"] = peer->resumeToken;
@@ -280,9 +373,9 @@ void Hub::Hello(RealtimeConnection* conn, ConnState& cs, const Json& msg) {
     }
 
     // Messages kept while the device was away.
-    pushStore_.FetchPending(userId, [this, conn](std::vector<StoredPush> list) {
+    store_.FetchPending(userId, [this, conn, serial = cs.serial](std::vector<StoredPush> list) {
         auto it = conns_.find(conn);
-        if (it == conns_.end()) return;
+        if (it == conns_.end() || it->second->serial != serial) return;
         for (const auto& p : list) {
             if (!it->second->pushSent.insert(p.id).second) continue;
             conn->Send(std::make_shared<const std::string>(R"({"t":"push","id":)" + std::to_string(p.id) +
@@ -350,13 +443,15 @@ void Hub::CreateRoom(Peer& peer, const Json& msg, const Json& options) {
         if (!mp.ok()) return SendError(conn, msg, "invalid_field", "max_players is 0 (no limit) to 16");
         room->maxPlayers = *mp == 0 ? kMaxPlayersCap : static_cast<int>(*mp);
     }
-    for (const char* flag : {"open", "visible", "publish_user_id"}) {
-        if (!options.contains(flag)) continue;
-        if (!options[flag].is_boolean()) return SendError(conn, msg, "invalid_field", std::string(flag) + " is true or false");
+    auto open = GetBool(options, "open", true);
+    auto visible = GetBool(options, "visible", true);
+    auto publish = GetBool(options, "publish_user_id", true);
+    for (const auto* flag : {&open, &visible, &publish}) {
+        if (!flag->ok()) return SendError(conn, msg, "invalid_field", flag->error().message);
     }
-    room->open = options.value("open", true);
-    room->visible = options.value("visible", true);
-    room->publishUserIds = options.value("publish_user_id", true);
+    room->open = *open;
+    room->visible = *visible;
+    room->publishUserIds = *publish;
     if (auto props = options.find("props"); props != options.end()) {
         if (!props->is_object() || props->size() > kMaxProps)
             return SendError(conn, msg, "invalid_field", "props is an object of at most 16 properties");
@@ -384,6 +479,44 @@ void Hub::CreateRoom(Peer& peer, const Json& msg, const Json& options) {
     JoinRoom(peer, r, msg, true);
 }
 
+void Hub::Reindex(Room& room) {
+    const bool joinable = room.open && room.visible && static_cast<int>(room.members.size()) < room.maxPlayers;
+    const bool listed = room.visible && !room.members.empty();
+    if (listed) listed_[{room.version, room.name}] = &room;
+    else listed_.erase({room.version, room.name});
+    if (joinable == room.indexed) return;
+    room.indexed = joinable;
+    const RoomKey key{room.order, &room};
+    auto each = [&](const std::function<void(std::set<RoomKey>&, const std::function<void()>&)>& fn) {
+        auto drop = [&](auto& map, const auto& k) {
+            return [&map, k] {
+                if (auto it = map.find(k); it != map.end() && it->second.empty()) map.erase(it);
+            };
+        };
+        fn(joinable_[room.version], drop(joinable_, room.version));
+        const auto max = std::make_tuple(room.version, kMaxPlayersKey, std::to_string(room.maxPlayers));
+        fn(byProperty_[max], drop(byProperty_, max));
+        for (const auto& [k, v] : room.props.items()) {
+            const auto prop = std::make_tuple(room.version, k, Dump(v));
+            fn(byProperty_[prop], drop(byProperty_, prop));
+        }
+    };
+    each([&](std::set<RoomKey>& set, const std::function<void()>& dropIfEmpty) {
+        if (joinable) {
+            set.insert(key);
+        } else {
+            set.erase(key);
+            dropIfEmpty();
+        }
+    });
+}
+
+void Hub::Unindex(Room& room) {
+    room.open = false;
+    room.visible = false;
+    Reindex(room);
+}
+
 void Hub::JoinRoom(Peer& peer, Room& room, const Json& msg, bool created) {
     LeaveLobby(peer);
     auto self = byResumeToken_.at(peer.resumeToken);
@@ -392,6 +525,7 @@ void Hub::JoinRoom(Peer& peer, Room& room, const Json& msg, bool created) {
     peer.room = &room;
     peer.actor = actor;
     if (room.master == 0) room.master = actor;
+    Reindex(room);
     Reply(peer.conn, msg, Json{{"t", "joined"}, {"created", created}, {"actor", actor}, {"rs", room.rs}, {"room", RoomJson(room)}});
     if (!created) {
         Json entered = {{"t", "player_entered"}, {"actor", actor}};
@@ -418,20 +552,30 @@ void Hub::JoinByName(Peer& peer, const Json& msg) {
 
 void Hub::JoinRandom(Peer& peer, const Json& msg) {
     if (peer.room) return SendError(peer.conn, msg, "already_in_room", "leave the current room first");
-    Json expected = msg.value("expected", Json::object());
-    if (!expected.is_object() || expected.size() > kMaxProps)
+    auto expectedField = GetObject(msg, "expected", false);
+    if (!expectedField.ok() || (*expectedField && (*expectedField)->size() > kMaxProps))
         return SendError(peer.conn, msg, "invalid_field", "expected is an object of properties");
-    int maxPlayers = 0;
-    if (msg.contains("max_players")) {
-        auto mp = GetInt(msg, "max_players", 0, kMaxPlayersCap);
-        if (!mp.ok()) return SendError(peer.conn, msg, "invalid_field", "max_players is 0 (any) to 16");
-        maxPlayers = static_cast<int>(*mp);
-    }
+    static const Json kNone = Json::object();
+    const Json& expected = *expectedField ? **expectedField : kNone;
+    auto maxPlayers = GetOptInt(msg, "max_players", 0, kMaxPlayersCap, 0);
+    if (!maxPlayers.ok()) return SendError(peer.conn, msg, "invalid_field", "max_players is 0 (any) to 16");
+
+    // The rooms to look at are those of the rarest expected property (or every joinable room
+    // of the version when nothing is expected); each is then checked against the rest. The
+    // index holds only rooms with a free seat, oldest first, so rooms fill before new ones open.
+    static const std::set<RoomKey> kEmpty;
+    const std::set<RoomKey>* candidates = &kEmpty;
+    if (auto all = joinable_.find(peer.version); all != joinable_.end()) candidates = &all->second;
+    auto narrow = [&](const std::string& key, const std::string& value) {
+        auto it = byProperty_.find({peer.version, key, value});
+        const std::set<RoomKey>* set = it == byProperty_.end() ? &kEmpty : &it->second;
+        if (set->size() < candidates->size()) candidates = set;
+    };
+    if (*maxPlayers != 0) narrow(kMaxPlayersKey, std::to_string(*maxPlayers));
+    for (const auto& [k, v] : expected.items()) narrow(k, Dump(v));
     Room* best = nullptr;
-    for (auto& [key, room] : rooms_) {
-        if (key.first != peer.version || !room->open || !room->visible) continue;
-        if (static_cast<int>(room->members.size()) >= room->maxPlayers) continue;
-        if (maxPlayers != 0 && room->maxPlayers != maxPlayers) continue;
+    for (const auto& [order, room] : *candidates) {
+        if (*maxPlayers != 0 && room->maxPlayers != *maxPlayers) continue;
         bool match = true;
         for (const auto& [k, v] : expected.items()) {
             auto p = room->props.find(k);
@@ -440,14 +584,15 @@ void Hub::JoinRandom(Peer& peer, const Json& msg) {
                 break;
             }
         }
-        // The oldest matching room first, so rooms fill before new ones open.
-        if (match && (!best || room->order < best->order)) best = room.get();
+        if (match) {
+            best = room;
+            break;
+        }
     }
     if (best) return JoinRoom(peer, *best, msg, false);
-    if (auto create = msg.find("create_if_none"); create != msg.end()) {
-        if (!create->is_object()) return SendError(peer.conn, msg, "invalid_field", "create_if_none is room options");
-        return CreateRoom(peer, msg, *create);
-    }
+    auto create = GetObject(msg, "create_if_none", false);
+    if (!create.ok()) return SendError(peer.conn, msg, "invalid_field", "create_if_none is room options");
+    if (*create) return CreateRoom(peer, msg, **create);
     Reply(peer.conn, msg, Json{{"t", "join_failed"}, {"code", "no_match_found"}, {"message", "No match found"}});
 }
 
@@ -490,15 +635,16 @@ void Hub::Relay(Peer& peer, int code, const EventContent& content) {
 void Hub::SetRoom(Peer& peer, const Json& msg) {
     if (!peer.room) return SendError(peer.conn, msg, "not_in_room", "not in a room");
     Room& room = *peer.room;
-    for (const char* flag : {"open", "visible"}) {
-        if (msg.contains(flag) && !msg[flag].is_boolean())
-            return SendError(peer.conn, msg, "invalid_field", std::string(flag) + " is true or false");
-    }
-    bool open = msg.value("open", room.open), visible = msg.value("visible", room.visible);
+    auto openField = GetBool(msg, "open", room.open);
+    auto visibleField = GetBool(msg, "visible", room.visible);
+    if (!openField.ok()) return SendError(peer.conn, msg, "invalid_field", openField.error().message);
+    if (!visibleField.ok()) return SendError(peer.conn, msg, "invalid_field", visibleField.error().message);
+    const bool open = *openField, visible = *visibleField;
     if (open == room.open && visible == room.visible) return;
     bool listed = room.visible || visible;
     room.open = open;
     room.visible = visible;
+    Reindex(room);
     Broadcast(room, Json{{"t", "room_changed"}, {"open", open}, {"visible", visible}}, 0);
     if (listed) MarkLobbyDirty(room.version);
 }
@@ -506,7 +652,7 @@ void Hub::SetRoom(Peer& peer, const Json& msg) {
 void Hub::Broadcast(Room& room, Json frame, int exceptActor) {
     const std::int64_t rs = ++room.rs;
     frame["rs"] = rs;
-    Deliver(room, rs, std::make_shared<const std::string>(frame.dump()), exceptActor);
+    Deliver(room, rs, std::make_shared<const std::string>(Dump(frame)), exceptActor);
 }
 
 std::int64_t Hub::Deliver(Room& room, std::int64_t rs, std::shared_ptr<const std::string> text, int exceptActor) {
@@ -519,21 +665,37 @@ std::int64_t Hub::Deliver(Room& room, std::int64_t rs, std::shared_ptr<const std
         }
     }
     // Kept for members that drop and resume: what they missed is sent again.
+    const std::size_t bytes = text->size();
     room.history.push_back({rs, exceptActor, std::move(text), SteadyMs()});
+    room.historyBytes += bytes;
+    budget_.history += bytes;
     TrimHistory(room);
     return delivered;
 }
 
+void Hub::PopHistory(Room& room) {
+    const std::size_t bytes = room.history.front().frame->size();
+    room.history.pop_front();
+    room.historyBytes -= bytes;
+    budget_.history -= bytes;
+}
+
 void Hub::TrimHistory(Room& room) {
+    // Bounded in frames and in bytes per room, and by the server's budget for everything kept
+    // for clients: a member whose missed frames went cannot resume ("history_lost").
+    const std::size_t before = room.history.size();
+    auto overBytes = [&] { return room.historyBytes > config_.maxRoomHistoryBytes || budget_.Over(); };
     if (room.AnyInactive()) {
-        while (room.history.size() > kHistoryWhilePaused) room.history.pop_front();
-        return;
+        while (!room.history.empty() && (room.history.size() > kHistoryWhilePaused || overBytes())) PopHistory(room);
+    } else {
+        // With everyone connected, keep what a silently dead socket may have swallowed before
+        // the idle time-out notices it.
+        const auto horizon = SteadyMs() - (config_.wsIdleTimeoutSeconds + 5) * 1000LL;
+        while (!room.history.empty() &&
+               (room.history.size() > kHistoryNormal || room.history.front().atMs < horizon || overBytes()))
+            PopHistory(room);
     }
-    // With everyone connected, keep what a silently dead socket may have swallowed before the
-    // idle time-out notices it.
-    const auto horizon = SteadyMs() - (config_.wsIdleTimeoutSeconds + 5) * 1000LL;
-    while (!room.history.empty() && (room.history.size() > kHistoryNormal || room.history.front().atMs < horizon))
-        room.history.pop_front();
+    metrics_.historyTrimmed += static_cast<std::int64_t>(before - room.history.size());
 }
 
 void Hub::ElectMaster(Room& room) {
@@ -561,9 +723,12 @@ void Hub::Leave(Peer& peer, const char* reason) {
     peer.pauseTimer.reset();
     if (room->members.empty()) {
         if (room->visible) MarkLobbyDirty(room->version);
+        Unindex(*room);
+        while (!room->history.empty()) PopHistory(*room);
         rooms_.erase({room->version, room->name});
         return;
     }
+    Reindex(*room);
     Json left = {{"t", "player_left"}, {"actor", actor}, {"reason", reason}};
     if (room->publishUserIds) left["user_id"] = peer.userId;
     Broadcast(*room, left, 0);
@@ -591,6 +756,8 @@ void Hub::Pause(const std::shared_ptr<Peer>& peer) {
 void Hub::Detach(RealtimeConnection* conn) {
     auto it = conns_.find(conn);
     if (it == conns_.end()) return;
+    if (conn->authenticated) --authenticated_;
+    conn->authenticated = false;
     if (auto peer = it->second->peer) {
         auto& list = byAccount_[peer->userId];
         std::erase(list, conn);
@@ -616,15 +783,39 @@ void Hub::Closed(RealtimeConnection* conn, bool clean) {
     byResumeToken_.erase(peer->resumeToken);
 }
 
+Json Hub::RoomPage(const std::string& version, const std::string& after, std::size_t limit, std::string& next) const {
+    Json rooms = Json::array();
+    next.clear();
+    for (auto it = listed_.upper_bound({version, after}); it != listed_.end() && it->first.first == version; ++it) {
+        if (rooms.size() == limit) {
+            next = rooms.back()["name"];
+            break;
+        }
+        rooms.push_back(ListedRoomJson(*it->second));
+    }
+    return rooms;
+}
+
 void Hub::EnterLobby(Peer& peer, const Json& msg) {
     if (peer.room) return SendError(peer.conn, msg, "already_in_room", "leave the room to enter the lobby");
+    auto limit = GetOptInt(msg, "limit", 1, kLobbyPageMax, kLobbyPageDefault);
+    if (!limit.ok()) return SendError(peer.conn, msg, "invalid_field", "limit is 1 to 100 rooms");
     peer.inLobby = true;
+    peer.lobbyPage = static_cast<std::size_t>(*limit);
     lobbies_[peer.version].insert(&peer);
-    Json rooms = Json::array();
-    for (const auto& [key, room] : rooms_) {
-        if (key.first == peer.version && room->visible) rooms.push_back(ListedRoomJson(*room));
-    }
-    Reply(peer.conn, msg, Json{{"t", "lobby_joined"}, {"rooms", rooms}});
+    std::string next;
+    Json rooms = RoomPage(peer.version, "", peer.lobbyPage, next);
+    Reply(peer.conn, msg, Json{{"t", "lobby_joined"}, {"rooms", rooms}, {"next", next.empty() ? Json(nullptr) : Json(next)}});
+}
+
+void Hub::ListRooms(Peer& peer, const Json& msg) {
+    auto after = GetOptString(msg, "after", 64);
+    auto limit = GetOptInt(msg, "limit", 1, kLobbyPageMax, kLobbyPageDefault);
+    if (!after.ok() || !limit.ok())
+        return SendError(peer.conn, msg, "invalid_field", "list_rooms takes \"after\" (a room name) and \"limit\" (1 to 100)");
+    std::string next;
+    Json rooms = RoomPage(peer.version, *after, static_cast<std::size_t>(*limit), next);
+    Reply(peer.conn, msg, Json{{"t", "room_page"}, {"rooms", rooms}, {"next", next.empty() ? Json(nullptr) : Json(next)}});
 }
 
 void Hub::LeaveLobby(Peer& peer) {
@@ -653,16 +844,56 @@ void Hub::FlushLobby() {
     for (const auto& version : dirtyLobbies_) {
         auto members = lobbies_.find(version);
         if (members == lobbies_.end()) continue;
-        Json rooms = Json::array();
-        for (const auto& [key, room] : rooms_) {
-            if (key.first == version && room->visible) rooms.push_back(ListedRoomJson(*room));
-        }
-        auto frame = std::make_shared<const std::string>(Json{{"t", "room_list"}, {"rooms", rooms}}.dump());
+        // Each member gets the first page of the size it asked for; further pages on request.
+        std::map<std::size_t, std::shared_ptr<const std::string>> frames;
         for (Peer* p : members->second) {
-            if (p->conn) p->conn->Send(frame);
+            if (!p->conn) continue;
+            auto& frame = frames[p->lobbyPage];
+            if (!frame) {
+                std::string next;
+                Json rooms = RoomPage(version, "", p->lobbyPage, next);
+                frame = std::make_shared<const std::string>(
+                    Dump(Json{{"t", "room_list"}, {"rooms", rooms}, {"next", next.empty() ? Json(nullptr) : Json(next)}}));
+            }
+            p->conn->Send(frame);
         }
     }
     dirtyLobbies_.clear();
+}
+
+void Hub::CloseSessions(const std::function<bool(const Peer&)>& ended) {
+    std::vector<RealtimeConnection*> closing;
+    for (const auto& [conn, cs] : conns_) {
+        if (cs->peer && ended(*cs->peer)) closing.push_back(conn);
+    }
+    for (auto* conn : closing) {
+        auto it = conns_.find(conn);
+        if (it == conns_.end()) continue;
+        std::shared_ptr<Peer> peer = it->second->peer;
+        // The seat goes with the session: no resume may bring it back.
+        Detach(conn);
+        LeaveLobby(*peer);
+        Leave(*peer, "logged_out");
+        byResumeToken_.erase(peer->resumeToken);
+        conn->Close(4001, "session ended");
+    }
+    // Paused seats of the session (no connection now) go too.
+    std::vector<std::shared_ptr<Peer>> paused;
+    for (const auto& [token, peer] : byResumeToken_) {
+        if (!peer->conn && ended(*peer)) paused.push_back(peer);
+    }
+    for (auto& peer : paused) {
+        Leave(*peer, "logged_out");
+        byResumeToken_.erase(peer->resumeToken);
+    }
+}
+
+void Hub::EndSession(const std::string& sessionHash) {
+    CloseSessions([&](const Peer& p) { return p.sessionHash == sessionHash; });
+}
+
+void Hub::EndAccount(const std::string& accountId) {
+    CloseSessions([&](const Peer& p) { return p.userId == accountId; });
 }
 
 void Hub::Shutdown() {

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -20,12 +21,22 @@
 #include "server/core/Json.h"
 #include "server/core/Metrics.h"
 #include "server/core/RateLimiter.h"
+#include "server/core/PushRecord.h"
 #include "server/realtime/RoomEvents.h"
-#include "server/store/Store.h"
 
 namespace ludo::server {
 
 struct RealtimeConnState;
+
+// The bytes the realtime side holds for clients: what waits in connections' queues and what
+// rooms keep for resumes, against one limit for the whole server. Network thread only.
+struct BufferBudget {
+    std::size_t limit = 0;
+    std::size_t queued = 0;   // every connection's unsent frames
+    std::size_t history = 0;  // every room's kept frames
+    std::size_t used() const { return queued + history; }
+    bool Over() const { return used() > limit; }
+};
 
 // One realtime socket as the hub sees it. Implemented by the WebSocket session.
 class RealtimeConnection {
@@ -34,44 +45,55 @@ public:
     // The hub's record of this connection while it knows it (from Opened to Closed), kept here
     // so that each message finds it without a lookup. Only the hub touches it.
     RealtimeConnState* hubState = nullptr;
+    // Set by the hub once hello succeeded; the session gives a connection without it a deadline.
+    bool authenticated = false;
     // Queues one text frame; frames leave in the order queued.
     virtual void Send(std::shared_ptr<const std::string> frame) = 0;
     // Sends the queued frames, then a close frame with this code; Closed() follows.
     virtual void Close(std::uint16_t code, const std::string& reason) = 0;
 };
 
-// The stored push messages, reached from the network thread. Both calls return at once; the
-// work runs on a worker thread and `done` runs on the network thread.
-class PushStore {
+// What the room service needs from storage, reached from the network thread. Every call
+// returns at once; the work runs on a worker thread and `done` runs on the network thread.
+class RealtimeStore {
 public:
-    virtual ~PushStore() = default;
+    virtual ~RealtimeStore() = default;
     virtual void FetchPending(const std::string& accountId, std::function<void(std::vector<StoredPush>)> done) = 0;
     virtual void Ack(const std::string& accountId, std::vector<std::int64_t> ids) = 0;
+    // Whether the session with this token hash still lasts; `failed` when storage could not say.
+    virtual void SessionAlive(const std::string& sessionHash, std::function<void(bool alive, bool failed)> done) = 0;
 };
 
 // The room service: connections, the lobby, rooms and their members, raised events, pauses
 // and resumes, and push delivery to connected devices. Runs on the network thread only: every
-// method must be called there, so no state is locked.
+// method must be called there, so no state is locked. No message makes it throw: what escapes
+// a handler is logged and answered with an "internal_error".
 class Hub {
 public:
     Hub(boost::asio::io_context& io, const ServerConfig& config, Metrics& metrics, const Clock& clock,
-        std::string tokenKey, PushStore& pushStore);
+        std::string tokenKey, RealtimeStore& store, BufferBudget& budget);
     ~Hub();
 
     void Opened(RealtimeConnection* conn);
-    void Received(RealtimeConnection* conn, std::string_view text);
+    void Received(RealtimeConnection* conn, std::string_view text) noexcept;
     // `clean`: the client closed normally (it left); otherwise a paused or lost device keeps its
     // seat for its background time-out.
     void Closed(RealtimeConnection* conn, bool clean);
 
     // A push message stored for `accountId`: sent to its connected devices now.
     void DeliverPush(const std::string& accountId, std::int64_t id, const std::string& payload);
+    // A session ended (log-out), or every session of an account (password reset): their
+    // connections are closed (4001) and their seats given up.
+    void EndSession(const std::string& sessionHash);
+    void EndAccount(const std::string& accountId);
 
     // Closes every connection with "going away" (server shutdown).
     void Shutdown();
 
     std::size_t RoomCount() const { return rooms_.size(); }
     std::size_t ConnectionCount() const { return conns_.size(); }
+    // Connections that have not said hello successfully (yet).
+    std::size_t UnauthenticatedCount() const { return conns_.size() - authenticated_; }
 
 private:
     friend struct RealtimeConnState;
@@ -84,9 +106,15 @@ private:
         std::shared_ptr<const std::string> frame;
         std::int64_t atMs;
     };
+    using RoomKey = std::pair<std::uint64_t, Room*>;  // (creation order, room): oldest first
 
+    void ReceivedUnguarded(RealtimeConnection* conn, ConnState& cs, std::string_view text);
     void Handle(RealtimeConnection* conn, ConnState& cs, const Json& msg);
     void Hello(RealtimeConnection* conn, ConnState& cs, const Json& msg);
+    // The rest of a hello once storage said whether its session still lasts.
+    void FinishHello(RealtimeConnection* conn, ConnState& cs, const Json& msg, const std::string& userId,
+                     const std::string& sessionHash);
+    void CloseSessions(const std::function<bool(const Peer&)>& ended);
     void CreateRoom(Peer& peer, const Json& msg, const Json& options);
     void JoinRoom(Peer& peer, Room& room, const Json& msg, bool created);
     void JoinRandom(Peer& peer, const Json& msg);
@@ -102,6 +130,14 @@ private:
     void Pause(const std::shared_ptr<Peer>& peer);
     void EnterLobby(Peer& peer, const Json& msg);
     void LeaveLobby(Peer& peer);
+    void ListRooms(Peer& peer, const Json& msg);
+    // Up to `limit` listed rooms of `version` after the room named `after` ("" from the start);
+    // `next` is the last name given when more follow, "" otherwise.
+    Json RoomPage(const std::string& version, const std::string& after, std::size_t limit, std::string& next) const;
+    // Keeps the join_random index in step with the room (open, visible, seats, properties).
+    void Reindex(Room& room);
+    void Unindex(Room& room);
+    void PopHistory(Room& room);
 
     // Numbers the frame with the room's next sequence number and sends it to every member but
     // `exceptActor` (0: to all), keeping it for resumes.
@@ -125,12 +161,20 @@ private:
     Metrics& metrics_;
     const Clock& clock_;
     std::string tokenKey_;
-    PushStore& pushStore_;
+    RealtimeStore& store_;
+    BufferBudget& budget_;
+    std::size_t authenticated_ = 0;
+    std::uint64_t nextSerial_ = 1;
 
     std::unordered_map<RealtimeConnection*, std::unique_ptr<ConnState>> conns_;
     std::unordered_map<std::string, std::vector<RealtimeConnection*>> byAccount_;
     std::unordered_map<std::string, std::shared_ptr<Peer>> byResumeToken_;
     std::map<std::pair<std::string, std::string>, std::unique_ptr<Room>> rooms_;  // (version, name)
+    std::map<std::pair<std::string, std::string>, Room*> listed_;                // the visible ones
+    // Rooms join_random may pick (open, visible, a seat free), by version, and by each of their
+    // properties (version, key, value as JSON text); max_players counts as a property.
+    std::map<std::string, std::set<RoomKey>> joinable_;
+    std::map<std::tuple<std::string, std::string, std::string>, std::set<RoomKey>> byProperty_;
     std::map<std::string, std::set<Peer*>> lobbies_;                             // by version
     std::set<std::string> dirtyLobbies_;
     boost::asio::steady_timer lobbyTimer_;

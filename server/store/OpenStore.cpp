@@ -1,7 +1,5 @@
 #include "server/store/OpenStore.h"
 
-#include <filesystem>
-
 #include "server/store/PgConnection.h"
 #include "server/store/SqliteConnection.h"
 
@@ -15,11 +13,6 @@ Result<std::unique_ptr<SqlStore>> OpenStore(
     if (url.rfind("sqlite:", 0) == 0) {
         std::string path = url.substr(7);
         if (path.empty()) return BadRequest("bad_db_url", "sqlite: needs a file path");
-        if (path != ":memory:") {
-            auto dir = std::filesystem::path(path).parent_path();
-            std::error_code ec;
-            if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-        }
         open = [path] { return SqliteConnection::Open(path); };
         dialect = Dialect::Sqlite;
         // One SQLite connection: writes are serialised by the file anyway, and a private

@@ -8,7 +8,7 @@
 namespace ludo::server {
 
 // Opens the database named by `url` and brings its schema up to date:
-//   sqlite:<path>          a database file (its folder is created), "sqlite::memory:" for a private one
+//   sqlite:<path>          a database file in a folder that exists, "sqlite::memory:" for a private one
 //   postgresql://...       a PostgreSQL server (libpq connection URI), `poolSize` connections
 // `wrap`, when set, wraps every new connection (tests inject faults this way).
 Result<std::unique_ptr<SqlStore>> OpenStore(const std::string& url, std::size_t poolSize,

@@ -48,6 +48,7 @@ PgConnection::~PgConnection() { PQfinish(conn_); }
 bool PgConnection::Healthy() const { return PQstatus(conn_) == CONNECTION_OK; }
 
 Result<SqlResult> PgConnection::Exec(std::string_view sql, const std::vector<SqlValue>& params) {
+    LUDO_TRY(CheckTextParams(params));
     std::string text = ToDollarPlaceholders(sql);
     std::vector<std::string> storage(params.size());
     std::vector<const char*> values(params.size(), nullptr);

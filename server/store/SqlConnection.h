@@ -25,6 +25,11 @@ std::int64_t AsInt(const SqlValue& v);
 double AsDouble(const SqlValue& v);
 std::string AsText(const SqlValue& v);
 
+// Refuses (400 "invalid_text") a text parameter holding a NUL or another control character
+// but tab and newline. PostgreSQL cannot keep a NUL at all and would cut the text there while
+// SQLite keeps it, so both connections refuse such texts alike before running anything.
+Status CheckTextParams(const std::vector<SqlValue>& params);
+
 // One database connection. Not thread-safe: the pool hands a connection to one caller at a time.
 // Statements use '?' placeholders in both dialects; values only ever travel as parameters.
 class SqlConnection {

@@ -168,12 +168,19 @@ Status SqlStore::RegisterDevice(const std::string& accountId, const std::string&
 }
 
 Result<std::int64_t> SqlStore::EnqueuePush(const std::string& accountId, const std::string& payload,
-                                           std::int64_t now, std::int64_t expiresAt) {
-    auto r = Run("INSERT INTO push_messages (account_id, payload, created_at, expires_at) VALUES (?, ?, ?, ?) "
-                 "RETURNING id",
-                 {accountId, payload, I(now), I(expiresAt)});
-    if (!r.ok()) return r.error();
-    return AsInt(r->rows.at(0).at(0));
+                                           std::int64_t now, std::int64_t expiresAt, std::size_t maxKept) {
+    return pool_->Transaction<std::int64_t>([&](SqlConnection& c) -> Result<std::int64_t> {
+        auto kept = c.Exec("SELECT COUNT(*) FROM push_messages WHERE account_id = ? AND expires_at > ?",
+                           {accountId, I(now)});
+        if (!kept.ok()) return kept.error();
+        if (AsInt(kept->rows.at(0).at(0)) >= static_cast<std::int64_t>(maxKept))
+            return Error{429, "inbox_full", "this player keeps too many unread messages"};
+        auto r = c.Exec("INSERT INTO push_messages (account_id, payload, created_at, expires_at) VALUES (?, ?, ?, ?) "
+                        "RETURNING id",
+                        {accountId, payload, I(now), I(expiresAt)});
+        if (!r.ok()) return r.error();
+        return AsInt(r->rows.at(0).at(0));
+    });
 }
 
 Result<std::vector<StoredPush>> SqlStore::PendingPush(const std::string& accountId, std::int64_t now,
@@ -215,14 +222,29 @@ Status SqlStore::PutReset(const std::string& tokenHash, const std::string& accou
                      {tokenHash, accountId, I(expiresAt)});
 }
 
-Result<std::optional<std::string>> SqlStore::TakeReset(const std::string& tokenHash, std::int64_t now) {
+Result<std::optional<std::string>> SqlStore::FindReset(const std::string& tokenHash, std::int64_t now) {
+    auto r = Run("SELECT account_id FROM password_resets WHERE token_hash = ? AND expires_at > ?", {tokenHash, I(now)});
+    if (!r.ok()) return r.error();
+    if (r->rows.empty()) return std::optional<std::string>{};
+    return std::optional<std::string>(AsText(r->rows[0][0]));
+}
+
+Result<std::optional<std::string>> SqlStore::ResetPassword(const std::string& tokenHash, std::int64_t now,
+                                                           const std::string& secretHash) {
     return pool_->Transaction<std::optional<std::string>>(
         [&](SqlConnection& c) -> Result<std::optional<std::string>> {
             auto r = c.Exec("DELETE FROM password_resets WHERE token_hash = ? RETURNING account_id, expires_at",
                             {tokenHash});
             if (!r.ok()) return r.error();
             if (r->rows.empty() || AsInt(r->rows[0][1]) <= now) return std::optional<std::string>{};
-            return std::optional<std::string>(AsText(r->rows[0][0]));
+            const std::string account = AsText(r->rows[0][0]);
+            // Older tokens sent before this one must not open the account again.
+            LUDO_TRY(c.Exec("DELETE FROM password_resets WHERE account_id = ?", {account}));
+            LUDO_TRY(c.Exec("UPDATE identities SET secret_hash = ? WHERE account_id = ? AND provider = 'email'",
+                            {secretHash, account}));
+            // A new password ends every session made with the old one.
+            LUDO_TRY(c.Exec("DELETE FROM sessions WHERE account_id = ?", {account}));
+            return std::optional<std::string>(account);
         });
 }
 

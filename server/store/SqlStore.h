@@ -43,14 +43,16 @@ public:
     Status RegisterDevice(const std::string& accountId, const std::string& platform, const std::string& token,
                           std::int64_t now) override;
     Result<std::int64_t> EnqueuePush(const std::string& accountId, const std::string& payload, std::int64_t now,
-                                     std::int64_t expiresAt) override;
+                                     std::int64_t expiresAt, std::size_t maxKept) override;
     Result<std::vector<StoredPush>> PendingPush(const std::string& accountId, std::int64_t now,
                                                 std::size_t limit) override;
     Status AckPush(const std::string& accountId, const std::vector<std::int64_t>& ids) override;
     Result<std::int64_t> PurgeExpired(std::int64_t now) override;
 
     Status PutReset(const std::string& tokenHash, const std::string& accountId, std::int64_t expiresAt) override;
-    Result<std::optional<std::string>> TakeReset(const std::string& tokenHash, std::int64_t now) override;
+    Result<std::optional<std::string>> FindReset(const std::string& tokenHash, std::int64_t now) override;
+    Result<std::optional<std::string>> ResetPassword(const std::string& tokenHash, std::int64_t now,
+                                                     const std::string& secretHash) override;
 
     Result<AchievementState> IncrementAchievement(const std::string& accountId, const std::string& id, double steps,
                                                   double unlockAt, std::int64_t now) override;

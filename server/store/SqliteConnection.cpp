@@ -39,6 +39,19 @@ std::string AsText(const SqlValue& v) {
     return {};
 }
 
+Status CheckTextParams(const std::vector<SqlValue>& params) {
+    for (const auto& p : params) {
+        const auto* s = std::get_if<std::string>(&p);
+        if (!s) continue;
+        for (char ch : *s) {
+            const auto c = static_cast<unsigned char>(ch);
+            if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7f)
+                return BadRequest("invalid_text", "a stored text may not hold control characters");
+        }
+    }
+    return Ok();
+}
+
 Result<std::unique_ptr<SqlConnection>> SqliteConnection::Open(const std::string& path) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -57,6 +70,7 @@ Result<std::unique_ptr<SqlConnection>> SqliteConnection::Open(const std::string&
 SqliteConnection::~SqliteConnection() { sqlite3_close(db_); }
 
 Result<SqlResult> SqliteConnection::Exec(std::string_view sql, const std::vector<SqlValue>& params) {
+    LUDO_TRY(CheckTextParams(params));
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
         return StorageError(std::string("sqlite prepare: ") + sqlite3_errmsg(db_));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "server/core/PushRecord.h"
 #include "server/core/Result.h"
 
 namespace ludo::server {
@@ -30,12 +31,6 @@ struct AccountInfo {
     std::string country;
     std::int64_t createdAt = 0;
     std::int64_t lastLogin = 0;
-};
-
-struct StoredPush {
-    std::int64_t id = 0;
-    std::string payload;  // the JSON text delivered to the device
-    std::int64_t createdAt = 0;
 };
 
 struct AchievementState {
@@ -103,16 +98,22 @@ public:
     // Push: device tokens, and messages kept until delivered and acknowledged, or expired.
     virtual Status RegisterDevice(const std::string& accountId, const std::string& platform,
                                   const std::string& token, std::int64_t now) = 0;
+    // Refused (429 "inbox_full") when the account already keeps `maxKept` messages.
     virtual Result<std::int64_t> EnqueuePush(const std::string& accountId, const std::string& payload,
-                                             std::int64_t now, std::int64_t expiresAt) = 0;
+                                             std::int64_t now, std::int64_t expiresAt, std::size_t maxKept) = 0;
     virtual Result<std::vector<StoredPush>> PendingPush(const std::string& accountId, std::int64_t now,
                                                         std::size_t limit) = 0;
     virtual Status AckPush(const std::string& accountId, const std::vector<std::int64_t>& ids) = 0;
     virtual Result<std::int64_t> PurgeExpired(std::int64_t now) = 0;
 
-    // Password recovery tokens (hashed), taken once.
+    // Password recovery tokens (hashed). FindReset names the account of a valid token without
+    // using it; ResetPassword uses it: in one step it sets the e-mail login's new secret, ends
+    // every reset token and every session of the account, and names the account (nothing when
+    // the token is unknown, used or expired).
     virtual Status PutReset(const std::string& tokenHash, const std::string& accountId, std::int64_t expiresAt) = 0;
-    virtual Result<std::optional<std::string>> TakeReset(const std::string& tokenHash, std::int64_t now) = 0;
+    virtual Result<std::optional<std::string>> FindReset(const std::string& tokenHash, std::int64_t now) = 0;
+    virtual Result<std::optional<std::string>> ResetPassword(const std::string& tokenHash, std::int64_t now,
+                                                             const std::string& secretHash) = 0;
 
     // Achievements and leaderboards. `unlockAt`: progress that unlocks (0: steps never unlock,
     // negative: unlock now).

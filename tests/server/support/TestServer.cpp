@@ -89,6 +89,7 @@ TestServer::TestServer(const std::string& dbKind, Tweak tweak,
     cfg.db = db_.url();
     cfg.passwordOps = 1;
     cfg.passwordMemBytes = 8192;
+    cfg.devIdentityProvider = true;
     // Tests run many requests from one address; the limits have their own test.
     cfg.httpRatePerAddress = cfg.loginRatePerAddress = cfg.httpRatePerAccount = cfg.wsRatePerConnection = 0;
     if (tweak) tweak(cfg);

@@ -10,7 +10,7 @@
 #include "services/net/HttpClient.h"
 #include "services/net/RealtimeClient.h"
 #include "server/core/Clock.h"
-#include "server/net/Server.h"
+#include "server/app/Server.h"
 #include "server/store/FaultyConnection.h"
 
 namespace ludo::test {

@@ -3,33 +3,33 @@
 #include <atomic>
 #include <memory>
 #include <thread>
-#include <vector>
 
 #include "server/backend/Api.h"
 #include "server/core/Clock.h"
 #include "server/core/Config.h"
 #include "server/core/Metrics.h"
 #include "server/net/Beast.h"
+#include "server/net/Transport.h"
 #include "server/realtime/Hub.h"
 #include "server/store/Store.h"
 
 namespace ludo::server {
 
-class Listener;
-class HttpSession;
-class WsSession;
+class RealtimeBridge;
 
-// The whole `ludo-server`: one port carrying the HTTP backend and the realtime WebSocket.
-// Sockets and the room service run on one network thread; storage and password hashing run on
-// `config.workers` worker threads, so neither blocks the rooms.
+// The whole `ludo-server`, put together: storage, the HTTP backend, the room service and the
+// sockets of one port. Sockets and the room service run on one network thread; storage runs on
+// `config.workers` worker threads and password hashing on `config.hashThreads` threads of its
+// own, so that none of them blocks the others.
 class Server {
 public:
-    // Opens the database (migrating it) and binds the port; nothing runs yet.
+    // Opens the database (migrating it), sets up the identity providers and binds the port;
+    // nothing runs yet. A bad setting is a 400 error.
     static Result<std::unique_ptr<Server>> Create(const ServerConfig& config, std::unique_ptr<Store> store,
                                                   const Clock& clock);
     ~Server();
 
-    std::uint16_t Port() const { return port_; }
+    std::uint16_t Port() const { return transport_->Port(); }
     Metrics& metrics() { return metrics_; }
     asio::io_context& io() { return io_; }
     const ServerConfig& config() const { return config_; }
@@ -44,48 +44,33 @@ public:
     void Stop();
     void Wait();
 
-    // Used by the sessions (network thread).
-    void SubmitHttp(HttpRequest request, std::function<void(HttpResponse)> done);
-    Hub& hub() { return *hub_; }
-    bool stopping() const { return stopping_; }
-    void TrackHttp(const std::shared_ptr<HttpSession>& s);
-    void UntrackHttp(HttpSession* s);
-    // Realtime sessions with frames to send write them in one pass after the handlers already
-    // waiting (the reads of this round) have run: what a round queues for one connection
-    // leaves in one write.
-    void DeferWrite(std::shared_ptr<WsSession> session);
-
 private:
-    class Bridge;
-
     Server(const ServerConfig& config, std::unique_ptr<Store> store, const Clock& clock);
+    // Runs a request on the workers, or on the hashing threads when it hashes a password.
+    void SubmitHttp(HttpRequest request, std::function<void(HttpResponse)> done);
     void DoStop();
     void CheckDrained(std::chrono::steady_clock::time_point deadline);
     void SchedulePurge();
-    void FlushWrites();
 
     ServerConfig config_;
     std::unique_ptr<Store> store_;
     const Clock& clock_;
+    // Sessions still queued in the io_context when it goes report to these two: they are
+    // declared before it, so they outlive it.
     Metrics metrics_;
-    std::unordered_map<HttpSession*, std::weak_ptr<HttpSession>> httpSessions_;
+    BufferBudget budget_;
     asio::io_context io_{1};
     asio::thread_pool workers_;
-    std::unique_ptr<Bridge> bridge_;
+    asio::thread_pool hashPool_;
+    std::atomic<std::size_t> hashQueued_{0};
+    std::atomic<int> inFlight_{0};
+    std::unique_ptr<RealtimeBridge> bridge_;
     std::unique_ptr<Api> api_;
     std::unique_ptr<Hub> hub_;
-    std::shared_ptr<Listener> listener_;
+    std::unique_ptr<Transport> transport_;
     asio::steady_timer drainTimer_;
     asio::steady_timer purgeTimer_;
-    std::atomic<int> inFlight_{0};
     std::atomic<bool> stopping_{false};
-    std::atomic<bool> stopped_{false};
-    std::uint16_t port_ = 0;
-    std::vector<std::shared_ptr<WsSession>> pendingWrites_, flushing_;
-    bool flushPosted_ = false;
-    std::chrono::steady_clock::time_point lastFlush_{};
-    std::size_t lastFlushSessions_ = 0;
-    asio::steady_timer flushTimer_;
     std::thread thread_;
 };
 

@@ -173,3 +173,61 @@ TEST_F(FlowRules, TheSameSeedPlaysTheSameMatch) {
 
 }  // namespace
 }  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+using TurnGuidance = MatchFixture;
+
+std::string Status(MatchFixture& f) { return f.bot.ReadText("GameCanvas/StatusPlate/Status").value_or(""); }
+
+// The status line says at each moment what the local player must do, and only the pawns that may
+// move are marked (ring on the square, arrow over the pawn) and tappable.
+TEST_F(TurnGuidance, TheStatusLineAndTheMarksFollowTheTurn) {
+    StartMatch(GameMode::Classic, 2, 41);
+    ASSERT_TRUE(UntilMyDice(*this, 10));
+    EXPECT_EQ(Status(*this), "Your turn: tap the dice!");
+    std::string error;
+    ASSERT_TRUE(ShowPosition(R"({"mode": "classic", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [-1, 5, 18, 54]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})", &error))
+        << error;
+
+    // A 4: pawns 1 and 2 may move, pawn 3 two squares from home may not, pawn 0 is in its yard.
+    forcing().nextDice.push_back(4);
+    ASSERT_FALSE(bot.Tap("GameCanvas/Seat0/Dice").has_value());
+    ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mDice->rolling; }, 2));
+    EXPECT_EQ(Status(*this), "You rolled 4: tap a glowing pawn");
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const bool movable = i == 1 || i == 2;
+        EXPECT_EQ(bot.IsActive("GameCanvas/Pawns/Pawn0_" + std::to_string(i) + "/Highlight"), movable);
+        EXPECT_EQ(bot.IsActive("GameCanvas/PawnArrows/Arrow0_" + std::to_string(i)), movable);
+        EXPECT_EQ(seat(0)->mPawns[static_cast<std::size_t>(i)]->button->interactable, movable);
+    }
+    // The chosen pawn moves; the marks go at once, and the turn passes after a plain roll.
+    ASSERT_FALSE(bot.Tap("GameCanvas/Pawns/Pawn0_2").has_value());
+    EXPECT_FALSE(bot.IsActive("GameCanvas/Pawns/Pawn0_1/Highlight"));
+    EXPECT_FALSE(bot.IsActive("GameCanvas/PawnArrows/Arrow0_1"));
+    ASSERT_TRUE(bot.StepUntil([&] { return gui()->currentPlayerIndex != "Player_1"; }, 5));
+    EXPECT_EQ(Status(*this), seat(2)->mName + " is playing");
+    EXPECT_EQ(rules()->pos.Pawn(match::MakePawn(0, 2)).currentPosition, 22);
+
+    // A six gives another roll, and the line says so; with every pawn stuck it says that too.
+    ASSERT_TRUE(UntilMyDice(*this, 30));
+    forcing().nextDice.push_back(6);
+    ASSERT_FALSE(bot.Tap("GameCanvas/Seat0/Dice").has_value());
+    ASSERT_TRUE(bot.StepUntil([&] { return seat(0)->mPawns[1]->button->interactable; }, 2));
+    ASSERT_FALSE(bot.Tap("GameCanvas/Pawns/Pawn0_1").has_value());
+    ASSERT_TRUE(UntilMyDice(*this, 5));
+    EXPECT_EQ(Status(*this), "Roll again: tap the dice!");
+    ASSERT_TRUE(ShowPosition(R"({"mode": "classic", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [56, 56, 56, 54]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})", &error))
+        << error;
+    forcing().nextDice.push_back(5);
+    ASSERT_FALSE(bot.Tap("GameCanvas/Seat0/Dice").has_value());
+    ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mDice->rolling; }, 2));
+    EXPECT_EQ(Status(*this), "You rolled 5: no pawn can move");
+}
+
+}  // namespace
+}  // namespace ludo::testing

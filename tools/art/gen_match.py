@@ -138,14 +138,18 @@ def board():
 
 
 def pawn_highlight():
+    """The mark of a pawn that may be chosen: its square lights up inside a gold ring with a dark
+    edge, so it stands out on the yellow seat's squares too."""
     d = new(112, 112, 'match/pawn_highlight')
-    for ro, ri, op in ((55, 30, 0.14), (51, 32, 0.2)):
+    d.add(circle(56, 56, 34, fill='#fff6c0', fill_opacity=0.45))
+    for ro, ri, op in ((56, 30, 0.18), (53, 32, 0.26)):
         d.add(path(ring_path(56, 56, ro, ri), fill='#fff2a0', fill_opacity=op))
-    d.add(path(ring_path(56, 56, 46, 36), fill=d.lin([(0, '#ffffff'), (0.5, '#ffe48a'), (1, '#ffb020')])))
-    d.add(path(ring_path(56, 56, 36, 33), fill='#ffffff', fill_opacity=0.5))
+    d.add(path(ring_path(56, 56, 49.5, 32.5), fill='#6b3200', fill_opacity=0.6))
+    d.add(path(ring_path(56, 56, 47.5, 34.5), fill=d.lin([(0, '#ffffff'), (0.45, '#ffe066'), (1, '#ff9a10')])))
+    d.add(path(ring_path(56, 56, 36, 34.5), fill='#ffffff', fill_opacity=0.7))
     for i in range(4):
         a = i * 90 + 45
-        d.add(path('M0 -52 L-7 -44 H7 Z', fill='#ffffff', transform='translate(56 56) rotate(%d)' % a))
+        d.add(path('M0 -54 L-7 -45 H7 Z', fill='#ffffff', transform='translate(56 56) rotate(%d)' % a))
     d.save('match/pawn_highlight.svg')
 
 

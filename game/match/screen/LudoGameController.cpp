@@ -48,6 +48,7 @@ void LudoGameController::HighlightPawnsToMove(int steps) {
     for (int i = 0; i < match::kPawnsPerSeat; ++i)
         seat->mPawns[static_cast<std::size_t>(i)]->Highlight((d.movable >> i) & 1);
     LudoPawnController* pawn = Pawn(d.pawn);
+    gui->ShowRoll(seat, steps, d.outcome);
     switch (d.outcome) {
         case match::HighlightOutcome::EndTurnThreeSixes: StartCoroutine(SendFinishTurnWithDelay(1.0f)); break;
         case match::HighlightOutcome::EndTurnNoMove:
@@ -153,6 +154,7 @@ void LudoGameController::OnMoveFinished(match::PawnId pawn, bool decidesHere) {
     switch (end.next) {
         case match::TurnContinuation::None: break;
         case match::TurnContinuation::RollAgain:
+            gui->ShowRollAgain(seat);
             seat->mDice->EnableShot();
             gui->RestartTimer(match::TimerAction::Roll);
             break;

@@ -49,12 +49,33 @@ void LudoPawnController::Highlight(bool active) {
     const bool show = person && active;
     if (person && active) node()->BringToFront();
     if (button) button->interactable = show;
+    if (highlightArrow) highlightArrow->SetActive(show);
+    // A pawn that may be chosen also hops on its square.
+    if (pawnSprite && show && !hop_) {
+        hop_ = engine::DOAnchorPos(pawnSprite->node(), {0, node()->sizeDelta.y * 0.1f}, 0.3f)
+                   ->SetEase(engine::Ease::OutQuad)
+                   ->SetLoops(-1, engine::LoopType::Yoyo);
+    } else if (pawnSprite && !show && hop_) {
+        hop_->Kill();
+        hop_.reset();
+        pawnSprite->node()->anchoredPosition = {0, 0};
+    }
     if (!highlight) return;
     highlight->SetActive(show);
     if (show && !pulse_) {
-        highlight->localScale = {0.9f, 0.9f, 1};
-        pulse_ = engine::DOScale(highlight, 1.1f, 0.45f)->SetEase(engine::Ease::InOutSine)->SetLoops(-1, engine::LoopType::Yoyo);
+        highlight->localScale = {0.85f, 0.85f, 1};
+        pulse_ = engine::DOScale(highlight, 1.1f, 0.4f)->SetEase(engine::Ease::InOutSine)->SetLoops(-1, engine::LoopType::Yoyo);
     }
+    if (show && !bob_ && highlightArrow && !highlightArrow->children().empty()) {
+        engine::Node* pointer = highlightArrow->children().front().get();
+        bob_ = engine::DOAnchorPos(pointer, pointer->anchoredPosition + engine::Vec2{0, 14}, 0.4f)
+                   ->SetEase(engine::Ease::InOutSine)
+                   ->SetLoops(-1, engine::LoopType::Yoyo);
+    }
+}
+
+void LudoPawnController::LateUpdate() {
+    if (highlightArrow && highlightArrow->activeSelf()) highlightArrow->anchoredPosition = node()->anchoredPosition;
 }
 
 void LudoPawnController::MakeMove() {
@@ -102,7 +123,7 @@ engine::Task LudoPawnController::Travel(match::MoveStart move) {
     }
     for (engine::Vec2 to : stops) {
         if (gui) gui->PlaySound(move.fromYard ? match_art::kPawnOutSound : match_art::kPawnStepSound);
-        const engine::Vec2 from = node()->anchoredPosition;
+        const engine::Vec2 from = centre_;
         float t = 0;
         while (t < stepTime) {
             co_await engine::NextFrame();
@@ -139,7 +160,7 @@ engine::Task LudoPawnController::ScaleResets() {
 void LudoPawnController::GoToInitPosition() {
     if (auto* gui = GameGUIController::Instance()) gui->PlaySound(match_art::kPawnCaptureSound);
     node()->BringToFront();
-    StartCoroutine(FlyBack(node()->anchoredPosition));
+    StartCoroutine(FlyBack(centre_));
 }
 
 engine::Task LudoPawnController::FlyBack(engine::Vec2 from) {
@@ -160,10 +181,15 @@ void LudoPawnController::ResetScale() { node()->localScale = restScale; }
 void LudoPawnController::PlaceAt(engine::Vec2 pos, float scaleFactor) {
     restScale = initScale * scaleFactor;
     if (moving) return;
-    node()->anchoredPosition = pos;
+    UpdatePosition(pos);
     node()->localScale = restScale;
 }
 
-void LudoPawnController::OnDisable() { pulse_.reset(); }
+void LudoPawnController::OnDisable() {
+    pulse_.reset();
+    bob_.reset();
+    if (hop_) hop_->Kill();
+    hop_.reset();
+}
 
 }  // namespace ludo

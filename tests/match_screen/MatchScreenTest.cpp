@@ -1,3 +1,4 @@
+#include <cmath>
 #include <set>
 
 #include "engine/core/Audio.h"
@@ -227,6 +228,63 @@ TEST_F(TurnGuidance, TheStatusLineAndTheMarksFollowTheTurn) {
     ASSERT_FALSE(bot.Tap("GameCanvas/Seat0/Dice").has_value());
     ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mDice->rolling; }, 2));
     EXPECT_EQ(Status(*this), "You rolled 5: no pawn can move");
+}
+
+}  // namespace
+}  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+using Blocks = MatchFixture;
+
+// A block is drawn as one piece: its pair on a plate of its colour, which travels with it and goes
+// when the block dissolves.
+TEST_F(Blocks, APlateMarksTheBlockTravelsWithItAndGoesWhenItDissolves) {
+    StartMatch(GameMode::Master, 2, 43);
+    ASSERT_TRUE(UntilMyDice(*this, 10));
+    std::string error;
+    ASSERT_TRUE(ShowPosition(R"({"mode": "master", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [-1, 14, 14, 40], "blocks": [[1, 2]]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})", &error))
+        << error;
+    const std::string plate = "GameCanvas/Blocks/Block0_2";  // the main pawn's (the second of the pair)
+    auto plateAt = [&] { return bot.Find(plate)->anchoredPosition; };
+    auto squareOf = [&](int index) { return rules()->layout.PathCentre(seat(0)->mColor, index); };
+    ASSERT_TRUE(bot.IsActive(plate));
+    EXPECT_FALSE(bot.IsActive("GameCanvas/Blocks/Block0_1"));
+    EXPECT_EQ(plateAt(), squareOf(14));
+    EXPECT_EQ(bot.Find(plate)->GetComponent<engine::Image>()->sprite,
+              std::string("art/match/block_") + match::ColourName(seat(0)->mColor) + ".svg");
+
+    // A six moves the block three squares as one: plate and pair stay together all the way.
+    forcing().nextDice.push_back(6);
+    ASSERT_FALSE(bot.Tap("GameCanvas/Seat0/Dice").has_value());
+    ASSERT_TRUE(bot.StepUntil([&] { return seat(0)->mPawns[1]->button->interactable; }, 2));
+    ASSERT_FALSE(bot.Tap("GameCanvas/Pawns/Pawn0_2").has_value());
+    bot.StepSeconds(0.2);
+    ASSERT_TRUE(bot.IsActive(plate));
+    const engine::Vec2 left = seat(0)->mPawns[1]->centre(), right = seat(0)->mPawns[2]->centre();
+    const engine::Vec2 middle = (left + right) * 0.5f;
+    EXPECT_NEAR(plateAt().x, middle.x, 0.01);
+    EXPECT_NEAR(plateAt().y, middle.y, 0.01);
+    EXPECT_GT(std::hypot(right.x - left.x, right.y - left.y), 1.0f);  // side by side, not on one spot
+    ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mPawns[2]->moving; }, 3));
+    EXPECT_EQ(rules()->pos.Pawn(match::MakePawn(0, 2)).currentPosition, 17);
+    EXPECT_EQ(plateAt(), squareOf(17));
+
+    // Ending on a star square dissolves it: the plate goes, the two pawns stand as two.
+    ASSERT_TRUE(bot.StepUntil([&] { return gui()->currentPlayerIndex == "Player_1" && seat(0)->mDice->clickable(); }, 60));
+    ASSERT_TRUE(ShowPosition(R"({"mode": "master", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [-1, 18, 18, 40], "blocks": [[1, 2]]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})", &error))
+        << error;
+    ASSERT_TRUE(bot.IsActive(plate));
+    forcing().nextDice.push_back(6);
+    ASSERT_FALSE(bot.Tap("GameCanvas/Seat0/Dice").has_value());
+    ASSERT_TRUE(bot.StepUntil([&] { return seat(0)->mPawns[1]->button->interactable; }, 2));
+    ASSERT_FALSE(bot.Tap("GameCanvas/Pawns/Pawn0_2").has_value());
+    ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mPawns[2]->moving; }, 3));
+    EXPECT_FALSE(rules()->pos.InBlock(match::MakePawn(0, 2)));
+    EXPECT_FALSE(bot.IsActive(plate));
 }
 
 }  // namespace

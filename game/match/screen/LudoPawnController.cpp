@@ -106,13 +106,26 @@ engine::Task LudoPawnController::Travel(match::MoveStart move) {
     auto* gui = GameGUIController::Instance();
     LudoPawnController* partner = move.partner != match::kNoPawn ? rules->Pawn(move.partner) : nullptr;
     std::array<LudoPawnController*, 2> travellers{partner, this};
-    for (LudoPawnController* p : travellers) {
+    const match::Colour colour = seat->mColor;
+    // A block travels as one piece: the pair keeps its places on the plate, which goes along.
+    const engine::Vec2 base = move.fromYard ? centre_ : rules->layout.PathCentre(colour, move.from);
+    std::array<engine::Vec2, 2> offsets{};
+    engine::Image* plate = nullptr;
+    for (std::size_t k = 0; k < travellers.size(); ++k) {
+        LudoPawnController* p = travellers[k];
         if (!p) continue;
         p->moving = true;
         p->node()->BringToFront();
-        p->node()->localScale = p->initScale * kLift;
+        p->node()->localScale = (partner ? p->restScale : p->initScale) * kLift;
+        if (partner) offsets[k] = p->centre_ - base;
+        if (partner && rules->pos.Pawn(p->id).mainInJoint) plate = rules->BlockPlate(p->id);
     }
-    const match::Colour colour = seat->mColor;
+    rules->RefreshBlocks();
+    if (plate) {
+        plate->sprite = match_art::BlockPlate(colour);
+        plate->node()->SetActive(true);
+        plate->node()->anchoredPosition = base;
+    }
     std::vector<engine::Vec2> stops;
     float stepTime = singlePathSpeed;
     if (move.fromYard) {
@@ -121,16 +134,18 @@ engine::Task LudoPawnController::Travel(match::MoveStart move) {
     } else {
         for (int i = move.from + 1; i <= move.to; ++i) stops.push_back(rules->layout.PathCentre(colour, i));
     }
+    engine::Vec2 at = base;
     for (engine::Vec2 to : stops) {
         if (gui) gui->PlaySound(move.fromYard ? match_art::kPawnOutSound : match_art::kPawnStepSound);
-        const engine::Vec2 from = centre_;
+        const engine::Vec2 from = at;
         float t = 0;
         while (t < stepTime) {
             co_await engine::NextFrame();
             t += static_cast<float>(engine().time().deltaTime);
-            const engine::Vec2 p = engine::Lerp(from, to, std::min(1.0f, t / stepTime));
-            for (LudoPawnController* pawn : travellers)
-                if (pawn) pawn->UpdatePosition(p);
+            at = engine::Lerp(from, to, std::min(1.0f, t / stepTime));
+            for (std::size_t k = 0; k < travellers.size(); ++k)
+                if (travellers[k]) travellers[k]->UpdatePosition(at + offsets[k]);
+            if (plate) plate->node()->anchoredPosition = at;
         }
     }
     for (LudoPawnController* p : travellers)
@@ -138,6 +153,7 @@ engine::Task LudoPawnController::Travel(match::MoveStart move) {
     // The partner ends first: the block's main pawn speaks for both.
     if (partner) partner->Finish(partner->id);
     Finish(id);
+    rules->RefreshBlocks();
 }
 
 void LudoPawnController::Finish(match::PawnId pawn) {

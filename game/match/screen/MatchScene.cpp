@@ -259,6 +259,16 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     auto* boardImage = AddImage(gui, "Board", match_art::kBoard, {0, 0}, {kBoardSize, kBoardSize});
     boardImage->raycastTarget = true;
     Node* board = boardImage->node();
+    // Block plates lie on the board under every pawn.
+    Node* blockLayer = canvas->AddChild("Blocks")->SetRect({0, 0}, {kBoardSize, kBoardSize});
+    const float square = rules->layout.squareSize();
+    for (int p = 0; p < match::kSeatCount * match::kPawnsPerSeat; ++p) {
+        auto* plate = AddImage(blockLayer, "Block" + std::to_string(match::SeatOf(static_cast<match::PawnId>(p))) + "_" +
+                                               std::to_string(match::IndexOf(static_cast<match::PawnId>(p))),
+                               "", {0, 0}, {square * 1.08f, square * 1.08f});
+        plate->node()->SetActive(false);
+        rules->blockPlates[static_cast<std::size_t>(p)] = plate;
+    }
     Node* pawnLayer = canvas->AddChild("Pawns")->SetRect({0, 0}, {kBoardSize, kBoardSize});
     rules->pawnLayer = pawnLayer;
 
@@ -279,7 +289,7 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     }
     Node* arrowLayer = canvas->AddChild("PawnArrows")->SetRect({0, 0}, {kBoardSize, kBoardSize});
     for (PlayerController* seat : controller->mPlayers)
-        BuildPawns(pawnLayer, arrowLayer, seat, rules->layout.squareSize());
+        BuildPawns(pawnLayer, arrowLayer, seat, square);
 
     // Top bar: menu, the match's title, info.
     RoundButton(canvas, "MenuButton", match_art::kIconMenu, {-452, 868})->AddListener([controller] { controller->ShowMenu(); });

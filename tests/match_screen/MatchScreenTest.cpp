@@ -1,3 +1,4 @@
+#include <cmath>
 #include <set>
 
 #include "engine/core/Audio.h"
@@ -169,6 +170,115 @@ TEST_F(FlowRules, TheSameSeedPlaysTheSameMatch) {
     ASSERT_TRUE(WinnerShown());
     EXPECT_TRUE(first == second) << first.frames << " vs " << second.frames;
     EXPECT_GT(first.botDelaysUsed, 10);
+}
+
+}  // namespace
+}  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+using TurnGuidance = MatchFixture;
+
+std::string Status(MatchFixture& f) { return f.bot.ReadText("GameCanvas/StatusPlate/Status").value_or(""); }
+
+// The status line says at each moment what the local player must do, and only the pawns that may
+// move are marked (ring on the square, arrow over the pawn) and tappable.
+TEST_F(TurnGuidance, TheStatusLineAndTheMarksFollowTheTurn) {
+    StartMatch(GameMode::Classic, 2, 41);
+    ASSERT_TRUE(UntilMyDice(*this, 10));
+    EXPECT_EQ(Status(*this), "Your turn: tap the dice!");
+    ASSERT_EQ(ShowPosition(R"({"mode": "classic", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [-1, 5, 18, 54]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})").ToString(), "ok");
+
+    // A 4: pawns 1 and 2 may move, pawn 3 two squares from home may not, pawn 0 is in its yard.
+    forcing().nextDice.push_back(4);
+    ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
+    ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mDice->rolling; }, 2));
+    EXPECT_EQ(Status(*this), "You rolled 4: tap a glowing pawn");
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const bool movable = i == 1 || i == 2;
+        EXPECT_EQ(bot.IsActive("GameCanvas/Pawns/Pawn0_" + std::to_string(i) + "/Highlight"), movable);
+        EXPECT_EQ(bot.IsActive("GameCanvas/PawnArrows/Arrow0_" + std::to_string(i)), movable);
+        EXPECT_EQ(seat(0)->mPawns[static_cast<std::size_t>(i)]->button->interactable, movable);
+    }
+    // The chosen pawn moves; the marks go at once, and the turn passes after a plain roll.
+    ASSERT_TRUE(bot.Tap("GameCanvas/Pawns/Pawn0_2").ok());
+    EXPECT_FALSE(bot.IsActive("GameCanvas/Pawns/Pawn0_1/Highlight"));
+    EXPECT_FALSE(bot.IsActive("GameCanvas/PawnArrows/Arrow0_1"));
+    ASSERT_TRUE(bot.StepUntil([&] { return gui()->currentPlayerIndex != "Player_1"; }, 5));
+    EXPECT_EQ(Status(*this), seat(2)->mName + " is playing");
+    EXPECT_EQ(rules()->pos.Pawn(match::MakePawn(0, 2)).currentPosition, 22);
+
+    // A six gives another roll, and the line says so; with every pawn stuck it says that too.
+    ASSERT_TRUE(UntilMyDice(*this, 30));
+    forcing().nextDice.push_back(6);
+    ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
+    ASSERT_TRUE(bot.StepUntil([&] { return seat(0)->mPawns[1]->button->interactable; }, 2));
+    ASSERT_TRUE(bot.Tap("GameCanvas/Pawns/Pawn0_1").ok());
+    ASSERT_TRUE(UntilMyDice(*this, 5));
+    EXPECT_EQ(Status(*this), "Roll again: tap the dice!");
+    ASSERT_EQ(ShowPosition(R"({"mode": "classic", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [56, 56, 56, 54]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})").ToString(), "ok");
+    forcing().nextDice.push_back(5);
+    ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
+    ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mDice->rolling; }, 2));
+    EXPECT_EQ(Status(*this), "You rolled 5: no pawn can move");
+}
+
+}  // namespace
+}  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+using Blocks = MatchFixture;
+
+// A block is drawn as one piece: its pair on a plate of its colour, which travels with it and goes
+// when the block dissolves.
+TEST_F(Blocks, APlateMarksTheBlockTravelsWithItAndGoesWhenItDissolves) {
+    StartMatch(GameMode::Master, 2, 43);
+    ASSERT_TRUE(UntilMyDice(*this, 10));
+    ASSERT_EQ(ShowPosition(R"({"mode": "master", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [-1, 14, 14, 40], "blocks": [[1, 2]]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})").ToString(), "ok");
+    const std::string plate = "GameCanvas/Blocks/Block0_2";  // the main pawn's (the second of the pair)
+    auto plateAt = [&] { return bot.Find(plate)->anchoredPosition; };
+    auto squareOf = [&](int index) { return rules()->layout.PathCentre(seat(0)->mColor, index); };
+    ASSERT_TRUE(bot.IsActive(plate));
+    EXPECT_FALSE(bot.IsActive("GameCanvas/Blocks/Block0_1"));
+    EXPECT_EQ(plateAt(), squareOf(14));
+    EXPECT_EQ(bot.Find(plate)->GetComponent<engine::Image>()->sprite,
+              std::string("art/match/block_") + match::ColourName(seat(0)->mColor) + ".svg");
+
+    // A six moves the block three squares as one: plate and pair stay together all the way.
+    forcing().nextDice.push_back(6);
+    ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
+    ASSERT_TRUE(bot.StepUntil([&] { return seat(0)->mPawns[1]->button->interactable; }, 2));
+    ASSERT_TRUE(bot.Tap("GameCanvas/Pawns/Pawn0_2").ok());
+    bot.StepSeconds(0.2);
+    ASSERT_TRUE(bot.IsActive(plate));
+    const engine::Vec2 left = seat(0)->mPawns[1]->centre(), right = seat(0)->mPawns[2]->centre();
+    const engine::Vec2 middle = (left + right) * 0.5f;
+    EXPECT_NEAR(plateAt().x, middle.x, 0.01);
+    EXPECT_NEAR(plateAt().y, middle.y, 0.01);
+    EXPECT_GT(std::hypot(right.x - left.x, right.y - left.y), 1.0f);  // side by side, not on one spot
+    ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mPawns[2]->moving; }, 3));
+    EXPECT_EQ(rules()->pos.Pawn(match::MakePawn(0, 2)).currentPosition, 17);
+    EXPECT_EQ(plateAt(), squareOf(17));
+
+    // Ending on a star square dissolves it: the plate goes, the two pawns stand as two.
+    ASSERT_TRUE(bot.StepUntil([&] { return gui()->currentPlayerIndex == "Player_1" && seat(0)->mDice->clickable(); }, 60));
+    ASSERT_EQ(ShowPosition(R"({"mode": "master", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [-1, 18, 18, 40], "blocks": [[1, 2]]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})").ToString(), "ok");
+    ASSERT_TRUE(bot.IsActive(plate));
+    forcing().nextDice.push_back(6);
+    ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
+    ASSERT_TRUE(bot.StepUntil([&] { return seat(0)->mPawns[1]->button->interactable; }, 2));
+    ASSERT_TRUE(bot.Tap("GameCanvas/Pawns/Pawn0_2").ok());
+    ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mPawns[2]->moving; }, 3));
+    EXPECT_FALSE(rules()->pos.InBlock(match::MakePawn(0, 2)));
+    EXPECT_FALSE(bot.IsActive(plate));
 }
 
 }  // namespace

@@ -138,15 +138,38 @@ def board():
 
 
 def pawn_highlight():
+    """The mark of a pawn that may be chosen: its square lights up inside a gold ring with a dark
+    edge, so it stands out on the yellow seat's squares too."""
     d = new(112, 112, 'match/pawn_highlight')
-    for ro, ri, op in ((55, 30, 0.14), (51, 32, 0.2)):
+    d.add(circle(56, 56, 34, fill='#fff6c0', fill_opacity=0.45))
+    for ro, ri, op in ((56, 30, 0.18), (53, 32, 0.26)):
         d.add(path(ring_path(56, 56, ro, ri), fill='#fff2a0', fill_opacity=op))
-    d.add(path(ring_path(56, 56, 46, 36), fill=d.lin([(0, '#ffffff'), (0.5, '#ffe48a'), (1, '#ffb020')])))
-    d.add(path(ring_path(56, 56, 36, 33), fill='#ffffff', fill_opacity=0.5))
+    d.add(path(ring_path(56, 56, 49.5, 32.5), fill='#6b3200', fill_opacity=0.6))
+    d.add(path(ring_path(56, 56, 47.5, 34.5), fill=d.lin([(0, '#ffffff'), (0.45, '#ffe066'), (1, '#ff9a10')])))
+    d.add(path(ring_path(56, 56, 36, 34.5), fill='#ffffff', fill_opacity=0.7))
     for i in range(4):
         a = i * 90 + 45
-        d.add(path('M0 -52 L-7 -44 H7 Z', fill='#ffffff', transform='translate(56 56) rotate(%d)' % a))
+        d.add(path('M0 -54 L-7 -45 H7 Z', fill='#ffffff', transform='translate(56 56) rotate(%d)' % a))
     d.save('match/pawn_highlight.svg')
+
+
+def block_plates():
+    """The plate under a block (two pawns of one seat joined, Master): a raised tile in the seat's
+    dark colour with a gold rim and studs, so a block reads as one piece, not two pawns sharing,
+    and its bright pawns stand out on it."""
+    for colour in SEATS:
+        c, l, dk = seat(colour)
+        d = new(112, 112, 'match/block_' + colour)
+        d.add(path(rrect_path(6, 12, 100, 96, 24), fill='#000000', fill_opacity=0.3))
+        d.add(path(rrect_path(6, 6, 100, 98, 24), fill=darken(dk, 0.45)))
+        d.add(path(rrect_path(6, 4, 100, 94, 24), fill=d.lin([(0, c), (0.5, dk), (1, darken(dk, 0.3))])))
+        d.add(path(rrect_path(10, 8, 92, 86, 20), fill='none', stroke=d.lin([(0, '#fff3b0'), (0.5, '#ffc83d'), (1, '#c77a12')]),
+                   stroke_width=5))
+        d.add(path('M28 14 H84', stroke='#ffffff', stroke_opacity=0.55, stroke_width=4, stroke_linecap='round', fill='none'))
+        for x, y in ((22, 20), (90, 20), (22, 82), (90, 82)):
+            d.add(circle(x, y + 1.5, 5, fill='#000000', fill_opacity=0.3))
+            d.add(circle(x, y, 5, fill=d.rad([(0, '#fff6c8'), (1, '#d9951c')], 0.4, 0.35, 0.7)))
+        d.save('match/block_%s.svg' % colour)
 
 
 def home_lock():
@@ -254,6 +277,7 @@ def hint_pointer():
 def main():
     board()
     pawn_highlight()
+    block_plates()
     home_lock()
     seat_plate()
     timer_ring()

@@ -270,6 +270,26 @@ void GameGUIController::UpdateStatus() {
     else statusText->text = seat->mName + " is playing";
 }
 
+void GameGUIController::ShowRoll(const PlayerController* seat, int roll, match::HighlightOutcome outcome) {
+    if (!statusText || IsGameFinished) return;
+    const std::string n = std::to_string(roll);
+    if (seat->mId != myId) {
+        statusText->text = seat->mName + " rolled " + n;
+        return;
+    }
+    switch (outcome) {
+        case match::HighlightOutcome::WaitForTap: statusText->text = "You rolled " + n + ": tap a glowing pawn"; break;
+        case match::HighlightOutcome::EndTurnNoMove: statusText->text = "You rolled " + n + ": no pawn can move"; break;
+        case match::HighlightOutcome::EndTurnThreeSixes: statusText->text = "Three sixes: your turn ends"; break;
+        default: statusText->text = "You rolled " + n; break;
+    }
+}
+
+void GameGUIController::ShowRollAgain(const PlayerController* seat) {
+    if (!statusText || IsGameFinished) return;
+    statusText->text = seat->mId == myId ? "Roll again: tap the dice!" : seat->mName + " rolls again";
+}
+
 void GameGUIController::StartTimer() {
     for (PlayerController* seat : match_->state->mActivePlayers) {
         if (!seat->mTimer) continue;

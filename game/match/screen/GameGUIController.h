@@ -9,6 +9,7 @@
 #include "game/core/ui/PlayTween.h"
 #include "game/match/MatchFlow.h"
 #include "game/match/SeatClock.h"
+#include "game/match/TurnRules.h"
 #include "game/match/screen/MatchContext.h"
 
 namespace ludo {
@@ -85,6 +86,9 @@ public:
     void StopTimers();
     void SetTurn();
     void PlaySound(const std::string& clip);
+    // The status line follows the turn: what the rolled number allows, and that a seat rolls again.
+    void ShowRoll(const PlayerController* seat, int roll, match::HighlightOutcome outcome);
+    void ShowRollAgain(const PlayerController* seat);
 
     // Buttons.
     void OnLeave();

@@ -48,6 +48,7 @@ void LudoGameController::HighlightPawnsToMove(int steps) {
     for (int i = 0; i < match::kPawnsPerSeat; ++i)
         seat->mPawns[static_cast<std::size_t>(i)]->Highlight((d.movable >> i) & 1);
     LudoPawnController* pawn = Pawn(d.pawn);
+    gui->ShowRoll(seat, steps, d.outcome);
     switch (d.outcome) {
         case match::HighlightOutcome::EndTurnThreeSixes: StartCoroutine(SendFinishTurnWithDelay(1.0f)); break;
         case match::HighlightOutcome::EndTurnNoMove:
@@ -153,6 +154,7 @@ void LudoGameController::OnMoveFinished(match::PawnId pawn, bool decidesHere) {
     switch (end.next) {
         case match::TurnContinuation::None: break;
         case match::TurnContinuation::RollAgain:
+            gui->ShowRollAgain(seat);
             seat->mDice->EnableShot();
             gui->RestartTimer(match::TimerAction::Roll);
             break;
@@ -165,22 +167,41 @@ void LudoGameController::OnMoveFinished(match::PawnId pawn, bool decidesHere) {
 
 void LudoGameController::RepositionPawns(match::SquareId square) {
     const match::SquarePawns& sq = pos.squares[square];
-    // Pawns of the seat in turn go last, so they are drawn on top.
+    // Pawns of the seat in turn go last, so they are drawn on top; a block's main pawn goes last.
     std::vector<match::PawnId> order;
     for (int i = 0; i < sq.count; ++i) {
         const match::PawnId p = sq.pawns[static_cast<std::size_t>(i)];
-        if (match::SeatOf(p) == pos.currentSeat) order.push_back(p);
+        if (match::SeatOf(p) == pos.currentSeat || pos.Pawn(p).mainInJoint) order.push_back(p);
         else order.insert(order.begin(), p);
     }
     const engine::Vec2 centre = layout.SquareCentre(square);
     const int n = static_cast<int>(order.size());
+    const bool block = n == 2 && pos.InBlock(order[0]) && pos.InBlock(order[1]);
     // The rules lay the row out on a square 20 units wide; ours is squareSize wide.
     const float unit = layout.squareSize() / 20.0f;
     for (int k = 0; k < n; ++k) {
-        const match::StackPlacement place = match::StackPlacementFor(k, n);
+        // A block's pair stands close together on its plate, hardly shrunk.
+        const match::StackPlacement place = block ? match::StackPlacement{k == 0 ? -3.4f : 3.4f, 0.9f}
+                                                  : match::StackPlacementFor(k, n);
         LudoPawnController* pawn = Pawn(order[static_cast<std::size_t>(k)]);
         pawn->PlaceAt(centre + engine::Vec2{place.dx * unit, 0}, place.scale);
         pawn->node()->BringToFront();
+    }
+    RefreshBlocks();
+}
+
+void LudoGameController::RefreshBlocks() {
+    for (std::size_t i = 0; i < blockPlates.size(); ++i) {
+        engine::Image* plate = blockPlates[i];
+        if (!plate) continue;
+        const auto p = static_cast<match::PawnId>(i);
+        LudoPawnController* pawn = Pawn(p);
+        const bool shown = pos.seats[static_cast<std::size_t>(match::SeatOf(p))].inPlay && pos.InBlock(p) &&
+                           pos.Pawn(p).mainInJoint && pawn && !pawn->moving;
+        plate->node()->SetActive(shown);
+        if (!shown) continue;
+        plate->sprite = match_art::BlockPlate(pos.ColourOf(p));
+        plate->node()->anchoredPosition = layout.SquareCentre(pos.SquareOf(p));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,8 @@ public:
     match::TurnState turn;
     BoardLayout layout;
     engine::Node* pawnLayer = nullptr;  // the pawns' parent, laid over the board
+    // Per pawn, the plate drawn under its block while it is a block's main pawn (under the pawns).
+    std::array<engine::Image*, match::kSeatCount * match::kPawnsPerSeat> blockPlates{};
     std::shared_ptr<match::RandomSource> random;  // every draw of the match comes from here
     bool movedThisTurn = false;
     unsigned moveSerial = 0;  // grows with every move that starts
@@ -52,8 +55,12 @@ public:
     PlayerController* SeatInTurn() const;
     // A travelling pawn arrived; applies the rules and goes on with the turn.
     void OnMoveFinished(match::PawnId pawn, bool decidesHere);
-    // Lays out the pawns standing on a square (several share it in a centred row).
+    // Lays out the pawns standing on a square (several share it in a centred row; a block stands
+    // as one piece on its plate).
     void RepositionPawns(match::SquareId square);
+    // Shows the plate of every block at rest on its square.
+    void RefreshBlocks();
+    engine::Image* BlockPlate(match::PawnId main) const { return blockPlates[main]; }
 
     void Awake() override;
     void OnDestroy() override;

@@ -49,12 +49,33 @@ void LudoPawnController::Highlight(bool active) {
     const bool show = person && active;
     if (person && active) node()->BringToFront();
     if (button) button->interactable = show;
+    if (highlightArrow) highlightArrow->SetActive(show);
+    // A pawn that may be chosen also hops on its square.
+    if (pawnSprite && show && !hop_) {
+        hop_ = engine::DOAnchorPos(pawnSprite->node(), {0, node()->sizeDelta.y * 0.1f}, 0.3f)
+                   ->SetEase(engine::Ease::OutQuad)
+                   ->SetLoops(-1, engine::LoopType::Yoyo);
+    } else if (pawnSprite && !show && hop_) {
+        hop_->Kill();
+        hop_.reset();
+        pawnSprite->node()->anchoredPosition = {0, 0};
+    }
     if (!highlight) return;
     highlight->SetActive(show);
     if (show && !pulse_) {
-        highlight->localScale = {0.9f, 0.9f, 1};
-        pulse_ = engine::DOScale(highlight, 1.1f, 0.45f)->SetEase(engine::Ease::InOutSine)->SetLoops(-1, engine::LoopType::Yoyo);
+        highlight->localScale = {0.85f, 0.85f, 1};
+        pulse_ = engine::DOScale(highlight, 1.1f, 0.4f)->SetEase(engine::Ease::InOutSine)->SetLoops(-1, engine::LoopType::Yoyo);
     }
+    if (show && !bob_ && highlightArrow && !highlightArrow->children().empty()) {
+        engine::Node* pointer = highlightArrow->children().front().get();
+        bob_ = engine::DOAnchorPos(pointer, pointer->anchoredPosition + engine::Vec2{0, 14}, 0.4f)
+                   ->SetEase(engine::Ease::InOutSine)
+                   ->SetLoops(-1, engine::LoopType::Yoyo);
+    }
+}
+
+void LudoPawnController::LateUpdate() {
+    if (highlightArrow && highlightArrow->activeSelf()) highlightArrow->anchoredPosition = node()->anchoredPosition;
 }
 
 void LudoPawnController::MakeMove() {
@@ -85,13 +106,26 @@ engine::Task LudoPawnController::Travel(match::MoveStart move) {
     auto* gui = match_->gui;
     LudoPawnController* partner = move.partner != match::kNoPawn ? rules->Pawn(move.partner) : nullptr;
     std::array<LudoPawnController*, 2> travellers{partner, this};
-    for (LudoPawnController* p : travellers) {
+    const match::Colour colour = seat->mColor;
+    // A block travels as one piece: the pair keeps its places on the plate, which goes along.
+    const engine::Vec2 base = move.fromYard ? centre_ : rules->layout.PathCentre(colour, move.from);
+    std::array<engine::Vec2, 2> offsets{};
+    engine::Image* plate = nullptr;
+    for (std::size_t k = 0; k < travellers.size(); ++k) {
+        LudoPawnController* p = travellers[k];
         if (!p) continue;
         p->moving = true;
         p->node()->BringToFront();
-        p->node()->localScale = p->initScale * kLift;
+        p->node()->localScale = (partner ? p->restScale : p->initScale) * kLift;
+        if (partner) offsets[k] = p->centre_ - base;
+        if (partner && rules->pos.Pawn(p->id).mainInJoint) plate = rules->BlockPlate(p->id);
     }
-    const match::Colour colour = seat->mColor;
+    rules->RefreshBlocks();
+    if (plate) {
+        plate->sprite = match_art::BlockPlate(colour);
+        plate->node()->SetActive(true);
+        plate->node()->anchoredPosition = base;
+    }
     std::vector<engine::Vec2> stops;
     float stepTime = singlePathSpeed;
     if (move.fromYard) {
@@ -100,16 +134,18 @@ engine::Task LudoPawnController::Travel(match::MoveStart move) {
     } else {
         for (int i = move.from + 1; i <= move.to; ++i) stops.push_back(rules->layout.PathCentre(colour, i));
     }
+    engine::Vec2 at = base;
     for (engine::Vec2 to : stops) {
         if (gui) gui->PlaySound(move.fromYard ? match_art::kPawnOutSound : match_art::kPawnStepSound);
-        const engine::Vec2 from = node()->anchoredPosition;
+        const engine::Vec2 from = at;
         float t = 0;
         while (t < stepTime) {
             co_await engine::NextFrame();
             t += static_cast<float>(engine().time().deltaTime);
-            const engine::Vec2 p = engine::Lerp(from, to, std::min(1.0f, t / stepTime));
-            for (LudoPawnController* pawn : travellers)
-                if (pawn) pawn->UpdatePosition(p);
+            at = engine::Lerp(from, to, std::min(1.0f, t / stepTime));
+            for (std::size_t k = 0; k < travellers.size(); ++k)
+                if (travellers[k]) travellers[k]->UpdatePosition(at + offsets[k]);
+            if (plate) plate->node()->anchoredPosition = at;
         }
     }
     for (LudoPawnController* p : travellers)
@@ -117,6 +153,7 @@ engine::Task LudoPawnController::Travel(match::MoveStart move) {
     // The partner ends first: the block's main pawn speaks for both.
     if (partner) partner->Finish(partner->id);
     Finish(id);
+    rules->RefreshBlocks();
 }
 
 void LudoPawnController::Finish(match::PawnId pawn) {
@@ -139,7 +176,7 @@ engine::Task LudoPawnController::ScaleResets() {
 void LudoPawnController::GoToInitPosition() {
     if (auto* gui = match_->gui) gui->PlaySound(match_art::kPawnCaptureSound);
     node()->BringToFront();
-    StartCoroutine(FlyBack(node()->anchoredPosition));
+    StartCoroutine(FlyBack(centre_));
 }
 
 engine::Task LudoPawnController::FlyBack(engine::Vec2 from) {
@@ -160,10 +197,15 @@ void LudoPawnController::ResetScale() { node()->localScale = restScale; }
 void LudoPawnController::PlaceAt(engine::Vec2 pos, float scaleFactor) {
     restScale = initScale * scaleFactor;
     if (moving) return;
-    node()->anchoredPosition = pos;
+    UpdatePosition(pos);
     node()->localScale = restScale;
 }
 
-void LudoPawnController::OnDisable() { pulse_.reset(); }
+void LudoPawnController::OnDisable() {
+    pulse_.reset();
+    bob_.reset();
+    if (hop_) hop_->Kill();
+    hop_.reset();
+}
 
 }  // namespace ludo

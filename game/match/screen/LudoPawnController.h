@@ -20,7 +20,8 @@ public:
 
     // Scene references.
     engine::Image* pawnSprite = nullptr;
-    engine::Node* highlight = nullptr;
+    engine::Node* highlight = nullptr;       // the ring shown while the pawn may be chosen
+    engine::Node* highlightArrow = nullptr;  // with it, the arrow over the pawn (on a layer above all pawns)
     engine::Button* button = nullptr;
     engine::ParticleBurst* atHomeEffect = nullptr;
 
@@ -31,6 +32,7 @@ public:
     float MoveToStartPositionSpeed = 0.25f;
     bool myTurn = false;                  // the move in progress was chosen by the local player
     engine::Vec2 initPosition;            // the yard spot
+    engine::Vec2 footOffset;              // where the foot stands from the centre of its square
     engine::Vec3 initScale{1, 1, 1};
     engine::Vec3 restScale{1, 1, 1};      // the scale of its place in a shared square's row
     bool moving = false;
@@ -44,10 +46,16 @@ public:
     // Sent back to the yard by a capture.
     void GoToInitPosition();
     void ResetScale();
-    void UpdatePosition(engine::Vec2 pos) { node()->anchoredPosition = pos; }
+    // Stands the pawn on the spot whose centre is `pos` (a square's or a yard spot's centre).
+    void UpdatePosition(engine::Vec2 pos) {
+        centre_ = pos;
+        node()->anchoredPosition = pos + footOffset;
+    }
+    engine::Vec2 centre() const { return centre_; }
     // Puts the pawn at rest on a spot with a scale factor of its initial scale.
     void PlaceAt(engine::Vec2 pos, float scaleFactor);
 
+    void LateUpdate() override;
     void OnDisable() override;
 
 private:
@@ -56,7 +64,8 @@ private:
     engine::Task FlyBack(engine::Vec2 from);
     engine::Task ScaleResets();
     void Finish(match::PawnId pawn);
-    engine::TweenPtr pulse_;
+    engine::TweenPtr pulse_, bob_, hop_;
+    engine::Vec2 centre_;
     bool resetsStarted_ = false;
     std::shared_ptr<MatchContext> match_;
 };

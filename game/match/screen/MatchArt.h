@@ -51,6 +51,7 @@ inline int ColorNamesIndex(match::Colour c) {
 inline std::string DiceBackground(match::Colour c) {
     return std::string("art/match/dice_bg_") + match::ColourName(c) + ".svg";
 }
+inline std::string BlockPlate(match::Colour c) { return std::string("art/match/block_") + match::ColourName(c) + ".svg"; }
 inline std::string PlaceBadge(int place) { return "art/match/place_" + std::to_string(place) + ".svg"; }
 // A catalogue picture ("avatars/bot_03") as the file the engine draws.
 inline std::string PictureFile(const Picture& p) { return p.name.empty() ? std::string() : "art/" + p.name + ".svg"; }

@@ -137,18 +137,34 @@ PlayerController* BuildSeat(const std::shared_ptr<MatchContext>& match, Node* ca
     return seat;
 }
 
-void BuildPawns(const std::shared_ptr<MatchContext>& match, Node* pawnLayer, PlayerController* seat, float square) {
+// A pawn stands a little below its square's centre and no wider than the square, so it reads as
+// standing on that square rather than on the one above or beside it.
+constexpr float kPawnWidth = 1.0f;   // in squares; the art is 80 x 100
+constexpr float kFootDrop = 0.26f;   // in squares, below the square's centre
+
+void BuildPawns(const std::shared_ptr<MatchContext>& match, Node* pawnLayer, Node* arrowLayer, PlayerController* seat, float square) {
+    const Vec2 size{square * kPawnWidth, square * kPawnWidth * 1.25f};
     for (int i = 0; i < match::kPawnsPerSeat; ++i) {
         Node* n = pawnLayer->AddChild("Pawn" + std::to_string(seat->seatIndex) + "_" + std::to_string(i))
-                      ->SetRect({0, 0}, {square * 1.25f, square * 1.5625f});
+                      ->SetRect({0, 0}, size);
         n->pivot = {0.5f, 0.075f};  // the foot: y points up, the art measures from the top
         auto* pawn = n->AddComponent<LudoPawnController>(match);
         pawn->index = i;
-        Node* highlight = AddImage(n, "Highlight", match_art::kPawnHighlight, {0, 0}, {square * 1.6f, square * 1.6f})->node();
-        highlight->anchorMin = highlight->anchorMax = {0.5f, 0.075f};
-        highlight->SetActive(false);
-        pawn->highlight = highlight;
-        pawn->pawnSprite = AddImage(n, "Sprite", "", {0, 0}, {square * 1.25f, square * 1.5625f});
+        pawn->footOffset = {0, -square * kFootDrop};
+        // The choice: a glowing ring on the pawn's square, and an arrow bobbing over its head on
+        // the layer above every pawn, so no neighbour hides it.
+        Node* ring = AddImage(n, "Highlight", match_art::kPawnHighlight, {0, square * kFootDrop},
+                              {square * 1.5f, square * 1.5f})
+                         ->node();
+        ring->anchorMin = ring->anchorMax = {0.5f, 0.075f};
+        ring->SetActive(false);
+        pawn->highlight = ring;
+        Node* arrow = arrowLayer->AddChild("Arrow" + std::to_string(seat->seatIndex) + "_" + std::to_string(i))
+                          ->SetRect({0, 0}, {0, 0});
+        AddImage(arrow, "Pointer", match_art::kHintPointer, {0, size.y * 0.925f + square * 0.5f}, {square * 0.62f, square * 0.83f});
+        arrow->SetActive(false);
+        pawn->highlightArrow = arrow;
+        pawn->pawnSprite = AddImage(n, "Sprite", "", {0, 0}, size);
         pawn->pawnSprite->node()->Stretch();
         pawn->pawnSprite->raycastTarget = true;
         Node* fx = n->AddChild("HomeEffect")->SetRect({0, 0}, {10, 10});
@@ -252,6 +268,16 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     auto* boardImage = AddImage(gui, "Board", match_art::kBoard, {0, 0}, {kBoardSize, kBoardSize});
     boardImage->raycastTarget = true;
     Node* board = boardImage->node();
+    // Block plates lie on the board under every pawn.
+    Node* blockLayer = canvas->AddChild("Blocks")->SetRect({0, 0}, {kBoardSize, kBoardSize});
+    const float square = rules->layout.squareSize();
+    for (int p = 0; p < match::kSeatCount * match::kPawnsPerSeat; ++p) {
+        auto* plate = AddImage(blockLayer, "Block" + std::to_string(match::SeatOf(static_cast<match::PawnId>(p))) + "_" +
+                                               std::to_string(match::IndexOf(static_cast<match::PawnId>(p))),
+                               "", {0, 0}, {square * 1.08f, square * 1.08f});
+        plate->node()->SetActive(false);
+        rules->blockPlates[static_cast<std::size_t>(p)] = plate;
+    }
     Node* pawnLayer = canvas->AddChild("Pawns")->SetRect({0, 0}, {kBoardSize, kBoardSize});
     rules->pawnLayer = pawnLayer;
 
@@ -271,7 +297,9 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
         PlayerController* seat = BuildSeat(match, canvas, pawnLayer, i);
         controller->mPlayers[static_cast<std::size_t>(i)] = seat;
     }
-    for (PlayerController* seat : controller->mPlayers) BuildPawns(match, pawnLayer, seat, rules->layout.squareSize());
+    Node* arrowLayer = canvas->AddChild("PawnArrows")->SetRect({0, 0}, {kBoardSize, kBoardSize});
+    for (PlayerController* seat : controller->mPlayers)
+        BuildPawns(match, pawnLayer, arrowLayer, seat, square);
 
     // Top bar: menu, the match's title, info.
     RoundButton(canvas, "MenuButton", match_art::kIconMenu, {-452, 868})->AddListener([controller] { controller->ShowMenu(); });

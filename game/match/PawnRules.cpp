@@ -1,6 +1,8 @@
 #include "game/match/PawnRules.h"
 
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 namespace ludo::match {
 
@@ -23,6 +25,18 @@ int CountOwnedBy(const SquarePawns& list, int seat) {
 void ClearJoint(PawnState& pawn) {
     pawn.pawnInJoint = kNoPawn;
     pawn.mainInJoint = false;
+}
+
+// A broken position is our own bug: a debug build stops at the move that shows it, with the rule
+// that broke, before the damage spreads into later moves.
+void AssertWhole([[maybe_unused]] const Position& pos, [[maybe_unused]] const char* when,
+                 [[maybe_unused]] PawnId travelling = kNoPawn) {
+#ifndef NDEBUG
+    if (const auto broken = CheckInvariants(pos, travelling)) {
+        std::fprintf(stderr, "broken position %s: %s\n", when, broken->c_str());
+        std::abort();
+    }
+#endif
 }
 
 // A captured pawn flies back to its yard, taking its block partner with it.
@@ -105,6 +119,7 @@ int GetMoveScore(const Position& pos, PawnId p, int steps) {
 }
 
 MoveStart BeginMove(Position& pos, TurnState& turn, PawnId mover) {
+    AssertWhole(pos, "before a move");
     PawnState& pawn = pos.Pawn(mover);
     MoveStart start;
     start.mover = mover;
@@ -134,7 +149,9 @@ MoveStart BeginMove(Position& pos, TurnState& turn, PawnId mover) {
     return start;
 }
 
-MoveEnd MoveFinished(Position& pos, TurnState& turn, PawnId p, bool decidesHere) {
+namespace {
+
+MoveEnd Arrive(Position& pos, TurnState& turn, PawnId p, bool decidesHere) {
     MoveEnd end;
     PawnState& pawn = pos.Pawn(p);
     if (pawn.currentPosition == kYard) return end;
@@ -203,6 +220,18 @@ MoveEnd MoveFinished(Position& pos, TurnState& turn, PawnId p, bool decidesHere)
     } else {
         end.next = TurnContinuation::WaitForTimer;
     }
+    return end;
+}
+
+}  // namespace
+
+MoveEnd MoveFinished(Position& pos, TurnState& turn, PawnId p, bool decidesHere) {
+    // The block partner, when it is still on its way, is the one pawn allowed on no square.
+    const PawnId partner = pos.Pawn(p).pawnInJoint;
+    const MoveEnd end = Arrive(pos, turn, p, decidesHere);
+    const bool partnerTravelling = partner != kNoPawn && pos.Pawn(partner).currentPosition != kYard &&
+                                   !pos.squares[pos.SquareOf(partner)].Contains(partner);
+    AssertWhole(pos, "after a pawn's arrival", partnerTravelling ? partner : kNoPawn);
     return end;
 }
 

@@ -53,7 +53,7 @@ std::string PawnLabel(PawnId p) {
 }  // namespace
 
 // Runs after every move of every checked match: builds text only once something is wrong.
-std::optional<std::string> CheckInvariants(const Position& pos) {
+std::optional<std::string> CheckInvariants(const Position& pos, PawnId travelling) {
     std::array<std::uint8_t, kSeatCount * kPawnsPerSeat> seen{};
     for (int sq = 0; sq < kSquareCount; ++sq) {
         const SquarePawns& list = pos.squares[sq];
@@ -77,7 +77,7 @@ std::optional<std::string> CheckInvariants(const Position& pos) {
             const int at = pawn.currentPosition;
             if (at < kYard || at > kHomeIndex)
                 return PawnLabel(p) + " stands beyond its path at " + std::to_string(at);
-            const int expected = at == kYard ? 0 : 1;
+            const int expected = at == kYard || p == travelling ? 0 : 1;
             if (seen[p] != expected)
                 return PawnLabel(p) + " is on " + std::to_string(seen[p]) + " squares, expected " +
                        std::to_string(expected);

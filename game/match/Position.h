@@ -80,10 +80,13 @@ struct Position {
     bool IsComputerTurn() const { return seats[currentSeat].isComputer; }
 };
 
-// The whole-board consistency check run after every move in debug builds and by the simulator:
-// every pawn is in its yard or on exactly the square of its path index, nothing is beyond home,
-// blocks are mutual, single-main, on one square and only in Master, finishing counts agree.
-// Returns a description of the first broken rule, or nothing.
-std::optional<std::string> CheckInvariants(const Position& pos);
+// The whole-board consistency check: every pawn is in its yard or on exactly the square of its path
+// index, nothing is beyond home, blocks are mutual, single-main, on one square and only in Master,
+// finishing counts agree. `travelling` names a pawn between BeginMove and its MoveFinished (the
+// second half of a block on its way), which stands on no square yet. Returns a description of the
+// first broken rule, or nothing.
+// Debug builds assert it in the move functions: BeginMove checks the position a move starts from,
+// MoveFinished the one each arrival leaves. The simulator also runs it in release builds.
+std::optional<std::string> CheckInvariants(const Position& pos, PawnId travelling = kNoPawn);
 
 }  // namespace ludo::match

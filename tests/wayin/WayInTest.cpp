@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Automation.h"
+#include "tests/wayin/HandOver.h"
 #include "tests/wayin/WayInScenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -152,49 +153,6 @@ TEST_F(WayInFixture, OfflinePopupOpensWithItsDefaultsAndClosesAgain) {
     EXPECT_FALSE(bot.IsActive(std::string(kFrame) + "/Mode/Master/On"));
 }
 
-void ExpectHandOver(const GameManager& state, GameMode mode, int seats, const Config& config,
-                    const std::string& firstPlayer = "Player_1") {
-    EXPECT_TRUE(state.OfflineMode);
-    EXPECT_EQ(state.Mode, mode);
-    EXPECT_EQ(state.RequiredPlayers, seats);
-    EXPECT_EQ(state.ReadyPlayersCount, seats);
-    EXPECT_EQ(state.mPlayersCount, seats);
-    EXPECT_TRUE(state.RoomOwner);
-    EXPECT_EQ(state.firstPlayerInGame, firstPlayer);
-    EXPECT_EQ(state.GameScene, "GameScene");
-    ASSERT_EQ(state.botDiceValues.size(), 100u);
-    ASSERT_EQ(state.botDelays.size(), 100u);
-    for (int v : state.botDiceValues) EXPECT_TRUE(v >= 1 && v <= 6) << v;
-    auto range = match::BotDelayRange(state.PlayerTime);
-    for (float d : state.botDelays) EXPECT_TRUE(d >= range.low && d <= range.high) << d;
-    ASSERT_EQ(static_cast<int>(state.mOpponents.size()), seats - 1);
-    std::set<std::string> names;
-    for (int n = 1; n < seats; ++n) {
-        const Opponent& o = state.mOpponents[n - 1];
-        EXPECT_EQ(o.mId, "_BOT_" + std::to_string(n));
-        EXPECT_TRUE(o.isBot());
-        auto value = [&o](const char* key) {
-            auto it = o.data.find(key);
-            return it == o.data.end() ? -1 : ParseDecimalInt(it->second.Value).value_or(-1);
-        };
-        const std::string name = o.data.at("PLAYER_NAME").Value;
-        EXPECT_EQ(name.rfind("Guest_", 0), 0u) << name;
-        int number = std::stoi(name.substr(6));
-        EXPECT_TRUE(number >= 100000 && number < 999999) << name;
-        names.insert(name);
-        int avatar = value("AVATAR_INDEX"), frame = value("AVATAR_FRAME_INDEX");
-        EXPECT_TRUE(avatar >= 0 && avatar <= static_cast<int>(config.botAvatars.size()) - 2) << avatar;
-        EXPECT_TRUE(frame >= 0 && frame <= static_cast<int>(config.customAvatarFrames.size()) - 2) << frame;
-        EXPECT_TRUE(value("PLAYER_LEVEL") >= 1 && value("PLAYER_LEVEL") <= 9);
-        EXPECT_TRUE(value("PLAYER_DICE") >= 0 && value("PLAYER_DICE") <= 5);
-        EXPECT_TRUE(value("PLAYER_PAWN") >= 0 && value("PLAYER_PAWN") <= 4);
-        ASSERT_TRUE(o.mAvatar && o.mFrame);
-        EXPECT_EQ(*o.mAvatar, config.RandomAvatar(avatar));
-        EXPECT_EQ(*o.mFrame, config.GetFrame(frame));
-    }
-    EXPECT_EQ(static_cast<int>(names.size()), seats - 1);
-}
-
 TEST_F(WayInFixture, EveryModeAndSeatCountHandsOverToTheMatchScene) {
     struct Case {
         const char* mode;
@@ -220,33 +178,10 @@ TEST_F(WayInFixture, EveryModeAndSeatCountHandsOverToTheMatchScene) {
         ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Play").ok());
         const GameManager& state = GameManager::Instance();
         EXPECT_TRUE(state.gameSceneStarted);
-        ExpectHandOver(state, c.expected, c.seats, *StaticDataController::Instance()->mConfig);
+        testing::ExpectHandOver(state, c.expected, c.seats, *StaticDataController::Instance()->mConfig);
         ASSERT_TRUE(bot.StepUntil([&] { return engine.scenes().activeName() == kGameSceneName; }, 3.0));
         EXPECT_NE(engine.Find("MatchStandIn"), nullptr);
     }
-}
-
-TEST(OfflineMatchSetup, ApplyClampsSeatsKeepsTheAccountIdAndReplacesTheLastMatch) {
-    GameManager::ResetInstance();
-    auto config = Config::Load("assets/data");
-    ASSERT_TRUE(config.ok()) << config.status().ToString();
-    GameManager& state = GameManager::Instance();
-    state.mOpponents.push_back({});
-    state.botDelays = {9.0f};
-    match::SeededRandom random(3);
-    OfflineMatchSetup::Apply(state, *config, GameMode::Quick, 7, random, "ABC123");
-    ExpectHandOver(state, GameMode::Quick, 4, *config, "ABC123");
-
-    // The same seed seats the same opponents with the same script.
-    GameManager::ResetInstance();
-    match::SeededRandom a(11), b(11);
-    OfflineMatchSetup::Apply(GameManager::Instance(), *config, GameMode::Classic, 3, a);
-    auto first = GameManager::Instance().mOpponents[1].data.at("PLAYER_NAME").Value;
-    auto delays = GameManager::Instance().botDelays;
-    OfflineMatchSetup::Apply(GameManager::Instance(), *config, GameMode::Classic, 3, b);
-    EXPECT_EQ(GameManager::Instance().mOpponents[1].data.at("PLAYER_NAME").Value, first);
-    EXPECT_EQ(GameManager::Instance().botDelays, delays);
-    GameManager::ResetInstance();
 }
 
 }  // namespace

@@ -512,22 +512,53 @@ TEST(BackendInput, EmailAddressesAndNumbersAreReadStrictly) {
     EXPECT_EQ(server.Http(a.token).Get("/v1/leaderboards/board?top=+5").status, 400);
 }
 
-TEST(BackendFaults, AFailedWriteChangesNothing) {
+// Walks a storage failure through every statement of each request, the n-th failing for
+// n = 0, 1, 2, ... until the request succeeds: each failing step must answer
+// storage_unavailable and leave the database as it was.
+TEST(BackendFaults, EveryFailingStorageStepAnswersUnavailableAndChangesNothing) {
     auto faults = std::make_shared<server::FaultyConnection::Control>();
     TestServer server("sqlite", {}, faults);
+    LogCapture log;
     auto a = server.Guest();
-    auto http = server.Http(a.token);
-    Json data = {{"A", "1"}, {"B", "2"}, {"C", "3"}};
-    // Fail each statement of the write in turn (session lookup, begin, each insert, commit).
-    for (int step = 1; step <= 8; ++step) {
-        faults->failAt = faults->counter + step;
-        auto r = http.Post("/v1/userdata", {{"data", data}});
-        faults->failAt = 0;
-        if (r.status == 200) break;
-        EXPECT_EQ(r.status, 503) << "step " << step;
-        EXPECT_EQ(http.Get("/v1/userdata").body["data"].size(), 0u) << "step " << step;
+    auto b = server.Guest();
+    auto reg = server.Http().Post("/v1/auth/email/register", {{"email", "walk@example.com"}, {"password", "first-pass"}});
+    ASSERT_EQ(reg.status, 200);
+    ASSERT_EQ(server.Http().Post("/v1/auth/email/recover", {{"email", "walk@example.com"}}).status, 200);
+    const std::string resetToken = log.FindValue("mail outbox", "reset_token");
+    struct Case {
+        const char* what;
+        std::string target;
+        Json body;
+        bool session = true;
+    };
+    const std::vector<Case> cases = {
+        {"user data", "/v1/userdata", {{"data", {{"A", "1"}, {"B", "2"}, {"C", "3"}}}}},
+        {"achievement", "/v1/achievements/increment", {{"id", "starter"}, {"steps", 2}}},
+        {"score", "/v1/leaderboards/top/scores", {{"score", 500}}},
+        {"friend", "/v1/friends/add", {{"account_id", b.id}}},
+        {"function", "/v1/functions/AddFriend", {{"TargetId", b.id}, {"Body", "hi"}}},
+        {"analytics", "/v1/analytics/events", {{"events", Json::array({{{"name", "x"}}, {{"name", "y"}}})}}},
+        {"password reset", "/v1/auth/email/reset", {{"reset_token", resetToken}, {"password", "second-pass"}}, false},
+    };
+    for (const auto& c : cases) {
+        auto http = server.Http(c.session ? a.token : "");
+        int n = 0;
+        for (;; ++n) {
+            ASSERT_LT(n, 50) << c.what << ": never succeeded";
+            const std::string before = DumpDatabase(server.dbUrl());
+            faults->Arm(n);
+            auto r = http.Post(c.target, c.body);
+            const bool fired = faults->Disarm();
+            if (!fired) {
+                EXPECT_EQ(r.status, 200) << c.what << " " << r.body.dump();
+                break;
+            }
+            EXPECT_EQ(r.status, 503) << c.what << " step " << n << ": " << r.body.dump();
+            EXPECT_EQ(r.errorCode(), "storage_unavailable") << c.what << " step " << n;
+            EXPECT_EQ(DumpDatabase(server.dbUrl()), before) << c.what << " step " << n;
+        }
+        EXPECT_GT(n, 0) << c.what << ": no storage step was ever failed";
     }
-    EXPECT_EQ(http.Get("/v1/userdata").body["data"].size(), 3u);
 }
 
 }  // namespace

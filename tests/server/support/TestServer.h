@@ -59,6 +59,7 @@ public:
     ~TestServer();
 
     std::uint16_t port() const { return server_->Port(); }
+    const std::string& dbUrl() const { return db_.url(); }
     server::Server& server() { return *server_; }
     net::HttpClient Http(const std::string& token = "") const;
 
@@ -75,6 +76,10 @@ private:
     std::unique_ptr<server::Server> server_;
     int guests_ = 0;
 };
+
+// Every row of every table of an SQLite database the server uses (but the schema's history and
+// the server's keys), one line each and sorted: what a refused request must leave as it was.
+std::string DumpDatabase(const std::string& sqliteUrl);
 
 // Skips the running test when the kind is "postgresql" and no test server is configured.
 #define LUDO_SKIP_WITHOUT_DB(kind)                                                                 \

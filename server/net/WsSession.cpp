@@ -58,7 +58,7 @@ void WsSession::OnAccepted(beast::error_code ec) {
     socket_.non_blocking(true, ec);
     if (ec || closing_) return CloseSocket();
     opened_ = true;
-    lastReceived_ = openedAt_ = std::chrono::steady_clock::now();
+    lastReceived_ = openedAt_ = TimerClock::now();
     transport_.hub().Opened(this);
     ArmKeepAlive();
     DoRead();
@@ -76,7 +76,7 @@ void WsSession::DoRead() {
 
 void WsSession::OnRead(beast::error_code ec, std::size_t bytes) {
     if (ec) return Lost();
-    lastReceived_ = std::chrono::steady_clock::now();
+    lastReceived_ = TimerClock::now();
     reader_.Received(bytes, *this);
     DoRead();
 }
@@ -282,7 +282,7 @@ void WsSession::Unqueued(std::size_t payloadBytes) {
 
 void WsSession::ArmKeepAlive() {
     const int idle = transport_.config().wsIdleTimeoutSeconds;
-    using Steady = std::chrono::steady_clock;
+    using Steady = TimerClock;
     auto due = Steady::time_point::max();
     // Half the idle time without a byte brings a ping; the whole of it, and the device counts
     // as gone.
@@ -300,7 +300,7 @@ void WsSession::ArmKeepAlive() {
 
 void WsSession::OnTick(beast::error_code ec) {
     if (ec || closing_ || !socket_.is_open()) return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = TimerClock::now();
     if (!authenticated && transport_.config().helloTimeoutSeconds > 0 &&
         now - openedAt_ >= std::chrono::seconds(transport_.config().helloTimeoutSeconds)) {
         ++transport_.metrics().wsHelloTimeouts;

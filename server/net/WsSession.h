@@ -65,7 +65,7 @@ private:
 
     std::unique_ptr<websocket::stream<beast::tcp_stream>> handshake_;  // only during the upgrade
     tcp::socket socket_;
-    asio::steady_timer timer_;  // keep-alive while open, then the close deadline
+    RealtimeTimer timer_;  // keep-alive and the hello deadline while open, then the close deadline
     Transport& transport_;
     Metrics& metrics_;      // both outlive the transport (see Transport)
     BufferBudget& budget_;
@@ -88,8 +88,8 @@ private:
     bool failed_ = false;        // the peer broke the protocol; its input is ignored
     bool finished_ = false;      // the hub was told the connection is over
     bool pingOut_ = false;       // a keep-alive ping went out since the peer last sent
-    std::chrono::steady_clock::time_point lastReceived_{};
-    std::chrono::steady_clock::time_point openedAt_{};
+    TimerClock::time_point lastReceived_{};
+    TimerClock::time_point openedAt_{};
 };
 
 }  // namespace ludo::server

@@ -347,6 +347,8 @@ TEST_F(RealtimeTest, APausedMemberLeavesWhenItsTimeOutEnds) {
     // The paused master hands over at once to a member that is there.
     Expect(*b.ws, "player_paused");
     EXPECT_EQ(Expect(*b.ws, "master_changed")["actor"], 2);
+    EXPECT_FALSE(b.ws->WaitType("player_left", 100ms));
+    server_.AdvanceTimers(1100ms);
     auto left = Expect(*b.ws, "player_left");
     EXPECT_EQ(left["reason"], "timeout");
     EXPECT_EQ(left["user_id"], a.account.id);
@@ -478,7 +480,9 @@ TEST_F(RealtimeTest, ASilentPeerTimesOutAndAStalledReaderIsCutOff) {
             const std::string phrase(15000, 'x');
             for (int i = 0; i < 1500; ++i) aws->Send({{"t", "event"}, {"code", 175}, {"content", phrase + ";" + a.id}});
         }
-        auto left = aws->WaitType("player_left", 20s);
+        // The silence is made on the time-outs' clock: a answers the pings, b does not.
+        std::optional<Json> left;
+        strict.AdvanceTimersUntil([&] { return (left = aws->WaitType("player_left", 1ms)).has_value(); }, 250ms, 10s);
         ASSERT_TRUE(left) << (flood ? "flood" : "silence");
         EXPECT_EQ((*left)["reason"], "disconnected");
         // The member that kept reading (and answering pings) is still there.

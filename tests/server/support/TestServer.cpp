@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
 #include "server/auth/Crypto.h"
+#include "server/core/TimerClock.h"
 #include "server/store/OpenStore.h"
 #include "server/store/PgConnection.h"
 #include "server/store/SqliteConnection.h"
@@ -135,6 +137,21 @@ TestServer::TestServer(const std::string& dbKind, Tweak tweak,
 TestServer::~TestServer() {
     server_->Stop();
     server_->Wait();
+}
+
+void TestServer::AdvanceTimers(std::chrono::milliseconds by) {
+    server::TimerClock::Advance(by);
+    server::asio::post(server_->io(), [] {});
+}
+
+bool TestServer::AdvanceTimersUntil(const std::function<bool()>& done, std::chrono::milliseconds step,
+                                    std::chrono::milliseconds limit) {
+    for (std::chrono::milliseconds moved{0}; moved <= limit; moved += step) {
+        if (done()) return true;
+        AdvanceTimers(step);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
 }
 
 net::HttpClient TestServer::Http(const std::string& token) const {

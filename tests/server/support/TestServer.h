@@ -63,6 +63,14 @@ public:
     server::Server& server() { return *server_; }
     net::HttpClient Http(const std::string& token = "") const;
 
+    // Moves the realtime time-outs' clock forward by `by` and wakes the network thread, so that
+    // what fell due happens now (the clock is one for the whole process).
+    void AdvanceTimers(std::chrono::milliseconds by);
+    // Moves it in steps of `step` (a little real time between them, for answers to arrive)
+    // until `done` or `limit` is reached; whether `done` became true.
+    bool AdvanceTimersUntil(const std::function<bool()>& done, std::chrono::milliseconds step,
+                            std::chrono::milliseconds limit);
+
     // A new guest account with its session.
     TestAccount Guest();
     std::string RoomToken(const TestAccount& account);

@@ -28,7 +28,7 @@ const std::string kMaxPlayersKey = "\x01max_players";
 
 std::int64_t SteadyMs() {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return duration_cast<milliseconds>(TimerClock::now().time_since_epoch()).count();
 }
 
 bool ValidRoomName(const std::string& s) {
@@ -49,7 +49,7 @@ struct Hub::Peer {
     int actor = 0;
     bool inLobby = false;
     std::size_t lobbyPage = kLobbyPageDefault;
-    std::unique_ptr<boost::asio::steady_timer> pauseTimer;
+    std::unique_ptr<RealtimeTimer> pauseTimer;
 };
 
 struct RealtimeConnState {
@@ -742,7 +742,7 @@ void Hub::Pause(const std::shared_ptr<Peer>& peer) {
     if (member) member->active = false;
     Broadcast(room, Json{{"t", "player_paused"}, {"actor", peer->actor}}, peer->actor);
     if (room.master == peer->actor) ElectMaster(room);
-    peer->pauseTimer = std::make_unique<boost::asio::steady_timer>(io_, std::chrono::seconds(peer->backgroundTimeout));
+    peer->pauseTimer = std::make_unique<RealtimeTimer>(io_, std::chrono::seconds(peer->backgroundTimeout));
     std::weak_ptr<Peer> weak = peer;
     peer->pauseTimer->async_wait([this, weak](const boost::system::error_code& ec) {
         if (ec) return;  // cancelled by a resume or a leave

@@ -279,14 +279,16 @@ Result<std::vector<AchievementState>> SqlStore::ListAchievements(const std::stri
 
 Result<std::int64_t> SqlStore::SubmitScore(const std::string& board, const std::string& accountId, std::int64_t score,
                                            std::int64_t now) {
-    auto r = Run("INSERT INTO leaderboard_scores (board_id, account_id, score, updated_at) VALUES (?, ?, ?, ?) "
-                 "ON CONFLICT (board_id, account_id) DO UPDATE SET score = excluded.score, "
-                 "updated_at = excluded.updated_at WHERE excluded.score > leaderboard_scores.score",
-                 {board, accountId, I(score), I(now)});
-    if (!r.ok()) return r.error();
-    auto best = Run("SELECT score FROM leaderboard_scores WHERE board_id = ? AND account_id = ?", {board, accountId});
-    if (!best.ok()) return best.error();
-    return AsInt(best->rows.at(0).at(0));
+    return pool_->Transaction<std::int64_t>([&](SqlConnection& c) -> Result<std::int64_t> {
+        auto r = c.Exec("INSERT INTO leaderboard_scores (board_id, account_id, score, updated_at) VALUES (?, ?, ?, ?) "
+                        "ON CONFLICT (board_id, account_id) DO UPDATE SET score = excluded.score, "
+                        "updated_at = excluded.updated_at WHERE excluded.score > leaderboard_scores.score",
+                        {board, accountId, I(score), I(now)});
+        if (!r.ok()) return r.error();
+        auto best = c.Exec("SELECT score FROM leaderboard_scores WHERE board_id = ? AND account_id = ?", {board, accountId});
+        if (!best.ok()) return best.error();
+        return AsInt(best->rows.at(0).at(0));
+    });
 }
 
 Result<std::vector<ScoreEntry>> SqlStore::TopScores(const std::string& board, std::size_t n) {

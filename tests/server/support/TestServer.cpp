@@ -1,15 +1,19 @@
 #include "tests/server/support/TestServer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
 #include "server/auth/Crypto.h"
+#include "server/core/TimerClock.h"
 #include "server/store/OpenStore.h"
 #include "server/store/PgConnection.h"
+#include "server/store/SqliteConnection.h"
 
 namespace ludo::test {
 
@@ -55,6 +59,29 @@ TestDatabase::~TestDatabase() {
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
+}
+
+std::string DumpDatabase(const std::string& sqliteUrl) {
+    auto conn = server::SqliteConnection::Open(sqliteUrl.substr(7));
+    if (!conn.ok()) return "cannot open: " + conn.error().message;
+    auto tables = (*conn)->Exec("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN "
+                                "('schema_migrations', 'server_secrets', 'sqlite_sequence') ORDER BY name");
+    if (!tables.ok()) return tables.error().message;
+    std::vector<std::string> lines;
+    for (const auto& t : tables->rows) {
+        const std::string name = server::AsText(t[0]);
+        auto rows = (*conn)->Exec("SELECT * FROM " + name);
+        if (!rows.ok()) return rows.error().message;
+        for (const auto& row : rows->rows) {
+            std::string line = name + ":";
+            for (const auto& v : row) line += " " + server::AsText(v);
+            lines.push_back(line);
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
 }
 
 LogCapture::LogCapture() {
@@ -110,6 +137,21 @@ TestServer::TestServer(const std::string& dbKind, Tweak tweak,
 TestServer::~TestServer() {
     server_->Stop();
     server_->Wait();
+}
+
+void TestServer::AdvanceTimers(std::chrono::milliseconds by) {
+    server::TimerClock::Advance(by);
+    server::asio::post(server_->io(), [] {});
+}
+
+bool TestServer::AdvanceTimersUntil(const std::function<bool()>& done, std::chrono::milliseconds step,
+                                    std::chrono::milliseconds limit) {
+    for (std::chrono::milliseconds moved{0}; moved <= limit; moved += step) {
+        if (done()) return true;
+        AdvanceTimers(step);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
 }
 
 net::HttpClient TestServer::Http(const std::string& token) const {

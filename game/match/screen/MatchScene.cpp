@@ -27,8 +27,11 @@ using engine::Vec2;
 
 constexpr float kBoardSize = 1040;
 constexpr float kSeatY = 655;
-constexpr float kSeatX = 346;
+// The seats keep the timer ring 20 units inside the screen's edge and leave the dice of two seats
+// on one side apart in the middle.
+constexpr float kSeatX = 330;
 constexpr Vec2 kPlateSize{340, 140};
+constexpr float kDiceSize = 136;
 
 // Seat corners: 0 bottom-left (the local player), 1 bottom-right, 2 top-right, 3 top-left.
 Vec2 SeatPosition(int seat) {
@@ -51,15 +54,16 @@ engine::Button* RoundButton(Node* parent, const char* name, const char* icon, Ve
 }
 
 GameDiceController* BuildDice(Node* parent, Vec2 pos, bool hintBelow) {
-    Node* n = parent->AddChild("Dice")->SetRect(pos, {150, 150});
+    Node* n = parent->AddChild("Dice")->SetRect(pos, {kDiceSize, kDiceSize});
     auto* dice = n->AddComponent<GameDiceController>();
-    dice->mBackground = AddImage(n, "Background", match_art::DiceBackground(match::Colour::Red), {0, 0}, {150, 150});
+    dice->mBackground = AddImage(n, "Background", match_art::DiceBackground(match::Colour::Red), {0, 0}, {kDiceSize, kDiceSize});
     dice->mBackground->raycastTarget = true;
-    dice->mDiceValue = AddImage(n, "Value", "", {0, 4}, {120, 120});
-    dice->mDiceAnim = AddImage(n, "Anim", "", {0, 4}, {120, 120});
+    const Vec2 face{kDiceSize * 0.8f, kDiceSize * 0.8f};
+    dice->mDiceValue = AddImage(n, "Value", "", {0, 4}, face);
+    dice->mDiceAnim = AddImage(n, "Anim", "", {0, 4}, face);
     dice->mDiceAnim->node()->SetActive(false);
-    dice->mNotInteractable = AddImage(n, "Shadow", match_art::kDiceShadow, {0, 0}, {150, 150})->node();
-    Node* hint = AddImage(n, "Hint", match_art::kHintPointer, {0, hintBelow ? -150.0f : 150.0f}, {84, 112})->node();
+    dice->mNotInteractable = AddImage(n, "Shadow", match_art::kDiceShadow, {0, 0}, {kDiceSize, kDiceSize})->node();
+    Node* hint = AddImage(n, "Hint", match_art::kHintPointer, {0, hintBelow ? -kDiceSize : kDiceSize}, {84, 112})->node();
     if (hintBelow) hint->localEulerAngles.z = 180;
     hint->SetActive(false);
     dice->mHintPointer = hint;
@@ -90,8 +94,8 @@ PlayerController* BuildSeat(Node* canvas, Node* pawnLayer, int index) {
     plate->raycastTarget = true;
     n->AddComponent<engine::Button>()->AddListener([seat] { seat->ButtonClick(); });
 
-    const Vec2 avatarAt{side * (kPlateSize.x / 2 - 72), 4};
-    Node* timer = n->AddChild("Timer")->SetRect(avatarAt, {188, 188});
+    const Vec2 avatarAt{side * (kPlateSize.x / 2 - 64), 4};
+    Node* timer = n->AddChild("Timer")->SetRect(avatarAt, {170, 170});
     auto* ring = timer->AddComponent<engine::Image>(match_art::kTimerRing);
     ring->raycastTarget = false;
     ring->fillMethod = engine::FillMethod::Radial360;
@@ -103,19 +107,26 @@ PlayerController* BuildSeat(Node* canvas, Node* pawnLayer, int index) {
     seat->mTimer = timer;
     timer->SetActive(false);
 
-    seat->dPImage = AddImage(n, "Avatar", "", avatarAt, {124, 124});
-    seat->frameImage = AddImage(n, "Frame", "", avatarAt, {158, 158});
-    seat->mLeftRoom = AddImage(n, "Left", match_art::kLeftMarker, avatarAt, {150, 150})->node();
+    seat->dPImage = AddImage(n, "Avatar", "", avatarAt, {116, 116});
+    seat->frameImage = AddImage(n, "Frame", "", avatarAt, {148, 148});
+    seat->mLeftRoom = AddImage(n, "Left", match_art::kLeftMarker, avatarAt, {140, 140})->node();
     seat->mLeftRoom->SetActive(false);
-    seat->mPositionImage = AddImage(n, "Place", match_art::PlaceBadge(1), avatarAt + Vec2{side * -8, -4}, {118, 118});
+    seat->mPositionImage = AddImage(n, "Place", match_art::PlaceBadge(1), avatarAt + Vec2{side * -8, -4}, {110, 110});
     seat->mPosition = seat->mPositionImage->node();
     seat->mPosition->SetActive(false);
 
-    const Vec2 textAt{side * -80, 0};
-    seat->nameText = Label(n, "Name", "", 28, "textLight", FontRole::Display, textAt + Vec2{0, 20}, {168, 44});
-    seat->levelText = Label(n, "Level", "", 28, "textMuted", FontRole::Text, textAt + Vec2{0, -26}, {168, 40});
+    // Name and level between the avatar and the plate's inner end: the name shrinks or is cut to
+    // stay on the plate; the level sits in a pill under it.
+    const float textWidth = 174;
+    const float textInner = -side * (kPlateSize.x / 2 - 16);  // the plate's inner end
+    const float textX = textInner + side * textWidth / 2;
+    seat->nameText = Label(n, "Name", "", 31, "textLight", FontRole::Bold, {textX, 22}, {textWidth, 44});
+    seat->nameText->fitWidth = true;
+    auto* pill = AddImage(n, "LevelPill", art::kLoadingBarBg, {textX - side * (textWidth / 2 - 64), -26}, {128, 42});
+    SetBorder(pill, 21, 21, 0, 0);
+    seat->levelText = Label(pill->node(), "Level", "", 24, "textMuted", FontRole::Bold, {0, 1}, {116, 40});
+    seat->levelText->fitWidth = true;
     seat->nameText->align = right ? engine::TextAlign::Right : engine::TextAlign::Left;
-    seat->levelText->align = seat->nameText->align;
 
     // Chat bubble above the plate (room matches).
     Node* bubble = AddImage(n, "Bubble", match_art::kBubble, {side * 40, index < 2 ? 170.0f : -170.0f}, {300, 150})->node();
@@ -125,7 +136,7 @@ PlayerController* BuildSeat(Node* canvas, Node* pawnLayer, int index) {
     bubble->SetActive(false);
 
     // The dice beside the plate, towards the middle of the screen.
-    const float diceX = -side * (kPlateSize.x / 2 + 87);
+    const float diceX = -side * (kPlateSize.x / 2 + 10 + kDiceSize / 2);
     seat->mDice = BuildDice(n, {diceX, 0}, index >= 2);
 
     // The home lock and the pawns live on the board.
@@ -305,6 +316,7 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     auto* statusPlate = AddImage(canvas, "StatusPlate", art::kPanel, {0, -868}, {760, 100});
     SetBorder(statusPlate, 48, 48, 48, 48);
     controller->statusText = Label(statusPlate->node(), "Status", "Get ready...", 38, "textLight", FontRole::Bold, {0, 2}, {720, 80});
+    controller->statusText->fitWidth = true;
     auto* autoPlate = AddImage(canvas, "AutoPlay", art::kToast, {0, -770}, {760, 92});
     SetBorder(autoPlate, 60, 60, 0, 0);
     AddImage(autoPlate->node(), "Icon", match_art::kIconComputer, {-310, 2}, {64, 64});

@@ -289,3 +289,46 @@ TEST_F(Blocks, APlateMarksTheBlockTravelsWithItAndGoesWhenItDissolves) {
 
 }  // namespace
 }  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+using OfflineScreen = MatchFixture;
+
+TEST_F(OfflineScreen, TheInfoButtonTellsTheModeAndItsRulesWithoutPrizes) {
+    StartMatch(GameMode::Quick, 3, 44);
+    ASSERT_TRUE(UntilMyDice(*this, 10));
+    ASSERT_FALSE(bot.Tap("GameCanvas/InfoButton").has_value());
+    bot.StepSeconds(1);
+    const std::string panel = "GameCanvas/InfoPanelHolder/InfoPanel/Frame/";
+    ASSERT_TRUE(bot.IsActive("GameCanvas/InfoPanelHolder/InfoPanel"));
+    EXPECT_EQ(bot.ReadText(panel + "Mode"), "Quick");
+    EXPECT_EQ(bot.ReadText(panel + "Players"), "3");
+    EXPECT_EQ(bot.ReadText(panel + "Entry"), "Free");
+    EXPECT_NE(bot.ReadText(panel + "Rules").value_or("").find("two pawns home"), std::string::npos);
+    EXPECT_FALSE(bot.IsActive(panel + "FirstPrize"));
+    EXPECT_FALSE(bot.IsActive(panel + "SecondPrizeCaption"));
+    ASSERT_FALSE(bot.Tap(panel + "Close").has_value());
+    bot.StepSeconds(1);
+    EXPECT_FALSE(bot.IsActive("GameCanvas/InfoPanelHolder/InfoPanel"));
+}
+
+TEST_F(OfflineScreen, TheAutoPlayNoticeGoesWhenTheMatchEnds) {
+    StartMatch(GameMode::Classic, 2, 45);
+    ASSERT_TRUE(bot.StepUntil([&] { return gui()->mAutoPlayOn(); }, 400));
+    ASSERT_TRUE(bot.IsActive("GameCanvas/AutoPlay"));
+    // Auto-play rolls for the player; the last pawn steps home and the match is over.
+    ASSERT_TRUE(bot.StepUntil([&] { return gui()->currentPlayerIndex == "Player_1" && !seat(0)->mDice->rolling; }, 60));
+    std::string error;
+    ASSERT_TRUE(ShowPosition(R"({"mode": "classic", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [56, 56, 56, 55]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})", &error))
+        << error;
+    forcing().nextDice.push_back(1);
+    ASSERT_TRUE(bot.StepUntil([&] { return WinnerShown(); }, 30));
+    EXPECT_FALSE(bot.IsActive("GameCanvas/AutoPlay"));
+    bot.StepSeconds(5);
+    EXPECT_FALSE(bot.IsActive("GameCanvas/AutoPlay"));
+}
+
+}  // namespace
+}  // namespace ludo::testing

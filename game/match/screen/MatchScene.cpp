@@ -333,11 +333,12 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     controller->gameHint = Label(panel, "Hint", "", 38, "textOnLight", FontRole::Text, {0, -60}, {760, 80});
 
     // Finish popup.
-    controller->Popup_Finish = ScalingPopup(canvas, "FinishPopup", {860, 560}, "FINISHED", &panel);
+    controller->Popup_Finish = ScalingPopup(canvas, "FinishPopup", {860, 620}, "FINISHED", &panel);
     controller->Popup_FinishPanel = panel;
-    controller->You_Won = Label(panel, "YouWon", "You won!", 72, "textDark", FontRole::Display, {0, 70}, {760, 110})->node();
-    controller->Opp_Won = Label(panel, "OppWon", "Well played!", 64, "textDark", FontRole::Display, {0, 70}, {760, 110})->node();
-    controller->finishPlaceText = Label(panel, "Place", "", 40, "textOnLight", FontRole::Text, {0, -60}, {760, 80});
+    controller->finishBadge = AddImage(panel, "Badge", match_art::PlaceBadge(1), {0, 110}, {170, 170});
+    controller->You_Won = Label(panel, "YouWon", "You won!", 72, "textDark", FontRole::Display, {0, -50}, {760, 110})->node();
+    controller->Opp_Won = Label(panel, "OppWon", "Well played!", 64, "textDark", FontRole::Display, {0, -50}, {760, 110})->node();
+    controller->finishPlaceText = Label(panel, "Place", "", 40, "textOnLight", FontRole::Text, {0, -150}, {760, 80});
 
     // Panels and popups the screen shows through PlayTween.
     PopupLayout layout;
@@ -359,18 +360,24 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     AddButton(layout.frame, "Menu", "MENU", ButtonStyle::Secondary, {200, -330}, {360, 124})
         ->AddListener([controller] { controller->LeaveNow(); });
 
-    controller->mInfoObject = TweenPopup(canvas, "InfoPanel", {860, 700}, "MATCH INFO", &layout);
+    controller->mInfoObject = TweenPopup(canvas, "InfoPanel", {860, 780}, "MATCH INFO", &layout);
     layout.message->node()->SetActive(false);
     Node* infoFrame = layout.frame;
-    Label(infoFrame, "ModeCaption", "Mode", 36, "textOnLight", FontRole::Text, {-180, 170}, {300, 60});
-    controller->entryText = Label(infoFrame, "Entry", "", 40, "textDark", FontRole::Bold, {180, 90}, {300, 60});
-    Label(infoFrame, "EntryCaption", "Entry", 36, "textOnLight", FontRole::Text, {-180, 90}, {300, 60});
-    controller->firstPrizeText = Label(infoFrame, "FirstPrize", "", 40, "textDark", FontRole::Bold, {180, 10}, {300, 60});
-    Label(infoFrame, "FirstCaption", "1st prize", 36, "textOnLight", FontRole::Text, {-180, 10}, {300, 60});
-    controller->secondPrizeText = Label(infoFrame, "SecondPrize", "", 40, "textDark", FontRole::Bold, {180, -70}, {300, 60});
-    Label(infoFrame, "SecondCaption", "2nd prize", 36, "textOnLight", FontRole::Text, {-180, -70}, {300, 60});
+    // Rows of caption and value; the prize rows are for matches with an entry fee.
+    auto row = [&](const char* name, const char* caption, float y) {
+        Label(infoFrame, (std::string(name) + "Caption").c_str(), caption, 36, "textOnLight", FontRole::Text, {-180, y},
+              {300, 60});
+        return Label(infoFrame, name, "", 40, "textDark", FontRole::Bold, {180, y}, {300, 60});
+    };
+    controller->infoModeText = row("Mode", "Mode", 220);
+    controller->infoPlayersText = row("Players", "Players", 150);
+    controller->entryText = row("Entry", "Entry", 80);
+    controller->firstPrizeText = row("FirstPrize", "1st prize", 10);
+    controller->secondPrizeText = row("SecondPrize", "2nd prize", -60);
+    controller->infoRulesText = AddLabel(infoFrame, "Rules", "", 34, theme.Color("textOnLight"), FontRole::Text,
+                                         {0, -50}, {740, 190});
     PlayTween* infoTween = controller->mInfoObject;
-    AddButton(infoFrame, "Close", "OK", ButtonStyle::Primary, {0, -240}, {340, 124})->AddListener([infoTween] {
+    AddButton(infoFrame, "Close", "OK", ButtonStyle::Primary, {0, -265}, {340, 124})->AddListener([infoTween] {
         infoTween->AnimateHide();
     });
 

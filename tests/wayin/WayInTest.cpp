@@ -82,6 +82,7 @@ TEST_F(WayInFixture, AfterTheSplashTheLoginChoiceShowsAndOfflineLeadsToTheMenu) 
 }
 
 TEST_F(WayInFixture, AccountButtonsNeedAServerAndOnlyShowTheirNote) {
+    platform().appleSignIn = true;
     Start();
     for (const char* name : {"Guest", "Facebook", "Google", "Email", "Apple"}) {
         SCOPED_TRACE(name);
@@ -99,6 +100,14 @@ TEST_F(WayInFixture, AccountButtonsNeedAServerAndOnlyShowTheirNote) {
 TEST_F(WayInFixture, BackOnTheLoginScreenQuits) {
     Start();
     bot.PressBack();
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST_F(WayInFixture, TheQuitButtonQuitsAndAppleShowsOnlyWhereItsSignInExists) {
+    Start();
+    EXPECT_FALSE(bot.Exists("LoginCanvas/LoginOptions/LoginPanel/Accounts/Apple"));
+    EXPECT_TRUE(bot.IsActive("LoginCanvas/LoginOptions/LoginPanel/Accounts/Email"));
+    ASSERT_FALSE(bot.Tap("LoginCanvas/LoginOptions/LoginPanel/Quit").has_value());
     EXPECT_TRUE(engine.quitRequested());
 }
 

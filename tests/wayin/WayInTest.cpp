@@ -5,7 +5,9 @@
 #include <set>
 #include <string>
 
+#include "engine/core/Audio.h"
 #include "engine/core/Automation.h"
+#include "engine/core/Components.h"
 #include "tests/wayin/WayInScenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -134,6 +136,63 @@ TEST_F(WayInFixture, MenuBackKeyAsksBeforeLeaving) {
     bot.StepSeconds(0.7);
     EXPECT_TRUE(bot.IsActive("PopupCanvas/ExitPopup"));
     EXPECT_FALSE(engine.quitRequested());
+}
+
+// Offline the home page shows what the online game will offer, locked; only the computer match and
+// the Home tab work.
+TEST_F(WayInFixture, OfflineTheMenuShowsItsOnlineEntriesAndTabsLocked) {
+    ToMenu();
+    const std::string home = "MenuCanvas/MainMenu/Home/Online/";
+    for (const char* name : {"TwoPlayers", "FourPlayers", "PrivateRoom"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(bot.IsActive(home + name));
+        EXPECT_TRUE(bot.IsActive(home + name + "/Lock"));
+        EXPECT_FALSE(bot.Find(home + name)->GetComponent<engine::Button>()->interactable);
+    }
+    const std::string tabs = "MenuCanvas/MainMenu/Tabs/";
+    EXPECT_TRUE(bot.IsActive(tabs + "Home/On"));
+    EXPECT_FALSE(bot.Exists(tabs + "Home/Lock"));
+    for (const char* name : {"Friends", "Equipments", "Shop"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(bot.IsActive(tabs + name + "/Lock"));
+        EXPECT_FALSE(bot.Find(tabs + name)->GetComponent<engine::Toggle>()->interactable);
+        ASSERT_FALSE(bot.Tap(tabs + name).has_value());
+        EXPECT_FALSE(bot.IsActive(tabs + name + "/On"));
+    }
+    // A locked button does nothing; the computer match still opens its set-up.
+    ASSERT_FALSE(bot.Tap(home + "TwoPlayers").has_value());
+    bot.StepSeconds(0.5);
+    EXPECT_FALSE(bot.IsActive(kPopup));
+    ASSERT_FALSE(bot.Tap(kMenuOffline).has_value());
+    bot.StepSeconds(0.8);
+    EXPECT_TRUE(bot.IsActive(kPopup));
+}
+
+TEST_F(WayInFixture, TheSoundButtonMutesEverySoundAndRemembersIt) {
+    ToMenu();
+    auto* audio = dynamic_cast<engine::RecordingAudio*>(&engine.audio());
+    ASSERT_NE(audio, nullptr);
+    const std::string sound = "MenuCanvas/MainMenu/Sound";
+    EXPECT_EQ(bot.Find(sound + "/Icon")->GetComponent<engine::Image>()->sprite, "art/ui/icon_sound_on.svg");
+    ASSERT_FALSE(bot.Tap(sound).has_value());
+    EXPECT_EQ(engine.settings().GetFloat("SOUND_VOLUME", 1.0f), 0.0f);
+    EXPECT_EQ(bot.Find(sound + "/Icon")->GetComponent<engine::Image>()->sprite, "art/ui/icon_sound_off.svg");
+    const auto* store = dynamic_cast<engine::MemorySettingsStore*>(&engine.settings());
+    ASSERT_NE(store, nullptr);
+    EXPECT_GT(store->SaveCount(), 0);
+    // Every later sound plays at volume 0: a button's click, a popup's.
+    const std::size_t before = audio->played.size();
+    ASSERT_FALSE(bot.Tap(kMenuOffline).has_value());
+    bot.StepSeconds(0.8);
+    ASSERT_GT(audio->played.size(), before);
+    for (std::size_t i = before; i < audio->played.size(); ++i) EXPECT_EQ(audio->played[i].volume, 0.0f) << audio->played[i].clip;
+    // A new menu shows the stored state; a second tap turns sound back on.
+    ASSERT_FALSE(bot.Tap(std::string(kFrame) + "/Close").has_value());
+    engine.scenes().LoadScene(kMenuSceneIndex);
+    bot.StepSeconds(0.3);
+    EXPECT_EQ(bot.Find(sound + "/Icon")->GetComponent<engine::Image>()->sprite, "art/ui/icon_sound_off.svg");
+    ASSERT_FALSE(bot.Tap(sound).has_value());
+    EXPECT_EQ(engine.settings().GetFloat("SOUND_VOLUME", 0.0f), 1.0f);
 }
 
 TEST_F(WayInFixture, OfflinePopupOpensWithItsDefaultsAndClosesAgain) {

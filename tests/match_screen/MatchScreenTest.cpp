@@ -2,6 +2,8 @@
 #include <set>
 
 #include "engine/core/Audio.h"
+#include "game/match/Bots.h"
+#include "game/match/MatchPace.h"
 #include "tests/match_screen/MatchFixture.h"
 
 namespace ludo::testing {
@@ -328,6 +330,50 @@ TEST_F(OfflineScreen, TheAutoPlayNoticeGoesWhenTheMatchEnds) {
     EXPECT_FALSE(bot.IsActive("GameCanvas/AutoPlay"));
     bot.StepSeconds(5);
     EXPECT_FALSE(bot.IsActive("GameCanvas/AutoPlay"));
+}
+
+}  // namespace
+}  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+using Pace = MatchFixture;
+
+// The time from the computer seat's turn start to its roll, and the local turn's end without a move.
+struct Waits {
+    double turnEnd;
+    double computerRoll;
+};
+
+Waits MeasureWaits(MatchFixture& f) {
+    EXPECT_TRUE(UntilMyDice(f, 10));
+    f.forcing().nextDice.push_back(3);  // every pawn is in its yard: nothing moves
+    EXPECT_FALSE(f.bot.Tap("GameCanvas/Seat0/Dice").has_value());
+    EXPECT_TRUE(f.bot.StepUntil([&] { return !f.seat(0)->mDice->rolling; }, 2));
+    const double shown = f.engine.time().time;
+    EXPECT_TRUE(f.bot.StepUntil([&] { return f.gui()->currentPlayerIndex != "Player_1"; }, 3));
+    const double passed = f.engine.time().time;
+    EXPECT_TRUE(f.bot.StepUntil([&] { return f.seat(2)->mDice->rolling; }, 10));
+    return {passed - shown, f.engine.time().time - passed};
+}
+
+TEST_F(Pace, TheFastSpeedShortensComputerWaitsAndMovesAndNormalKeepsTheGamesOwnTiming) {
+    const match::DelayRange range = match::BotDelayRange(GameManager::Instance().PlayerTime);
+    StartMatch(GameMode::Classic, 2, 46);
+    EXPECT_FLOAT_EQ(seat(0)->mPawns[0]->singlePathSpeed, 0.13f);
+    const Waits normal = MeasureWaits(*this);
+    EXPECT_NEAR(normal.turnEnd, 1.0, 0.11);
+    EXPECT_GE(normal.computerRoll, range.low - 0.06);
+
+    engine.settings().SetInt(MatchPace::kSettingKey, MatchPace::kFast);
+    StartMatch(GameMode::Classic, 2, 46);
+    EXPECT_FLOAT_EQ(seat(0)->mPawns[0]->singlePathSpeed, 0.07f);
+    EXPECT_FLOAT_EQ(seat(2)->mDice->framedelay1, 0.03f);
+    const Waits fast = MeasureWaits(*this);
+    EXPECT_NEAR(fast.turnEnd, 0.5, 0.11);
+    EXPECT_LE(fast.computerRoll, range.high * 0.35 + 0.06);
+    EXPECT_LT(fast.computerRoll, normal.computerRoll);  // the same seed: the same script delay, shortened
 }
 
 }  // namespace

@@ -220,6 +220,24 @@ TEST_F(WayInFixture, OfflinePopupOpensWithItsDefaultsAndClosesAgain) {
     EXPECT_FALSE(bot.IsActive(std::string(kFrame) + "/Mode/Master/On"));
 }
 
+TEST_F(WayInFixture, TheSpeedChoiceIsKeptInTheSettings) {
+    OpenPopup();
+    const std::string speed = std::string(kFrame) + "/Speed/";
+    EXPECT_TRUE(bot.IsActive(speed + "Normal/On"));
+    EXPECT_FALSE(bot.IsActive(speed + "Fast/On"));
+    ASSERT_FALSE(bot.Tap(speed + "Fast").has_value());
+    EXPECT_EQ(engine.settings().GetInt("OFFLINE_SPEED", -1), 1);
+    EXPECT_FALSE(bot.IsActive(speed + "Normal/On"));
+    // A new menu's popup shows the stored choice.
+    engine.scenes().LoadScene(kMenuSceneIndex);
+    bot.StepSeconds(0.3);
+    ASSERT_FALSE(bot.Tap(kMenuOffline).has_value());
+    bot.StepSeconds(0.8);
+    EXPECT_TRUE(bot.IsActive(speed + "Fast/On"));
+    ASSERT_FALSE(bot.Tap(speed + "Normal").has_value());
+    EXPECT_EQ(engine.settings().GetInt("OFFLINE_SPEED", -1), 0);
+}
+
 void ExpectHandOver(const GameManager& state, GameMode mode, int seats, const Config& config,
                     const std::string& firstPlayer = "Player_1") {
     EXPECT_TRUE(state.OfflineMode);

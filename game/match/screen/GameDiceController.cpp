@@ -21,6 +21,7 @@ std::string SideFile(const Picture& p) { return match_art::PictureFile(p); }
 
 void GameDiceController::PrepareDice(PlayerController* seat) {
     mPlayerId = seat->mId;
+    if (auto* rules = LudoGameController::Instance()) framedelay1 = rules->pace.diceFrameSeconds;
     mSides.clear();
     if (auto* data = StaticDataController::Instance(); data && data->mConfig) {
         for (const Dice& d : data->mConfig->customDices)

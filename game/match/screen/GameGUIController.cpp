@@ -127,6 +127,8 @@ void GameGUIController::PrepareBoard() {
     const std::vector<int> seats = match::SeatsForPlayers(static_cast<int>(ids.size()));
     if (seats.empty()) engine::Log::Error("A match needs 2 to 4 players, got " + std::to_string(ids.size()));
     rules->pos = match::Position::Start(static_cast<match::Mode>(gm.Mode), boardTurn, seats);
+    rules->pace = gm.OfflineMode ? MatchPace::ForSetting(engine().settings().GetInt(MatchPace::kSettingKey, MatchPace::kNormal))
+                                 : MatchPace::Normal();
     rules->turn = match::TurnState{};
     gm.needToKillOpponentToEnterHome = rules->pos.needToKillOpponentToEnterHome;
 

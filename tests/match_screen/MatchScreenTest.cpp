@@ -2,6 +2,8 @@
 #include <set>
 
 #include "engine/core/Audio.h"
+#include "game/match/Bots.h"
+#include "game/match/MatchPace.h"
 #include "tests/match_screen/MatchFixture.h"
 
 namespace ludo::testing {
@@ -279,6 +281,92 @@ TEST_F(Blocks, APlateMarksTheBlockTravelsWithItAndGoesWhenItDissolves) {
     ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mPawns[2]->moving; }, 3));
     EXPECT_FALSE(rules()->pos.InBlock(match::MakePawn(0, 2)));
     EXPECT_FALSE(bot.IsActive(plate));
+}
+
+}  // namespace
+}  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+using OfflineScreen = MatchFixture;
+
+TEST_F(OfflineScreen, TheInfoButtonTellsTheModeAndItsRulesWithoutPrizes) {
+    StartMatch(GameMode::Quick, 3, 44);
+    ASSERT_TRUE(UntilMyDice(*this, 10));
+    ASSERT_TRUE(bot.Tap("GameCanvas/InfoButton").ok());
+    bot.StepSeconds(1);
+    const std::string panel = "GameCanvas/InfoPanelHolder/InfoPanel/Frame/";
+    ASSERT_TRUE(bot.IsActive("GameCanvas/InfoPanelHolder/InfoPanel"));
+    EXPECT_EQ(bot.ReadText(panel + "Mode"), "Quick");
+    EXPECT_EQ(bot.ReadText(panel + "Players"), "3");
+    EXPECT_EQ(bot.ReadText(panel + "Entry"), "Free");
+    EXPECT_NE(bot.ReadText(panel + "Rules").value_or("").find("two pawns home"), std::string::npos);
+    EXPECT_FALSE(bot.IsActive(panel + "FirstPrize"));
+    EXPECT_FALSE(bot.IsActive(panel + "SecondPrizeCaption"));
+    ASSERT_TRUE(bot.Tap(panel + "Close").ok());
+    bot.StepSeconds(1);
+    EXPECT_FALSE(bot.IsActive("GameCanvas/InfoPanelHolder/InfoPanel"));
+}
+
+TEST_F(OfflineScreen, TheAutoPlayNoticeGoesWhenTheMatchEnds) {
+    StartMatch(GameMode::Classic, 2, 45);
+    ASSERT_TRUE(bot.StepUntil([&] { return gui()->mAutoPlayOn(); }, 400));
+    ASSERT_TRUE(bot.IsActive("GameCanvas/AutoPlay"));
+    // Auto-play rolls for the player; the last pawn steps home and the match is over.
+    ASSERT_TRUE(bot.StepUntil([&] { return gui()->currentPlayerIndex == "Player_1" && !seat(0)->mDice->rolling; }, 60));
+    std::string error;
+    ASSERT_EQ(ShowPosition(R"({"mode": "classic", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [56, 56, 56, 55]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})").ToString(), "ok");
+    forcing().nextDice.push_back(1);
+    ASSERT_TRUE(bot.StepUntil([&] { return WinnerShown(); }, 30));
+    EXPECT_FALSE(bot.IsActive("GameCanvas/AutoPlay"));
+    bot.StepSeconds(5);
+    EXPECT_FALSE(bot.IsActive("GameCanvas/AutoPlay"));
+}
+
+}  // namespace
+}  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+using Pace = MatchFixture;
+
+// The time from the computer seat's turn start to its roll, and the local turn's end without a move.
+struct Waits {
+    double turnEnd;
+    double computerRoll;
+};
+
+Waits MeasureWaits(MatchFixture& f) {
+    EXPECT_TRUE(UntilMyDice(f, 10));
+    f.forcing().nextDice.push_back(3);  // every pawn is in its yard: nothing moves
+    EXPECT_TRUE(f.bot.Tap("GameCanvas/Seat0/Dice").ok());
+    EXPECT_TRUE(f.bot.StepUntil([&] { return !f.seat(0)->mDice->rolling; }, 2));
+    const double shown = f.engine.time().time;
+    EXPECT_TRUE(f.bot.StepUntil([&] { return f.gui()->currentPlayerIndex != "Player_1"; }, 3));
+    const double passed = f.engine.time().time;
+    EXPECT_TRUE(f.bot.StepUntil([&] { return f.seat(2)->mDice->rolling; }, 10));
+    return {passed - shown, f.engine.time().time - passed};
+}
+
+TEST_F(Pace, TheFastSpeedShortensComputerWaitsAndMovesAndNormalKeepsTheGamesOwnTiming) {
+    const match::DelayRange range = match::BotDelayRange(GameManager::Instance().PlayerTime);
+    StartMatch(GameMode::Classic, 2, 46);
+    EXPECT_FLOAT_EQ(seat(0)->mPawns[0]->singlePathSpeed, 0.13f);
+    const Waits normal = MeasureWaits(*this);
+    EXPECT_NEAR(normal.turnEnd, 1.0, 0.11);
+    EXPECT_GE(normal.computerRoll, range.low - 0.06);
+
+    engine.settings().SetInt(MatchPace::kSettingKey, MatchPace::kFast);
+    StartMatch(GameMode::Classic, 2, 46);
+    EXPECT_FLOAT_EQ(seat(0)->mPawns[0]->singlePathSpeed, 0.07f);
+    EXPECT_FLOAT_EQ(seat(2)->mDice->framedelay1, 0.03f);
+    const Waits fast = MeasureWaits(*this);
+    EXPECT_NEAR(fast.turnEnd, 0.5, 0.11);
+    EXPECT_LE(fast.computerRoll, range.high * 0.35 + 0.06);
+    EXPECT_LT(fast.computerRoll, normal.computerRoll);  // the same seed: the same script delay, shortened
 }
 
 }  // namespace

@@ -178,7 +178,14 @@ std::vector<Shot> Shots() {
              s.Tap("LoginCanvas/LoginOptions/LoginPanel/PlayOffline");
              s.bot().StepSeconds(0.05);
          }},
-        {"menu-home", "the main menu's home page, offline", [](Stage& s) { s.ToMenu(); }},
+        {"menu-home", "the main menu's home page offline: the computer match, the online entries and tabs locked",
+         [](Stage& s) { s.ToMenu(); }},
+        {"menu-home-sound-off", "the home page after the sound button muted the game",
+         [](Stage& s) {
+             s.ToMenu();
+             s.Tap("MenuCanvas/MainMenu/Sound");
+             s.bot().StepSeconds(0.3);
+         }},
         {"exit", "the exit popup on the back key in the menu",
          [](Stage& s) {
              s.ToMenu();

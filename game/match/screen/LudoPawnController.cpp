@@ -31,6 +31,8 @@ void LudoPawnController::PreparePawn(PlayerController* owner) {
                 pawnSprite->sprite = match_art::PictureFile(*pic);
     }
     auto* rules = match_->rules;
+    singlePathSpeed = rules->pace.stepSeconds;
+    MoveToStartPositionSpeed = rules->pace.yardFlightSeconds;
     initPosition = rules->layout.YardSpot(owner->mColor, index);
     initScale = {1, 1, 1};
     moving = false;

@@ -10,6 +10,7 @@
 #include "game/core/ui/Events.h"
 #include "game/core/ui/UiSound.h"
 #include "game/match/Bots.h"
+#include "game/match/MatchPace.h"
 #include "game/online/setup/OfflineMatchSetup.h"
 
 namespace ludo {
@@ -37,6 +38,10 @@ void OfflineConfigrationController::OnStartShowing() {
     mOpponentType = static_cast<OpponentType>(FirstOn(OpponentTypeToggles));
     mPlayerCount = static_cast<PlayerCount>(FirstOn(playerCountToggles) + 2);
     if (onModeChanged) onModeChanged(mGameMode);
+    engine::SettingsStore& settings = engine().settings();
+    const int speed = settings.GetInt(MatchPace::kSettingKey, MatchPace::kNormal) == MatchPace::kFast ? 1 : 0;
+    for (std::size_t i = 0; i < SpeedToggles.size(); ++i)
+        if (SpeedToggles[i]) SpeedToggles[i]->SetIsOn(static_cast<int>(i) == speed, false);
     listened_.clear();
     Listen(GameModeToggles, [this](int i) {
         mGameMode = static_cast<GameMode>(i);
@@ -44,6 +49,11 @@ void OfflineConfigrationController::OnStartShowing() {
     });
     Listen(OpponentTypeToggles, [this](int i) { mOpponentType = static_cast<OpponentType>(i); });
     Listen(playerCountToggles, [this](int i) { mPlayerCount = static_cast<PlayerCount>(i + 2); });
+    Listen(SpeedToggles, [&settings](int i) {
+        settings.SetInt(MatchPace::kSettingKey, i == 1 ? MatchPace::kFast : MatchPace::kNormal);
+        if (engine::Status saved = settings.Save(); !saved.ok())
+            engine::Log::Warning("the match speed is not saved yet: " + saved.ToString());
+    });
 }
 
 // One choice per group: turning a toggle on turns the others of its group off, and the chosen one

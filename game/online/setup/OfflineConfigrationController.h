@@ -26,6 +26,7 @@ public:
     std::vector<engine::Toggle*> GameModeToggles;      // Classic, Quick, Master
     std::vector<engine::Toggle*> OpponentTypeToggles;  // local player, computer
     std::vector<engine::Toggle*> playerCountToggles;   // 2, 3, 4 seats
+    std::vector<engine::Toggle*> SpeedToggles;         // normal, fast (stored in the settings)
     engine::Button* BtnClose = nullptr;
     engine::Button* BtnPlay = nullptr;
     std::string m_MatchAudioClip;

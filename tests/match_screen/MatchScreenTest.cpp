@@ -209,6 +209,7 @@ TEST_F(TurnGuidance, TheStatusLineAndTheMarksFollowTheTurn) {
     }
     // The chosen pawn moves; the marks go at once, and the turn passes after a plain roll.
     ASSERT_FALSE(bot.Tap("GameCanvas/Pawns/Pawn0_2").has_value());
+    EXPECT_EQ(Status(*this), "You rolled 4: your pawn moves");
     EXPECT_FALSE(bot.IsActive("GameCanvas/Pawns/Pawn0_1/Highlight"));
     EXPECT_FALSE(bot.IsActive("GameCanvas/PawnArrows/Arrow0_1"));
     ASSERT_TRUE(bot.StepUntil([&] { return gui()->currentPlayerIndex != "Player_1"; }, 5));
@@ -263,6 +264,7 @@ TEST_F(Blocks, APlateMarksTheBlockTravelsWithItAndGoesWhenItDissolves) {
     ASSERT_FALSE(bot.Tap("GameCanvas/Seat0/Dice").has_value());
     ASSERT_TRUE(bot.StepUntil([&] { return seat(0)->mPawns[1]->button->interactable; }, 2));
     ASSERT_FALSE(bot.Tap("GameCanvas/Pawns/Pawn0_2").has_value());
+    EXPECT_EQ(bot.ReadText("GameCanvas/StatusPlate/Status"), "You rolled 6: your block moves 3");
     bot.StepSeconds(0.2);
     ASSERT_TRUE(bot.IsActive(plate));
     const engine::Vec2 left = seat(0)->mPawns[1]->centre(), right = seat(0)->mPawns[2]->centre();

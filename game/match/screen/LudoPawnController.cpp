@@ -83,8 +83,12 @@ void LudoPawnController::LateUpdate() {
 void LudoPawnController::MakeMove() {
     GameManager::Instance().DiceShot = true;
     myTurn = true;
-    if (auto* gui = GameGUIController::Instance()) gui->PauseTimers();
-    LudoGameController::Instance()->Unhighlight();
+    auto* rules = LudoGameController::Instance();
+    if (auto* gui = GameGUIController::Instance()) {
+        gui->PauseTimers();
+        gui->ShowOwnMove(rules->turn.Steps, rules->pos.InBlock(id));
+    }
+    rules->Unhighlight();
     StartMove();
 }
 

@@ -20,13 +20,20 @@ Uint32 PixelAt(SDL_Surface* s, int x, int y) {
     return p;
 }
 
-TEST(App, HeadlessScreenshotIsLetterboxedAndAMissingPictureDrawsAGreyBox) {
+std::unique_ptr<App> HeadlessApp() {
     Log::SetQuiet(true);
     AppOptions options;
     options.headless = true;
     std::string error;
     auto app = App::Create(options, &error);
-    ASSERT_TRUE(app) << error;
+    EXPECT_TRUE(app) << error;
+    return app;
+}
+
+TEST(App, HeadlessScreenshotIsLetterboxedAndAMissingPictureDrawsAGreyBox) {
+    auto app = HeadlessApp();
+    ASSERT_TRUE(app);
+    std::string error;
     Node* canvas = app->engine().CreateRoot("Canvas")->Stretch();
     canvas->AddComponent<Image>()->color = Color::Rgb(0x204080);
     canvas->AddChild("Missing")->SetRect({0, 0}, {400, 400})->AddComponent<Image>("art/none/missing.svg");
@@ -64,12 +71,9 @@ std::pair<int, int> InkSpan(SDL_Surface* s, int y, Uint32 background) {
 }
 
 TEST(App, AFittedTextStaysInItsBoxAndAShortOneIsLeftAlone) {
-    Log::SetQuiet(true);
-    AppOptions options;
-    options.headless = true;
+    auto app = HeadlessApp();
+    ASSERT_TRUE(app);
     std::string error;
-    auto app = App::Create(options, &error);
-    ASSERT_TRUE(app) << error;
     Node* canvas = app->engine().CreateRoot("Canvas")->Stretch();
     canvas->AddComponent<Image>()->color = Color::Rgb(0x000000);
     auto line = [&](const char* name, const char* text, float y, bool fit) {

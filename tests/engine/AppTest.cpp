@@ -20,13 +20,18 @@ Uint32 PixelAt(SDL_Surface* s, int x, int y) {
     return p;
 }
 
-TEST(App, HeadlessScreenshotIsLetterboxedAndAMissingPictureDrawsAGreyBox) {
+std::unique_ptr<App> HeadlessApp() {
     Log::SetQuiet(true);
     AppOptions options;
     options.headless = true;
     auto created = App::Create(options);
-    ASSERT_TRUE(created.ok()) << created.status().ToString();
-    std::unique_ptr<App> app = std::move(*created);
+    EXPECT_TRUE(created.ok()) << created.status().ToString();
+    return created.ok() ? std::move(*created) : nullptr;
+}
+
+TEST(App, HeadlessScreenshotIsLetterboxedAndAMissingPictureDrawsAGreyBox) {
+    auto app = HeadlessApp();
+    ASSERT_TRUE(app);
     Node* canvas = app->engine().CreateRoot("Canvas")->Stretch();
     canvas->AddComponent<Image>()->color = Color::Rgb(0x204080);
     canvas->AddChild("Missing")->SetRect({0, 0}, {400, 400})->AddComponent<Image>("art/none/missing.svg");
@@ -65,12 +70,8 @@ std::pair<int, int> InkSpan(SDL_Surface* s, int y, Uint32 background) {
 }
 
 TEST(App, AFittedTextStaysInItsBoxAndAShortOneIsLeftAlone) {
-    Log::SetQuiet(true);
-    AppOptions options;
-    options.headless = true;
-    auto created = App::Create(options);
-    ASSERT_TRUE(created.ok()) << created.status().ToString();
-    auto app = std::move(*created);
+    auto app = HeadlessApp();
+    ASSERT_TRUE(app);
     Node* canvas = app->engine().CreateRoot("Canvas")->Stretch();
     canvas->AddComponent<Image>()->color = Color::Rgb(0x000000);
     auto line = [&](const char* name, const char* text, float y, bool fit) {

@@ -190,13 +190,11 @@ TEST_F(TurnGuidance, TheStatusLineAndTheMarksFollowTheTurn) {
     StartMatch(GameMode::Classic, 2, 41);
     ASSERT_TRUE(UntilMyDice(*this, 10));
     EXPECT_EQ(Status(*this), "Your turn: tap the dice!");
-    ASSERT_EQ(ShowPosition(R"({"mode": "classic", "turn": 0, "seats": [
-        {"seat": 0, "pawns": [-1, 5, 18, 54]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})").ToString(), "ok");
+    Show(R"({"mode": "classic", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [-1, 5, 18, 54]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})");
 
     // A 4: pawns 1 and 2 may move, pawn 3 two squares from home may not, pawn 0 is in its yard.
-    forcing().nextDice.push_back(4);
-    ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
-    ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mDice->rolling; }, 2));
+    RollMine(4);
     EXPECT_EQ(Status(*this), "You rolled 4: tap a glowing pawn");
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -207,6 +205,7 @@ TEST_F(TurnGuidance, TheStatusLineAndTheMarksFollowTheTurn) {
     }
     // The chosen pawn moves; the marks go at once, and the turn passes after a plain roll.
     ASSERT_TRUE(bot.Tap("GameCanvas/Pawns/Pawn0_2").ok());
+    EXPECT_EQ(Status(*this), "You rolled 4: your pawn moves");
     EXPECT_FALSE(bot.IsActive("GameCanvas/Pawns/Pawn0_1/Highlight"));
     EXPECT_FALSE(bot.IsActive("GameCanvas/PawnArrows/Arrow0_1"));
     ASSERT_TRUE(bot.StepUntil([&] { return gui()->currentPlayerIndex != "Player_1"; }, 5));
@@ -215,17 +214,13 @@ TEST_F(TurnGuidance, TheStatusLineAndTheMarksFollowTheTurn) {
 
     // A six gives another roll, and the line says so; with every pawn stuck it says that too.
     ASSERT_TRUE(UntilMyDice(*this, 30));
-    forcing().nextDice.push_back(6);
-    ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
-    ASSERT_TRUE(bot.StepUntil([&] { return seat(0)->mPawns[1]->button->interactable; }, 2));
+    RollMine(6);
     ASSERT_TRUE(bot.Tap("GameCanvas/Pawns/Pawn0_1").ok());
     ASSERT_TRUE(UntilMyDice(*this, 5));
     EXPECT_EQ(Status(*this), "Roll again: tap the dice!");
-    ASSERT_EQ(ShowPosition(R"({"mode": "classic", "turn": 0, "seats": [
-        {"seat": 0, "pawns": [56, 56, 56, 54]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})").ToString(), "ok");
-    forcing().nextDice.push_back(5);
-    ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
-    ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mDice->rolling; }, 2));
+    Show(R"({"mode": "classic", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [56, 56, 56, 54]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})");
+    RollMine(5);
     EXPECT_EQ(Status(*this), "You rolled 5: no pawn can move");
 }
 
@@ -242,8 +237,8 @@ using Blocks = MatchFixture;
 TEST_F(Blocks, APlateMarksTheBlockTravelsWithItAndGoesWhenItDissolves) {
     StartMatch(GameMode::Master, 2, 43);
     ASSERT_TRUE(UntilMyDice(*this, 10));
-    ASSERT_EQ(ShowPosition(R"({"mode": "master", "turn": 0, "seats": [
-        {"seat": 0, "pawns": [-1, 14, 14, 40], "blocks": [[1, 2]]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})").ToString(), "ok");
+    Show(R"({"mode": "master", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [-1, 14, 14, 40], "blocks": [[1, 2]]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})");
     const std::string plate = "GameCanvas/Blocks/Block0_2";  // the main pawn's (the second of the pair)
     auto plateAt = [&] { return bot.Find(plate)->anchoredPosition; };
     auto squareOf = [&](int index) { return rules()->layout.PathCentre(seat(0)->mColor, index); };
@@ -254,10 +249,9 @@ TEST_F(Blocks, APlateMarksTheBlockTravelsWithItAndGoesWhenItDissolves) {
               std::string("art/match/block_") + match::ColourName(seat(0)->mColor) + ".svg");
 
     // A six moves the block three squares as one: plate and pair stay together all the way.
-    forcing().nextDice.push_back(6);
-    ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
-    ASSERT_TRUE(bot.StepUntil([&] { return seat(0)->mPawns[1]->button->interactable; }, 2));
+    RollMine(6);
     ASSERT_TRUE(bot.Tap("GameCanvas/Pawns/Pawn0_2").ok());
+    EXPECT_EQ(bot.ReadText("GameCanvas/StatusPlate/Status"), "You rolled 6: your block moves 3");
     bot.StepSeconds(0.2);
     ASSERT_TRUE(bot.IsActive(plate));
     const engine::Vec2 left = seat(0)->mPawns[1]->centre(), right = seat(0)->mPawns[2]->centre();
@@ -271,12 +265,10 @@ TEST_F(Blocks, APlateMarksTheBlockTravelsWithItAndGoesWhenItDissolves) {
 
     // Ending on a star square dissolves it: the plate goes, the two pawns stand as two.
     ASSERT_TRUE(bot.StepUntil([&] { return gui()->currentPlayerIndex == "Player_1" && seat(0)->mDice->clickable(); }, 60));
-    ASSERT_EQ(ShowPosition(R"({"mode": "master", "turn": 0, "seats": [
-        {"seat": 0, "pawns": [-1, 18, 18, 40], "blocks": [[1, 2]]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})").ToString(), "ok");
+    Show(R"({"mode": "master", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [-1, 18, 18, 40], "blocks": [[1, 2]]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})");
     ASSERT_TRUE(bot.IsActive(plate));
-    forcing().nextDice.push_back(6);
-    ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
-    ASSERT_TRUE(bot.StepUntil([&] { return seat(0)->mPawns[1]->button->interactable; }, 2));
+    RollMine(6);
     ASSERT_TRUE(bot.Tap("GameCanvas/Pawns/Pawn0_2").ok());
     ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mPawns[2]->moving; }, 3));
     EXPECT_FALSE(rules()->pos.InBlock(match::MakePawn(0, 2)));
@@ -315,9 +307,8 @@ TEST_F(OfflineScreen, TheAutoPlayNoticeGoesWhenTheMatchEnds) {
     ASSERT_TRUE(bot.IsActive("GameCanvas/AutoPlay"));
     // Auto-play rolls for the player; the last pawn steps home and the match is over.
     ASSERT_TRUE(bot.StepUntil([&] { return gui()->currentPlayerIndex == "Player_1" && !seat(0)->mDice->rolling; }, 60));
-    std::string error;
-    ASSERT_EQ(ShowPosition(R"({"mode": "classic", "turn": 0, "seats": [
-        {"seat": 0, "pawns": [56, 56, 56, 55]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})").ToString(), "ok");
+    Show(R"({"mode": "classic", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [56, 56, 56, 55]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})");
     forcing().nextDice.push_back(1);
     ASSERT_TRUE(bot.StepUntil([&] { return WinnerShown(); }, 30));
     EXPECT_FALSE(bot.IsActive("GameCanvas/AutoPlay"));
@@ -341,9 +332,7 @@ struct Waits {
 
 Waits MeasureWaits(MatchFixture& f) {
     EXPECT_TRUE(UntilMyDice(f, 10));
-    f.forcing().nextDice.push_back(3);  // every pawn is in its yard: nothing moves
-    EXPECT_TRUE(f.bot.Tap("GameCanvas/Seat0/Dice").ok());
-    EXPECT_TRUE(f.bot.StepUntil([&] { return !f.seat(0)->mDice->rolling; }, 2));
+    f.RollMine(3);  // every pawn is in its yard: nothing moves
     const double shown = f.engine.time().time;
     EXPECT_TRUE(f.bot.StepUntil([&] { return f.gui()->currentPlayerIndex != "Player_1"; }, 3));
     const double passed = f.engine.time().time;

@@ -313,6 +313,12 @@ void GameGUIController::ShowRoll(const PlayerController* seat, int roll, match::
     }
 }
 
+void GameGUIController::ShowOwnMove(int roll, bool block) {
+    if (!statusText || IsGameFinished) return;
+    statusText->text = "You rolled " + std::to_string(roll) +
+                       (block ? ": your block moves " + std::to_string(roll / 2) : std::string(": your pawn moves"));
+}
+
 void GameGUIController::ShowRollAgain(const PlayerController* seat) {
     if (!statusText || IsGameFinished) return;
     statusText->text = seat->mId == myId ? "Roll again: tap the dice!" : seat->mName + " rolls again";

@@ -93,6 +93,8 @@ public:
     // The status line follows the turn: what the rolled number allows, and that a seat rolls again.
     void ShowRoll(const PlayerController* seat, int roll, match::HighlightOutcome outcome);
     void ShowRollAgain(const PlayerController* seat);
+    // The local player's pawn (or block) starts its move, tapped or moved for him.
+    void ShowOwnMove(int roll, bool block);
 
     // Buttons.
     void OnLeave();

@@ -83,8 +83,12 @@ void LudoPawnController::LateUpdate() {
 void LudoPawnController::MakeMove() {
     match_->state->DiceShot = true;
     myTurn = true;
-    if (auto* gui = match_->gui) gui->PauseTimers();
-    match_->rules->Unhighlight();
+    auto* rules = match_->rules;
+    if (auto* gui = match_->gui) {
+        gui->PauseTimers();
+        gui->ShowOwnMove(rules->turn.Steps, rules->pos.InBlock(id));
+    }
+    rules->Unhighlight();
     StartMove();
 }
 

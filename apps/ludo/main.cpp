@@ -11,7 +11,11 @@
 #include "engine/sdl/App.h"
 #include "engine/sdl/DesktopPlatform.h"
 #include "engine/settings/SqliteSettingsStore.h"
+#include "game/account/login/BackendManager.h"
 #include "game/account/login/LoginScreen.h"
+#include "game/core/startup/EngineAppLifecycle.h"
+#include "game/core/startup/StartupHooks.h"
+#include "services/analytics/AnalyticsService.h"
 #include "game/core/startup/StartupScene.h"
 #include "game/match/screen/MatchScene.h"
 #include "game/menus/MenuScene.h"
@@ -33,6 +37,17 @@ long ResidentKilobytes() {
 int CannotRun(const std::string& message) {
     std::fprintf(stderr, "ludo: %s\n", message.c_str());
     return kCannotRun;
+}
+
+// The start-up and leaving steps that need the backend: app-open analytics, the upload and the
+// offline report of the exit popup.
+void InstallHooks(ludo::BackendManager& backend) {
+    auto& hooks = ludo::StartupHooks::Get();
+    if (auto* analytics = backend.services().analytics) hooks.logAppOpen = [analytics] { analytics->LogEvent("app_open"); };
+    hooks.updateLiveUserData = [&backend](std::function<void()> done) { backend.UpdateLiveUserData(std::move(done)); };
+    hooks.callServerFunction = [&backend](const std::string& name, const std::map<std::string, std::string>& params) {
+        backend.CallServerFunction(name, params);
+    };
 }
 
 }  // namespace
@@ -136,6 +151,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::App> app = std::move(*created);
     engine::Engine& engine = app->engine();
 
+    std::unique_ptr<engine::SettingsStore> secrets;
     if (!memoryStore) {
         std::filesystem::path dir = dataDir;
         if (dir.empty()) {
@@ -146,10 +162,10 @@ int main(int argc, char** argv) {
         auto stores = engine::OpenUserStores(dir);
         if (!stores.ok()) return CannotRun("cannot open the settings: " + stores.status().ToString());
         engine.SetSettings(std::move(stores->settings));
-        // The secrets store is opened here so its file exists owner-only from the first start;
-        // the login subsystem takes it over.
-        stores->secrets.reset();
+        secrets = std::move(stores->secrets);
     }
+    // Without a settings folder the secrets live as long as the run, like the settings.
+    if (!secrets) secrets = std::make_unique<engine::MemorySettingsStore>();
     static engine::SystemWallClock clock;
     if (!headless) engine.SetPlatform(std::make_unique<engine::DesktopPlatform>(engine.settings(), clock));
 
@@ -157,9 +173,15 @@ int main(int argc, char** argv) {
     ludo::services::ServerConnection connection(
         [&engine](std::function<void()> answer) { engine.mainThread().Post(std::move(answer)); }, *endpoint);
 
+    // Restarts (a failed login's popup, a lost connection, a log-out) reload the start-up scene.
+    ludo::EngineAppLifecycle lifecycle(engine);
+    ludo::GameManager::SetLifecycle(&lifecycle);
+    ludo::BackendManager backend(engine, connection.services(), *secrets, ludo::GameManager::Instance(), clock);
+    InstallHooks(backend);
+
     ludo::StartupSceneOptions startup;
     startup.services = connection.services();
-    startup.extraScreens.push_back([](engine::Engine& e) { ludo::BuildLoginScreen(e); });
+    startup.extraScreens.push_back([&backend](engine::Engine& e) { ludo::BuildLoginScreen(e, &backend); });
     ludo::RegisterStartupScene(engine, startup);
     ludo::RegisterMenuScene(engine);
     ludo::RegisterMatchScene(engine);
@@ -188,6 +210,7 @@ int main(int argc, char** argv) {
     } else {
         app->Run();
     }
+    ludo::GameManager::SetLifecycle(nullptr);
     if (reportMemory) std::printf("ludo: resident memory %.1f MB\n", static_cast<double>(ResidentKilobytes()) / 1024.0);
     // The last save of the player's data: a failure must not pass unseen.
     if (engine::Status saved = engine.settings().Save(); !saved.ok()) {

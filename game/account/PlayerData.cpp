@@ -76,6 +76,11 @@ std::vector<std::string> PlayerData::PendingUpload() const {
     return keys;
 }
 
+std::vector<std::string> PlayerData::WaitingKeys() const {
+    auto keys = Pending();
+    return {keys.begin(), keys.end()};
+}
+
 void PlayerData::MarkUploaded(std::string_view key, std::string_view value) {
     auto it = data.find(key);
     if (it != data.end() && it->second.Value != value) return;  // changed meanwhile: send again

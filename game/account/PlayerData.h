@@ -87,8 +87,10 @@ public:
 
     // The defaults of a new account (coins, spins, statistics, equipped items, level).
     void InitialUserData(std::int64_t nowTicks);
-    // Keys written on this device and not yet confirmed by the backend, in dictionary order.
+    // Keys of the dictionary written on this device and not yet confirmed by the backend.
     std::vector<std::string> PendingUpload() const;
+    // Every key marked as waiting, also those whose dictionary is not loaded yet (after a restart).
+    std::vector<std::string> WaitingKeys() const;
     // The backend took `value` for `key`: the key stops waiting unless it changed since.
     void MarkUploaded(std::string_view key, std::string_view value);
     // Private keys: readable by the owner only, sent in requests of their own.

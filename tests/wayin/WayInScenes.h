@@ -32,7 +32,7 @@ inline void RegisterWayInScenes(engine::Engine& engine) {
     StartupSceneOptions startup;
     startup.clock = std::make_shared<engine::FixedWallClock>(638000000000000000LL);
     startup.seed = 7;
-    startup.extraScreens.push_back(BuildLoginScreen);
+    startup.extraScreens.push_back([](engine::Engine& e) { BuildLoginScreen(e); });
     RegisterStartupScene(engine, startup);
     RegisterMenuScene(engine, {.seed = 42});
 }

@@ -22,10 +22,13 @@ engine::Button* OfflineButton(Node* parent, LoginOptions* login, Vec2 position, 
     return button;
 }
 
-// An account button that needs the server: muted, with a lock, answering with the note.
+// An account button; one this build cannot log in with yet is muted, with a lock, and answers
+// with a note.
 void AccountButton(Node* parent, LoginOptions* login, const char* name, const char* label, int index,
                    Vec2 position, Vec2 size) {
     auto* button = AddButton(parent, name, label, ButtonStyle::Secondary, position, size);
+    button->AddListener([login, index] { login->OnClick(index); });
+    if (login->Unlocked(index)) return;
     Node* n = button->node();
     n->GetComponent<engine::Image>()->color = engine::Color{0.50f, 0.48f, 0.66f, 1};
     // Make room for the lock on the right.
@@ -35,17 +38,16 @@ void AccountButton(Node* parent, LoginOptions* login, const char* name, const ch
         text->GetComponent<engine::Text>()->color.a = part == "Label" ? 0.75f : 0.3f;
     }
     AddImage(n, "Lock", kIconLock, {size.x / 2 - 46, 8}, {52, 52});
-    button->AddListener([login, index] { login->OnClick(index); });
 }
 
 }  // namespace
 
-void BuildLoginScreen(engine::Engine& engine) {
+void BuildLoginScreen(engine::Engine& engine, BackendManager* backend) {
     const Theme& theme = Theme::Current();
     Node* canvas = engine.CreateRoot("LoginCanvas", 5)->Stretch();
     Node* screen = canvas->AddChild("LoginOptions")->Stretch();
     screen->AddComponent<engine::Image>(art::kSplashBackground);  // also keeps taps off the splash
-    auto* login = screen->AddComponent<LoginOptions>();
+    auto* login = screen->AddComponent<LoginOptions>(GameManager::Instance(), backend);
 
     AddImage(screen, "Logo", art::kLogo, {0, 560}, {520, 520});
     auto* shadow = AddLabel(screen, "TitleShadow", "LUDO", 150, theme.Color("shadow").WithAlpha(0.6f),
@@ -71,7 +73,8 @@ void BuildLoginScreen(engine::Engine& engine) {
     AccountButton(accounts, login, "Google", "GOOGLE", LoginOptions::Google, {-200, -30}, half);
     AccountButton(accounts, login, "Email", "E-MAIL", LoginOptions::Email, {200, -30}, half);
     AccountButton(accounts, login, "Apple", "APPLE", LoginOptions::Apple, {0, -170}, {780, 124});
-    auto* note = AddLabel(accounts, "Note", "Needs a server: coming in a later update", 30, theme.Color("textMuted"),
+    const char* noteText = backend ? "More ways to sign in are coming" : "Needs a server: coming in a later update";
+    auto* note = AddLabel(accounts, "Note", noteText, 30, theme.Color("textMuted"),
                           FontRole::Bold, {0, -262}, {800, 50});
     note->wrap = false;
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/account/StoredKeys.h"
+#include "game/account/login/EmailRule.h"
 #include "game/core/config/Config.h"
 #include "game/core/ui/Events.h"
 #include "services/analytics/AnalyticsService.h"
@@ -130,6 +131,8 @@ void BackendManager::LoginWithEmailAccount(const std::string& email, const std::
 void BackendManager::RegisterNewAccountWithID(const std::string& email, const std::string& password,
                                               const std::string& nickname) {
     if (!services_.backend) return;
+    if (!IsValidEmail(email) || password.size() < 6 || nickname.empty())
+        return Events::RequestIdRegisterFailed.Call("Invalid input specified");
     services_.backend->RegisterEmail(
         email, password, nickname,
         [this, email, password, nickname,

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/settings/SettingsStore.h"
 #include "engine/time/WallClock.h"
+#include "game/account/StoredKeys.h"
 #include "game/account/UserDataUpload.h"
 #include "game/core/state/GameManager.h"
 #include "services/Services.h"
@@ -32,6 +33,7 @@ public:
     services::BackendService* backend() const { return services_.backend; }
     const services::Services& services() const { return services_; }
     UserDataUpload* upload() { return upload_.get(); }
+    GameManager& state() { return state_; }
 
     std::string BackendId;  // the account of the current login; "" before one
 
@@ -56,6 +58,8 @@ public:
     std::function<void()> onLoggedIn;
 
     static constexpr std::string_view kDeviceSecretKey = "DEVICE_SECRET";
+    // The e-mail login's password from the protected store, "" when none.
+    std::string StoredPassword() const { return secrets_.GetString(StoredKeys::PASSWORD_KEY); }
     // "Guest_" and six digits drawn from 0 to 8; the stored name when the device has one.
     std::string CreateGuestName();
     // The own data the backend answered after a login, merged with what waits on this device.

@@ -41,6 +41,17 @@ void LoginOptions::NetworkRefresh() {
         backend_->Login();
         return;
     }
+    if (type == StoredKeys::EMAIL_ACCOUNT_KEY && backend_) {
+        const std::string email = engine().settings().GetString(StoredKeys::EMAIL_ID_KEY);
+        const std::string password = backend_->StoredPassword();
+        if (!email.empty() && !password.empty()) {
+            ShowLoading();
+            backend_->LoginWithEmailAccount(email, password);
+        } else {
+            Events::RequestIdLogin.Call();
+        }
+        return;
+    }
     if (type != "NONE") {
         // A login this screen cannot resume on its own: the player chooses again.
         engine::Log::Info("Login type " + type + " does not resume here; showing the choices");
@@ -54,7 +65,16 @@ void LoginOptions::ShowLoading() {
     SetActive(loadingPanel, true);
 }
 
-bool LoginOptions::Unlocked(int index) const { return backend_ && backend_->backend() && index == Guest; }
+bool LoginOptions::Unlocked(int index) const {
+    return backend_ && backend_->backend() && (index == Guest || index == Email);
+}
+
+void LoginOptions::OnEmailClosed() {
+    engine().settings().SetString(StoredKeys::LOGIN_TYPE_KEY, "NONE");
+    (void)engine().settings().Save();
+    SetActive(loadingPanel, false);
+    SetActive(loginPanel, true);
+}
 
 void LoginOptions::Update() {
     if (networkErrorPanel && networkErrorPanel->activeSelf()) NetworkRefresh();
@@ -91,6 +111,13 @@ void LoginOptions::OnClick(int index) {
             engine().settings().SetString(StoredKeys::LOGIN_TYPE_KEY, StoredKeys::GUEST_KEY);
             (void)engine().settings().Save();
             backend_->Login();
+            return;
+        case Email:
+            SetActive(loadingPanel, false);
+            SetActive(loginPanel, false);
+            engine().settings().SetString(StoredKeys::LOGIN_TYPE_KEY, StoredKeys::EMAIL_ACCOUNT_KEY);
+            (void)engine().settings().Save();
+            Events::RequestIdLogin.Call();
             return;
         default:
             return;

@@ -39,6 +39,8 @@ public:
     void NetworkRefresh();
     void OnClick(int index);
     void OnExitGame();
+    // The e-mail popup was closed without a login: the choices come back.
+    void OnEmailClosed();
 
 private:
     void OnRequest() { Show(); }

@@ -1,5 +1,7 @@
 #include "game/account/login/LoginScreen.h"
 
+#include "game/account/login/CustomLogin.h"
+#include "game/account/login/CustomLoginScreen.h"
 #include "game/account/login/LoginOptions.h"
 #include "game/core/ui/CanvasManager.h"
 #include "game/core/ui/Theme.h"
@@ -108,6 +110,10 @@ void BuildLoginScreen(engine::Engine& engine, BackendManager* backend) {
     auto* version = AddLabel(screen, "Version", "Version 1.4", 30, theme.Color("textMuted"), FontRole::Text,
                              {0, -900}, {600, 50});
     version->wrap = false;
+    if (backend) {
+        auto* email = BuildCustomLoginPopup(canvas, backend);
+        email->onClosed = [login] { login->OnEmailClosed(); };
+    }
     canvas->AddComponent<CanvasManager>();
 }
 

@@ -16,7 +16,8 @@ using ludo::testing::ProgramRun;
 using ludo::testing::RunProgram;
 
 struct RobotFixture : ::testing::Test {
-    fs::path dir = fs::path(::testing::TempDir()) / "ludo-robot";
+    fs::path dir = fs::path(::testing::TempDir()) /
+                   (std::string("ludo-robot-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::unique_ptr<ludo::test::ServerProcess> server;
     RobotFixture() {
         fs::remove_all(dir);

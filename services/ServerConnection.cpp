@@ -3,13 +3,20 @@
 namespace ludo::services {
 
 ServerConnection::ServerConnection(net::Deliver deliver, net::Endpoint endpoint)
-    : thread_(std::move(deliver)), http_(thread_, std::move(endpoint)), remoteConfig_(http_) {}
+    : thread_(std::move(deliver)), http_(thread_, std::move(endpoint)),
+      remoteConfig_(http_),
+      backend_(http_),
+      gameServices_(http_),
+      analytics_(http_) {}
 
 ServerConnection::~ServerConnection() = default;
 
 Services ServerConnection::services() {
     Services s;
     s.remoteConfig = &remoteConfig_;
+    s.backend = &backend_;
+    s.gameServices = &gameServices_;
+    s.analytics = &analytics_;
     return s;
 }
 

@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "services/Services.h"
+#include "services/analytics/ServerAnalytics.h"
+#include "services/backend/ServerBackend.h"
 #include "services/config/ServerRemoteConfig.h"
+#include "services/gameservices/ServerGameServices.h"
 #include "services/net/HttpTransport.h"
 #include "services/net/NetworkThread.h"
 
@@ -25,6 +28,9 @@ private:
     net::NetworkThread thread_;
     net::HttpTransport http_;
     ServerRemoteConfig remoteConfig_;
+    ServerBackend backend_;
+    ServerGameServices gameServices_;
+    ServerAnalytics analytics_;
 };
 
 }  // namespace ludo::services

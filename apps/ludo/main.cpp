@@ -6,12 +6,18 @@
 #include <string>
 
 #include "apps/common/CommandLine.h"
+#include "apps/ludo/ClientConfig.h"
 #include "apps/ludo/DataFolder.h"
+#include "apps/ludo/Robot.h"
 #include "engine/core/Log.h"
 #include "engine/sdl/App.h"
 #include "engine/sdl/DesktopPlatform.h"
 #include "engine/settings/SqliteSettingsStore.h"
+#include "game/account/login/BackendManager.h"
 #include "game/account/login/LoginScreen.h"
+#include "game/core/startup/EngineAppLifecycle.h"
+#include "game/core/startup/StartupHooks.h"
+#include "services/analytics/AnalyticsService.h"
 #include "game/core/startup/StartupScene.h"
 #include "game/match/screen/MatchScene.h"
 #include "game/menus/MenuScene.h"
@@ -35,6 +41,17 @@ int CannotRun(const std::string& message) {
     return kCannotRun;
 }
 
+// The start-up and leaving steps that need the backend: app-open analytics, the upload and the
+// offline report of the exit popup.
+void InstallHooks(ludo::BackendManager& backend) {
+    auto& hooks = ludo::StartupHooks::Get();
+    if (auto* analytics = backend.services().analytics) hooks.logAppOpen = [analytics] { analytics->LogEvent("app_open"); };
+    hooks.updateLiveUserData = [&backend](std::function<void()> done) { backend.UpdateLiveUserData(std::move(done)); };
+    hooks.callServerFunction = [&backend](const std::string& name, const std::map<std::string, std::string>& params) {
+        backend.CallServerFunction(name, params);
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,7 +61,8 @@ int main(int argc, char** argv) {
         "(--screenshot) or to run for a while (--run-for)."};
     ludo::cli::Prepare(cli, "ludo");
     bool headless = false, memoryStore = false, reportMemory = false;
-    std::string screenshot, assets, dataDir, server = "127.0.0.1:7350";
+    std::string screenshot, assets, dataDir, server, clientConfig;
+    ludo::RobotOptions robot;
     double after = 0, runFor = 0, backAt = 0;
     int width = 540, height = 960;
     cli.add_flag("--headless", headless, "run without a window; needs --screenshot or --run-for");
@@ -76,17 +94,38 @@ int main(int argc, char** argv) {
         ->check(CLI::Validator([](std::string& dir) { return ludo::DataFolder::Problem(dir).value_or(""); }, ""));
     auto* data = cli.add_option("--data-dir", dataDir, "folder for the settings (default: the XDG data folder)")
                      ->type_name("DIR");
-    cli.add_option("--server", server, "host:port of ludo-server")->type_name("HOST:PORT")->capture_default_str();
+    cli.add_option("--server", server, "ludo-server's address, http://HOST:PORT (default: the client configuration's)")
+        ->type_name("URL");
+    cli.add_option("--client-config", clientConfig, "the client configuration (default: <assets>/data/client.json)")
+        ->type_name("FILE");
+    auto* robotTask = cli.add_option("--robot", robot.task, "headless: play as a robot through the screens (task: login)")
+                          ->type_name("TASK");
+    cli.add_option("--login", robot.login, "the robot's login: guest (the default) or email:ADDRESS:PASSWORD")
+        ->type_name("HOW")
+        ->needs(robotTask);
+    cli.add_option("--match-log", robot.logFile, "the robot writes what it did here, one line per step")
+        ->type_name("FILE")
+        ->needs(robotTask);
+    cli.add_option("--robot-timeout", robot.timeoutSeconds, "the robot gives up after this many seconds (default 600)")
+        ->type_name("SECONDS")
+        ->check(ludo::cli::NumberIn(1, 86400))
+        ->needs(robotTask);
     cli.add_flag("--memory-settings", memoryStore, "keep the settings in memory only")->excludes(data);
     cli.add_flag("--report-memory", reportMemory, "print the resident memory before exiting");
     cli.footer(
-        "Exit status: 0 done; 1 the game data, the settings or the picture could not be read or written;\n"
+        "Exit status: 0 done; 1 the game data, the settings or the picture could not be read or written, or the robot\n"
+        "failed (one line says why);\n"
         "2 a bad command line, or no display for a window.");
     if (auto status = ludo::cli::Parse(cli, argc, argv)) return *status;
 
     if (run->count() && !headless) return ludo::cli::Fail(cli, "--run-for needs --headless");
-    if (headless && screenshot.empty() && !run->count())
-        return ludo::cli::Fail(cli, "--headless needs --screenshot FILE or --run-for SECONDS");
+    if (robotTask->count()) {
+        if (!headless) return ludo::cli::Fail(cli, "--robot needs --headless");
+        if (!screenshot.empty() || run->count()) return ludo::cli::Fail(cli, "--robot runs alone: no --screenshot or --run-for");
+        if (auto problem = ludo::RobotOptionsProblem(robot); !problem.empty()) return ludo::cli::Fail(cli, problem);
+    }
+    if (headless && screenshot.empty() && !run->count() && !robotTask->count())
+        return ludo::cli::Fail(cli, "--headless needs --screenshot FILE, --run-for SECONDS or --robot TASK");
     const double until = !screenshot.empty() ? after : runFor;
     if (back->count()) {
         if (screenshot.empty() && !run->count()) return ludo::cli::Fail(cli, "--press-back-at needs --screenshot or --run-for");
@@ -118,10 +157,16 @@ int main(int argc, char** argv) {
     }
     if (auto problem = ludo::DataFolder::LoadProblem(assetsRoot)) return CannotRun("the game data cannot be read: " + *problem);
 
-    auto endpoint = ludo::net::Endpoint::Parse(server);
-    if (!endpoint.ok()) {
-        return ludo::cli::Fail(cli, "--server: " + endpoint.status().message());
+    // Where the backend is, and what it knows this client by: one file, the address overridable.
+    auto config = ludo::ClientConfig::Load(clientConfig.empty() ? assetsRoot / "data" / "client.json"
+                                                                : std::filesystem::path(clientConfig));
+    if (!config.ok()) return CannotRun("the client configuration: " + config.status().ToString());
+    if (!server.empty()) {
+        auto parsed = ludo::ParseServerAddress(server);
+        if (!parsed.ok()) return ludo::cli::Fail(cli, "--server: " + parsed.status().message());
+        config->server = *parsed;
     }
+    const ludo::net::Endpoint* endpoint = &config->server;
 
     engine::AppOptions options;
     options.headless = headless;
@@ -136,6 +181,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::App> app = std::move(*created);
     engine::Engine& engine = app->engine();
 
+    std::unique_ptr<engine::SettingsStore> secrets;
     if (!memoryStore) {
         std::filesystem::path dir = dataDir;
         if (dir.empty()) {
@@ -146,27 +192,38 @@ int main(int argc, char** argv) {
         auto stores = engine::OpenUserStores(dir);
         if (!stores.ok()) return CannotRun("cannot open the settings: " + stores.status().ToString());
         engine.SetSettings(std::move(stores->settings));
-        // The secrets store is opened here so its file exists owner-only from the first start;
-        // the login subsystem takes it over.
-        stores->secrets.reset();
+        secrets = std::move(stores->secrets);
     }
+    // Without a settings folder the secrets live as long as the run, like the settings.
+    if (!secrets) secrets = std::make_unique<engine::MemorySettingsStore>();
     static engine::SystemWallClock clock;
     if (!headless) engine.SetPlatform(std::make_unique<engine::DesktopPlatform>(engine.settings(), clock));
 
     // Answers of the network thread come back through the frame loop's queue.
     ludo::services::ServerConnection connection(
         [&engine](std::function<void()> answer) { engine.mainThread().Post(std::move(answer)); }, *endpoint);
+    connection.http().SetTimeout(std::chrono::milliseconds(config->requestTimeoutMs));
+
+    // Restarts (a failed login's popup, a lost connection, a log-out) reload the start-up scene.
+    ludo::EngineAppLifecycle lifecycle(engine);
+    ludo::GameManager::SetLifecycle(&lifecycle);
+    ludo::BackendManager backend(engine, connection.services(), *secrets, ludo::GameManager::Instance(), clock);
+    InstallHooks(backend);
 
     ludo::StartupSceneOptions startup;
     startup.services = connection.services();
-    startup.extraScreens.push_back([](engine::Engine& e) { ludo::BuildLoginScreen(e); });
+    startup.extraScreens.push_back([&backend](engine::Engine& e) { ludo::BuildLoginScreen(e, &backend); });
     ludo::RegisterStartupScene(engine, startup);
     ludo::RegisterMenuScene(engine);
     ludo::RegisterMatchScene(engine);
     engine.scenes().LoadScene(ludo::kStartupSceneIndex);
 
     int status = 0;
-    if (headless || !screenshot.empty()) {
+    if (robotTask->count()) {
+        engine::Log::SetQuiet(true);
+        auto bot = app->MakeAutomation();
+        status = ludo::RunRobot(engine, bot, backend, robot);
+    } else if (headless || !screenshot.empty()) {
         if (headless) engine::Log::SetQuiet(true);
         auto bot = app->MakeAutomation();
         double left = until;
@@ -188,6 +245,7 @@ int main(int argc, char** argv) {
     } else {
         app->Run();
     }
+    ludo::GameManager::SetLifecycle(nullptr);
     if (reportMemory) std::printf("ludo: resident memory %.1f MB\n", static_cast<double>(ResidentKilobytes()) / 1024.0);
     // The last save of the player's data: a failure must not pass unseen.
     if (engine::Status saved = engine.settings().Save(); !saved.ok()) {

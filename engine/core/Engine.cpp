@@ -137,6 +137,7 @@ void Engine::Step(double realDelta) {
     input_.BeginFrame();
     ProcessInput();
     queue_.Drain();
+    onFrame.Emit();
 
     for (auto& [c, life] : ActiveComponents())
         if (!life.expired() && !c->started_ && c->IsActiveAndEnabled()) {

@@ -90,6 +90,9 @@ public:
     Signal<bool> onFocusChanged;
     Signal<bool> onPauseChanged;
     Signal<> onSceneLoaded;
+    // Once a frame, after the queued answers ran: for objects that outlive every scene (the
+    // backend's session, its upload) and so have no node to be updated through.
+    Signal<> onFrame;
 
     AudioDevice& audio() { return *audio_; }
     void SetAudio(std::unique_ptr<AudioDevice> audio) { audio_ = std::move(audio); }

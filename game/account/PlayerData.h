@@ -2,18 +2,19 @@
 
 // The local player's profile, wallet and collections.
 //
-// What it holds now: the user-data dictionary (the backend's key/value records) with typed reads
-// and writes of the keys the central state and the configuration read (wallet, name, level and
-// experience, picture address, avatar and frame, equipped dice and pawn, country), each with the
-// default of a new account; and the in-memory lists. Values live in the dictionary only: the
-// write-through to the device's settings store, the list merging with the catalogue and the upload
-// to the backend are still to come, and will keep these names.
+// Every value is kept twice: in the user-data dictionary (the backend's key/value records) and,
+// once a store is attached, in the device's settings store, written and saved at once. Each write
+// also marks its key as waiting for the upload (the local key "PENDING_UPLOAD", saved with the
+// value, so a killed app uploads it after the restart); UserDataUpload sends what waits. Typed
+// reads prefer the local copy, then the dictionary, then the default of a new account.
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/settings/SettingsStore.h"
 #include "game/account/Avatars.h"
 #include "game/account/Chest.h"
 #include "game/account/Skins.h"
@@ -27,12 +28,22 @@ public:
     PlayerData() = default;
     explicit PlayerData(UserData userData) : data(std::move(userData)) {}
 
+    // The device's stores the writes go through: `local` for the settings, `secrets` (may be null:
+    // then tokens are not kept on the device) for the tokens. Not owned. Without a local store
+    // (other players' data, tests) values live in the dictionary only.
+    void AttachStores(engine::SettingsStore* local, engine::SettingsStore* secrets = nullptr) {
+        local_ = local;
+        secrets_ = secrets;
+    }
+    engine::SettingsStore* localStore() const { return local_; }
+
     // True when the dictionary holds no key (a fresh, not logged-in profile).
     bool empty() const { return data.empty(); }
 
-    // Text under key, or "" when absent.
+    // Text under key: the dictionary's, then the local copy's, else "".
     std::string GetKeyValue(std::string_view key) const;
-    // Sets key's value, adding the record when missing; the record's update time is left alone.
+    // Write-through: sets key's value in the dictionary (adding the record when missing; its update
+    // time is left alone), in the local store, marks it for the upload and saves.
     void UpdateOrAddUserData(std::string_view key, std::string_view value);
     void SetKeyValue(std::string_view key, std::string_view value) {
         UpdateOrAddUserData(key, value);
@@ -62,15 +73,29 @@ public:
         UpdateOrAddUserData(StoredKeys::PLAYER_NAME_KEY, name);
     }
     // Picture address of a linked social account; "" when none.
-    std::string AvatarUrl() const { return GetKeyValue(StoredKeys::PLAYER_AVATAR_URL_KEY); }
+    std::string AvatarUrl() const { return LocalFirst(StoredKeys::PLAYER_AVATAR_URL_KEY).value_or(""); }
     void SetAvatarUrl(std::string_view url) {
         UpdateOrAddUserData(StoredKeys::PLAYER_AVATAR_URL_KEY, url);
     }
     // Two-letter country code; "" when unknown.
-    std::string PlayerCountryFlag() const { return GetKeyValue(StoredKeys::PLAYER_COUNTRY_KEY); }
+    std::string PlayerCountryFlag() const {
+        return LocalFirst(StoredKeys::PLAYER_COUNTRY_KEY).value_or("");
+    }
     void SetPlayerCountryFlag(std::string_view code) {
         UpdateOrAddUserData(StoredKeys::PLAYER_COUNTRY_KEY, code);
     }
+
+    // The defaults of a new account (coins, spins, statistics, equipped items, level).
+    void InitialUserData(std::int64_t nowTicks);
+    // Keys of the dictionary written on this device and not yet confirmed by the backend.
+    std::vector<std::string> PendingUpload() const;
+    // Every key marked as waiting, also those whose dictionary is not loaded yet (after a restart).
+    std::vector<std::string> WaitingKeys() const;
+    // The backend took `value` for `key`: the key stops waiting unless it changed since.
+    void MarkUploaded(std::string_view key, std::string_view value);
+    // Private keys: readable by the owner only, sent in requests of their own.
+    static bool IsPrivateKey(std::string_view key);
+    static constexpr std::string_view kPendingUploadKey = "PENDING_UPLOAD";
 
     UserData data;
     std::vector<UserAvatar> userAvatars;
@@ -81,6 +106,13 @@ public:
     bool updateProcessOnGoing = false;
 
 private:
+    // The local copy first (the settings, or the secrets for tokens), then the dictionary.
+    std::optional<std::string> LocalFirst(std::string_view key) const;
+    engine::SettingsStore* StoreFor(std::string_view key) const;
+    void SetPending(const std::set<std::string, std::less<>>& keys);
+    std::set<std::string, std::less<>> Pending() const;
+    engine::SettingsStore* local_ = nullptr;
+    engine::SettingsStore* secrets_ = nullptr;
     int IntOr(std::string_view key, int defaultValue) const;
     void SetInt(std::string_view key, int value);
 };

@@ -36,8 +36,10 @@ class BackendService {
 public:
     virtual ~BackendService() = default;
 
-    virtual void LoginWithCustomId(const std::string& deviceId, bool create,
-                                   Callback<LoginResult> done) = 0;
+    // deviceSecret: the device's own random secret, kept in its protected store; the first login
+    // records it and every later one must present it (the device id alone opens nothing).
+    virtual void LoginWithCustomId(const std::string& deviceId, const std::string& deviceSecret,
+                                   bool create, Callback<LoginResult> done) = 0;
     // provider: "facebook", "apple" or "google"; token: the provider's identity or access token.
     virtual void LoginWithIdentity(const std::string& provider, const std::string& token,
                                    bool create, Callback<LoginResult> done) = 0;
@@ -48,6 +50,8 @@ public:
     virtual void SendRecoveryEmail(const std::string& email, Done done) = 0;
     virtual void LogOut(Done done) = 0;
     virtual bool loggedIn() const = 0;
+    // The account of the current session, "" before a login.
+    virtual const std::string& accountId() const = 0;
 
     virtual void SetDisplayName(const std::string& name, Done done) = 0;
     virtual void GetProfile(const std::string& accountId, Callback<AccountProfile> done) = 0;

@@ -43,6 +43,8 @@ public:
 
     // The session token sent as "Authorization: Bearer" with every later request; "" for none.
     void SetToken(std::string token) { token_ = std::move(token); }
+    bool hasToken() const { return !token_.empty(); }
+    const std::string& token() const { return token_; }
     const Endpoint& endpoint() const { return endpoint_; }
     void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
 

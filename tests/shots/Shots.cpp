@@ -6,11 +6,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "apps/common/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/sdl/App.h"
+#include "game/account/login/BackendManager.h"
+#include "services/ServerConnection.h"
 #include "game/core/startup/StartupScene.h"
 #include "game/core/state/GameManager.h"
 #include "game/match/screen/GameDiceController.h"
@@ -31,7 +34,9 @@ using ludo::GameMode;
 // the match scene.
 class Stage {
 public:
-    Stage(int width, int height) : width_(width), height_(height) {
+    // `online`: the login screen gets a backend session, on a server address where nothing listens,
+    // so that every login ends in its failure popup the same way each run.
+    Stage(int width, int height, bool online = false) : width_(width), height_(height) {
         engine::AppOptions options;
         options.headless = true;
         options.width = width;
@@ -41,12 +46,25 @@ public:
         if (!created.ok()) throw std::runtime_error(created.status().ToString());
         app_ = std::move(*created);
         bot_ = std::make_unique<engine::Automation>(app_->MakeAutomation());
-        ludo::testing::RegisterWayInScenes(engine());
+        if (online) {
+            ludo::testing::RegisterWayInScenes(engine(), [this] { return backend_.get(); });
+            connection_ = std::make_unique<ludo::services::ServerConnection>(
+                [this](std::function<void()> work) { engine().mainThread().Post(std::move(work)); },
+                ludo::net::Endpoint{"127.0.0.1", 1});
+            backend_ = std::make_unique<ludo::BackendManager>(engine(), connection_->services(), secrets_,
+                                                              ludo::GameManager::Instance(), clock_);
+        } else {
+            ludo::testing::RegisterWayInScenes(engine());
+        }
         RegisterMatch(5);
         engine().scenes().LoadScene(ludo::kStartupSceneIndex);
         bot().StepFrames(2);
     }
-    ~Stage() { ludo::testing::ResetAppState(); }
+    ~Stage() {
+        backend_.reset();
+        connection_.reset();
+        ludo::testing::ResetAppState();
+    }
 
     engine::Engine& engine() { return app_->engine(); }
     engine::Automation& bot() { return *bot_; }
@@ -62,6 +80,17 @@ public:
     }
 
     void ToLogin() { bot().StepSeconds(5); }
+    // Steps frames with real time between them, for answers of the network thread.
+    void UntilAnswered(const std::function<bool()>& condition, const std::string& what) {
+        for (int i = 0; i < 5000 && !condition(); ++i) {
+            bot().StepFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!condition()) throw std::runtime_error("timed out waiting for " + what);
+    }
+    void Type(const std::string& path, const std::string& text) {
+        if (auto typed = bot().Type(path, text); !typed.ok()) throw std::runtime_error("cannot type into " + path + ": " + typed.message());
+    }
     void ToMenu() {
         ToLogin();
         Tap("LoginCanvas/LoginOptions/LoginPanel/PlayOffline");
@@ -141,6 +170,10 @@ private:
 
     int width_, height_;
     std::unique_ptr<engine::App> app_;
+    engine::MemorySettingsStore secrets_;
+    engine::FixedWallClock clock_{638000000000000000LL};
+    std::unique_ptr<ludo::services::ServerConnection> connection_;
+    std::unique_ptr<ludo::BackendManager> backend_;
     std::unique_ptr<engine::Automation> bot_;
     ludo::testing::ForcingRandom* forcing_ = nullptr;
 };
@@ -149,7 +182,16 @@ struct Shot {
     const char* name;  // the file is <name>.png
     const char* shows;
     std::function<void(Stage&)> stage;
+    bool online = false;  // the login screen has a backend session (see Stage)
 };
+
+constexpr const char* kEmailFrame = "LoginCanvas/EmailLogin/Frame";
+
+void ToEmail(Stage& s) {
+    s.ToLogin();
+    s.Tap("LoginCanvas/LoginOptions/LoginPanel/Accounts/Email");
+    s.bot().StepSeconds(1);
+}
 
 void SetOpponent(ludo::GameManager& gm, std::size_t i, const std::string& name, int dice, int pawn) {
     if (i >= gm.mOpponents.size()) return;
@@ -183,6 +225,47 @@ std::vector<Shot> Shots() {
              s.Tap("LoginCanvas/LoginOptions/LoginPanel/Accounts/Guest");
              s.bot().StepSeconds(0.5);
          }},
+        {"login-online", "the login screen with a server: guest and e-mail open, the other accounts locked",
+         [](Stage& s) { s.ToLogin(); }, true},
+        {"login-error", "the popup of a guest login the server did not answer",
+         [](Stage& s) {
+             s.ToLogin();
+             s.Tap("LoginCanvas/LoginOptions/LoginPanel/Accounts/Guest");
+             s.UntilAnswered([&] { return s.bot().IsActive("PopupCanvas/ErrorPopup"); }, "the error popup");
+             s.bot().StepSeconds(1);
+         },
+         true},
+        {"email-signin", "the e-mail popup's sign-in panel", [](Stage& s) { ToEmail(s); }, true},
+        {"email-signin-error", "the sign-in panel refusing an address that starts with a capital",
+         [](Stage& s) {
+             ToEmail(s);
+             s.Type(std::string(kEmailFrame) + "/SignIn/Email", "Ann@example.com");
+             s.Type(std::string(kEmailFrame) + "/SignIn/Password", "secret1");
+             s.Tap(std::string(kEmailFrame) + "/SignIn/SignIn");
+             s.bot().StepSeconds(0.3);
+         },
+         true},
+        {"email-signup", "the sign-up panel with a nickname too short",
+         [](Stage& s) {
+             ToEmail(s);
+             s.Tap(std::string(kEmailFrame) + "/SignIn/CreateAccount");
+             s.Type(std::string(kEmailFrame) + "/SignUp/Email", "ann@example.com");
+             s.Type(std::string(kEmailFrame) + "/SignUp/Password", "secret1");
+             s.Type(std::string(kEmailFrame) + "/SignUp/Nickname", "Ann");
+             s.Tap(std::string(kEmailFrame) + "/SignUp/SignUp");
+             s.bot().StepSeconds(0.3);
+         },
+         true},
+        {"email-reset", "the reset panel's answer when the address is unknown (here: no server)",
+         [](Stage& s) {
+             ToEmail(s);
+             s.Tap(std::string(kEmailFrame) + "/SignIn/Forgot");
+             s.Type(std::string(kEmailFrame) + "/Reset/EmailArea/Email", "ann@example.com");
+             s.Tap(std::string(kEmailFrame) + "/Reset/Send");
+             s.UntilAnswered([&] { return s.bot().IsActive(std::string(kEmailFrame) + "/Reset/Error"); }, "the answer");
+             s.bot().StepSeconds(0.3);
+         },
+         true},
         {"login-no-network", "the login screen without a network",
          [](Stage& s) {
              if (auto* recording = dynamic_cast<engine::RecordingPlatform*>(&s.engine().platform()))
@@ -348,7 +431,7 @@ int main(int argc, char** argv) {
         if (!only.empty() && std::find(only.begin(), only.end(), shot.name) == only.end()) continue;
         const fs::path file = fs::path(dir) / (std::string(shot.name) + ".png");
         try {
-            Stage stage(width, height);
+            Stage stage(width, height, shot.online);
             shot.stage(stage);
             if (auto saved = stage.Save(file); !saved.ok()) throw std::runtime_error(saved.ToString());
             std::printf("%s\n", file.c_str());

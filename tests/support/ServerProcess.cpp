@@ -10,8 +10,9 @@
 
 namespace ludo::test {
 
-ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {binary, "--listen", "127.0.0.1:0"};
+ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::string>& args,
+                             std::uint16_t port) {
+    std::vector<std::string> argv = {binary, "--listen", "127.0.0.1:" + std::to_string(port)};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargs;
     for (auto& a : argv) cargs.push_back(a.data());

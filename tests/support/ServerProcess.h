@@ -12,8 +12,9 @@ namespace ludo::test {
 // and tools that need the real program. The process is killed when the object goes.
 class ServerProcess {
 public:
-    // `binary` is the path of ludo-server; `args` come after "--listen 127.0.0.1:0".
-    ServerProcess(const std::string& binary, const std::vector<std::string>& args);
+    // `binary` is the path of ludo-server; `args` come after "--listen 127.0.0.1:PORT" (0: the
+    // system picks one; a fixed one brings a stopped server back where its clients look).
+    ServerProcess(const std::string& binary, const std::vector<std::string>& args, std::uint16_t port = 0);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

@@ -94,7 +94,7 @@ TEST_F(StartupFixture, BackKeyOpensTheExitPopupWhichMarksOfflineAndYesQuits) {
     EXPECT_EQ(uploads, 1);
     ASSERT_EQ(serverCalls.size(), 1u);
     EXPECT_EQ(serverCalls[0].first, "SendOfflineStatusToAllFriends");
-    EXPECT_EQ(serverCalls[0].second, (std::map<std::string, std::string>{{"PLAYER_ONLINE", "FALSE"}}));
+    EXPECT_EQ(serverCalls[0].second, (std::map<std::string, std::string>{{"keyName", "PLAYER_ONLINE"}, {"valueString", "FALSE"}}));
     // Behind the popup the splash cannot be tapped.
     EXPECT_FALSE(bot.Tap("Canvas/Title").ok());
 

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/time/WallClock.h"
+#include "game/account/login/BackendManager.h"
 #include "game/account/login/LoginScreen.h"
 #include "game/core/startup/StartupHooks.h"
 #include "game/core/startup/StartupScene.h"
@@ -26,13 +27,15 @@ inline void ResetAppState() {
     GameManager::ResetInstance();
 }
 
-inline void RegisterWayInScenes(engine::Engine& engine) {
+// `backend`: answers the session the login screen's account buttons use when the screen is built
+// (made after this call, since it resets the central state); none leaves them locked.
+inline void RegisterWayInScenes(engine::Engine& engine, std::function<BackendManager*()> backend = {}) {
     ResetAppState();
     engine::Log::SetQuiet(true);
     StartupSceneOptions startup;
     startup.clock = std::make_shared<engine::FixedWallClock>(638000000000000000LL);
     startup.seed = 7;
-    startup.extraScreens.push_back(BuildLoginScreen);
+    startup.extraScreens.push_back([backend](engine::Engine& e) { BuildLoginScreen(e, backend ? backend() : nullptr); });
     RegisterStartupScene(engine, startup);
     RegisterMenuScene(engine, {.seed = 42});
 }

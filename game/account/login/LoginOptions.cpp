@@ -2,7 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "services/analytics/AnalyticsService.h"
 #include "game/account/StoredKeys.h"
+#include "game/account/login/BackendManager.h"
 #include "game/core/startup/StartupHooks.h"
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/Events.h"
@@ -34,12 +36,44 @@ void LoginOptions::NetworkRefresh() {
     NetworkRefreshChanged = true;
     SetActive(networkErrorPanel, false);
     std::string type = engine().settings().GetString(StoredKeys::LOGIN_TYPE_KEY, "NONE");
+    if (type == StoredKeys::GUEST_KEY && backend_) {
+        ShowLoading();
+        backend_->Login();
+        return;
+    }
+    if (type == StoredKeys::EMAIL_ACCOUNT_KEY && backend_) {
+        const std::string email = engine().settings().GetString(StoredKeys::EMAIL_ID_KEY);
+        const std::string password = backend_->StoredPassword();
+        if (!email.empty() && !password.empty()) {
+            ShowLoading();
+            backend_->LoginWithEmailAccount(email, password);
+        } else {
+            Events::RequestIdLogin.Call();
+        }
+        return;
+    }
     if (type != "NONE") {
-        // No account login can resume before the backend exists; the player chooses again.
-        engine::Log::Info("Login type " + type + " cannot resume without a server; showing the choices");
+        // A login this screen cannot resume on its own: the player chooses again.
+        engine::Log::Info("Login type " + type + " does not resume here; showing the choices");
     }
     SetActive(loginPanel, true);
     if (auto& initAds = StartupHooks::Get().initAds) initAds();
+}
+
+void LoginOptions::ShowLoading() {
+    SetActive(loginPanel, false);
+    SetActive(loadingPanel, true);
+}
+
+bool LoginOptions::Unlocked(int index) const {
+    return backend_ && backend_->backend() && (index == Guest || index == Email);
+}
+
+void LoginOptions::OnEmailClosed() {
+    engine().settings().SetString(StoredKeys::LOGIN_TYPE_KEY, "NONE");
+    (void)engine().settings().Save();
+    SetActive(loadingPanel, false);
+    SetActive(loginPanel, true);
 }
 
 void LoginOptions::Update() {
@@ -64,7 +98,28 @@ void LoginOptions::OnClick(int index) {
             OnExitGame();
             return;
         default:
-            Events::RequestToast.Call(kServerNote);
+            break;
+    }
+    if (!Unlocked(index)) {
+        Events::RequestToast.Call(backend_ && backend_->backend() ? kNotYetNote : kServerNote);
+        return;
+    }
+    if (backend_->services().analytics) backend_->services().analytics->LogEvent("login_click", {{"button", std::to_string(index)}});
+    switch (index) {
+        case Guest:
+            ShowLoading();
+            engine().settings().SetString(StoredKeys::LOGIN_TYPE_KEY, StoredKeys::GUEST_KEY);
+            (void)engine().settings().Save();
+            backend_->Login();
+            return;
+        case Email:
+            SetActive(loadingPanel, false);
+            SetActive(loginPanel, false);
+            engine().settings().SetString(StoredKeys::LOGIN_TYPE_KEY, StoredKeys::EMAIL_ACCOUNT_KEY);
+            (void)engine().settings().Save();
+            Events::RequestIdLogin.Call();
+            return;
+        default:
             return;
     }
 }

@@ -1,5 +1,7 @@
 #include "game/account/login/LoginScreen.h"
 
+#include "game/account/login/CustomLogin.h"
+#include "game/account/login/CustomLoginScreen.h"
 #include "game/account/login/LoginOptions.h"
 #include "game/core/ui/CanvasManager.h"
 #include "game/core/ui/Theme.h"
@@ -22,10 +24,13 @@ engine::Button* OfflineButton(Node* parent, LoginOptions* login, Vec2 position, 
     return button;
 }
 
-// An account button that needs the server: muted, with a lock, answering with the note.
+// An account button; one this build cannot log in with yet is muted, with a lock, and answers
+// with a note.
 void AccountButton(Node* parent, LoginOptions* login, const char* name, const char* label, int index,
                    Vec2 position, Vec2 size) {
     auto* button = AddButton(parent, name, label, ButtonStyle::Secondary, position, size);
+    button->AddListener([login, index] { login->OnClick(index); });
+    if (login->Unlocked(index)) return;
     Node* n = button->node();
     n->GetComponent<engine::Image>()->color = engine::Color{0.50f, 0.48f, 0.66f, 1};
     // Make room for the lock on the right.
@@ -35,17 +40,16 @@ void AccountButton(Node* parent, LoginOptions* login, const char* name, const ch
         text->GetComponent<engine::Text>()->color.a = part == "Label" ? 0.75f : 0.3f;
     }
     AddImage(n, "Lock", kIconLock, {size.x / 2 - 46, 8}, {52, 52});
-    button->AddListener([login, index] { login->OnClick(index); });
 }
 
 }  // namespace
 
-void BuildLoginScreen(engine::Engine& engine) {
+void BuildLoginScreen(engine::Engine& engine, BackendManager* backend) {
     const Theme& theme = Theme::Current();
     Node* canvas = engine.CreateRoot("LoginCanvas", 5)->Stretch();
     Node* screen = canvas->AddChild("LoginOptions")->Stretch();
     screen->AddComponent<engine::Image>(art::kSplashBackground);  // also keeps taps off the splash
-    auto* login = screen->AddComponent<LoginOptions>();
+    auto* login = screen->AddComponent<LoginOptions>(GameManager::Instance(), backend);
 
     AddImage(screen, "Logo", art::kLogo, {0, 560}, {520, 520});
     auto* shadow = AddLabel(screen, "TitleShadow", "LUDO", 150, theme.Color("shadow").WithAlpha(0.6f),
@@ -74,8 +78,9 @@ void BuildLoginScreen(engine::Engine& engine) {
     AccountButton(accounts, login, "Google", "GOOGLE", LoginOptions::Google, {-200, top - 340}, half);
     AccountButton(accounts, login, "Email", "E-MAIL", LoginOptions::Email, {200, top - 340}, half);
     if (appleSignIn) AccountButton(accounts, login, "Apple", "APPLE", LoginOptions::Apple, {0, top - 480}, {780, 124});
-    auto* note = AddLabel(accounts, "Note", "Needs a server: coming in a later update", 30, theme.Color("textMuted"),
-                          FontRole::Bold, {0, -top + 58}, {800, 50});
+    const char* noteText = backend ? "More ways to sign in are coming" : "Needs a server: coming in a later update";
+    auto* note = AddLabel(accounts, "Note", noteText, 30, theme.Color("textMuted"), FontRole::Bold, {0, -top + 58},
+                          {800, 50});
     note->wrap = false;
     AddButton(panel, "Quit", "QUIT", ButtonStyle::Danger, {0, 190 - accountsHeight - 100}, {360, 112})
         ->AddListener([login] { login->OnClick(LoginOptions::Quit); });
@@ -110,6 +115,10 @@ void BuildLoginScreen(engine::Engine& engine) {
     auto* version = AddLabel(screen, "Version", "Version 1.4", 30, theme.Color("textMuted"), FontRole::Text,
                              {0, -900}, {600, 50});
     version->wrap = false;
+    if (backend) {
+        auto* email = BuildCustomLoginPopup(canvas, backend);
+        email->onClosed = [login] { login->OnEmailClosed(); };
+    }
     canvas->AddComponent<CanvasManager>();
 }
 

@@ -14,7 +14,7 @@ void ExitPopup::OnStartShowing() {
     auto& hooks = StartupHooks::Get();
     auto markOffline = [] {
         auto& h = StartupHooks::Get();
-        if (h.callServerFunction) h.callServerFunction("SendOfflineStatusToAllFriends", {{std::string(StoredKeys::PLAYER_ONLINE_KEY), "FALSE"}});
+        if (h.callServerFunction) h.callServerFunction("SendOfflineStatusToAllFriends", {{"keyName", std::string(StoredKeys::PLAYER_ONLINE_KEY)}, {"valueString", "FALSE"}});
     };
     if (hooks.updateLiveUserData)
         hooks.updateLiveUserData(markOffline);

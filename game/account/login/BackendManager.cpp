@@ -1,0 +1,317 @@
+#include "game/account/login/BackendManager.h"
+
+#include <spdlog/spdlog.h>
+
+#include <nlohmann/json.hpp>
+
+#include "game/account/StoredKeys.h"
+#include "game/account/login/EmailRule.h"
+#include "game/core/config/Config.h"
+#include "game/core/ui/Events.h"
+#include "services/analytics/AnalyticsService.h"
+#include "services/backend/BackendService.h"
+
+namespace ludo {
+
+using engine::Status;
+
+BackendManager::BackendManager(engine::Engine& engine, services::Services services, engine::SettingsStore& secrets,
+                               GameManager& state, const engine::WallClock& clock)
+    : engine_(engine), services_(services), secrets_(secrets), state_(state), clock_(clock) {
+    state_.PlayerData.AttachStores(&engine_.settings(), &secrets_);
+    if (services_.backend) {
+        upload_ = std::make_unique<UserDataUpload>(*services_.backend, state_.PlayerData);
+        upload_->SetCanSend([this] {
+            return state_.IsConnected() && !state_.OfflineMode && services_.backend->loggedIn();
+        });
+    }
+    engine_.onFrame.Connect(this, [this] { OnFrame(); });
+}
+
+BackendManager::~BackendManager() {
+    *alive_ = false;
+    engine_.onFrame.Disconnect(this);
+}
+
+void BackendManager::OnFrame() {
+    const double now = engine_.time().unscaledTime;
+    if (!upload_) return;
+    // The central state may have been replaced (a login's data, a log-out): follow it.
+    upload_->SetPlayerData(state_.PlayerData);
+    if (!state_.PlayerData.localStore()) state_.PlayerData.AttachStores(&engine_.settings(), &secrets_);
+    upload_->Tick(now);
+    if (nextRefresh_ >= 0 && now >= nextRefresh_ && !upload_->running()) {
+        nextRefresh_ = -1;
+        ReportOnline();
+        UpdateLiveUserData([this, alive = std::weak_ptr<bool>(alive_)] {
+            if (alive.lock()) nextRefresh_ = engine_.time().unscaledTime + refreshSeconds;
+        });
+    }
+}
+
+std::string BackendManager::DeviceSecret() {
+    std::string secret = secrets_.GetString(kDeviceSecretKey);
+    if (secret.size() >= 32) return secret;
+    // 256 random bits, made once per device; the device id alone must not open the account.
+    std::random_device device;
+    static constexpr char kHex[] = "0123456789abcdef";
+    secret.clear();
+    for (int i = 0; i < 64; ++i) secret += kHex[device() & 15u];
+    secrets_.SetString(kDeviceSecretKey, secret);
+    if (Status saved = secrets_.Save(); !saved.ok())
+        spdlog::warn("The device secret is not saved yet: {}", saved.ToString());
+    return secret;
+}
+
+std::string BackendManager::CreateGuestName() {
+    if (engine_.settings().HasKey(StoredKeys::PLAYER_NAME_KEY)) {
+        std::string stored = engine_.settings().GetString(StoredKeys::PLAYER_NAME_KEY);
+        if (stored.size() > 2) return stored;
+    }
+    std::uniform_int_distribution<int> digit(0, 8);
+    std::string name = "Guest_";
+    for (int i = 0; i < 6; ++i) name += static_cast<char>('0' + digit(random_));
+    state_.PlayerData.SetPlayerName(name);
+    return name;
+}
+
+void BackendManager::SetLoginType(std::string_view type) {
+    engine_.settings().SetString(StoredKeys::LOGIN_TYPE_KEY, type);
+    (void)engine_.settings().Save();
+}
+
+void BackendManager::LoginFailed(const std::string& title, const Status& status) {
+    spdlog::warn("{}: {}", title, status.ToString());
+    Events::RequestErrorPopup.Call(title, status.message(), [this, alive = std::weak_ptr<bool>(alive_)] {
+        if (!alive.lock()) return;
+        // The device id and the stored data stay: the next guest login reaches the same account.
+        SetLoginType("NONE");
+        state_.RestartForConnectionRefresh();
+    });
+}
+
+void BackendManager::Login() {
+    if (!services_.backend) return;
+    const std::string customId = [&] {
+        std::string fromData = state_.PlayerData.data.contains(StoredKeys::UNIQUE_IDENTIFIER_KEY)
+                                   ? state_.PlayerData.GetKeyValue(StoredKeys::UNIQUE_IDENTIFIER_KEY)
+                                   : std::string();
+        return fromData.empty() ? Config::GetIniqueId(engine_.settings(), clock_) : fromData;
+    }();
+    services_.backend->LoginWithCustomId(
+        customId, DeviceSecret(), true,
+        [this, alive = std::weak_ptr<bool>(alive_)](engine::StatusOr<services::LoginResult> result) {
+            if (!alive.lock()) return;
+            if (!result.ok()) return LoginFailed("Logging Error!", result.status());
+            BackendId = result->accountId;
+            spdlog::info("Guest login: account {}{}", BackendId, result->newlyCreated ? " (new account)" : "");
+            AfterLogin("guest", result->newlyCreated, [this] { state_.PlayerData.SetPlayerName(CreateGuestName()); });
+        });
+}
+
+void BackendManager::LoginWithEmailAccount(const std::string& email, const std::string& password) {
+    if (!services_.backend) return;
+    services_.backend->LoginWithEmail(
+        email, password,
+        [this, email, password, alive = std::weak_ptr<bool>(alive_)](engine::StatusOr<services::LoginResult> result) {
+            if (!alive.lock()) return;
+            if (!result.ok()) {
+                spdlog::warn("Error logging in player with custom ID: {}", result.status().message());
+                return Events::RequestIdLoginFailed.Call(result.status().message());
+            }
+            BackendId = result->accountId;
+            engine_.settings().SetString(StoredKeys::EMAIL_ID_KEY, email);
+            secrets_.SetString(StoredKeys::PASSWORD_KEY, password);
+            (void)secrets_.Save();
+            SetLoginType(StoredKeys::EMAIL_ACCOUNT_KEY);
+            AfterLogin("email", result->newlyCreated);
+        });
+}
+
+void BackendManager::RegisterNewAccountWithID(const std::string& email, const std::string& password,
+                                              const std::string& nickname) {
+    if (!services_.backend) return;
+    if (!IsValidEmail(email) || password.size() < 6 || nickname.empty())
+        return Events::RequestIdRegisterFailed.Call("Invalid input specified");
+    services_.backend->RegisterEmail(
+        email, password, nickname,
+        [this, email, password, nickname,
+         alive = std::weak_ptr<bool>(alive_)](engine::StatusOr<services::LoginResult> result) {
+            if (!alive.lock()) return;
+            if (!result.ok()) {
+                spdlog::warn("Error registering new account with email: {}", result.status().message());
+                return Events::RequestIdRegisterFailed.Call(result.status().message());
+            }
+            BackendId = result->accountId;
+            engine_.settings().SetString(StoredKeys::EMAIL_ID_KEY, email);
+            secrets_.SetString(StoredKeys::PASSWORD_KEY, password);
+            (void)secrets_.Save();
+            SetLoginType(StoredKeys::EMAIL_ACCOUNT_KEY);
+            AfterLogin("email", true, [this, nickname] { state_.PlayerData.SetPlayerName(nickname); });
+        });
+}
+
+void BackendManager::ResetPassword(const std::string& email) {
+    if (!services_.backend) return;
+    services_.backend->SendRecoveryEmail(email, [alive = std::weak_ptr<bool>(alive_)](Status status) {
+        if (!alive.lock()) return;
+        if (!status.ok()) spdlog::info("Password recovery: {}", status.ToString());
+        Events::RequestOnResetPassword.Call(status.ok() ? "Email sent to your address. Check your inbox"
+                                                        : "Account with specified email doesn't exist");
+    });
+}
+
+void BackendManager::LoginWithIdentity(const std::string& provider, const std::string& token) {
+    if (!services_.backend) return;
+    services_.backend->LoginWithIdentity(
+        provider, token, true,
+        [this, provider, alive = std::weak_ptr<bool>(alive_)](engine::StatusOr<services::LoginResult> result) {
+            if (!alive.lock()) return;
+            if (!result.ok()) return LoginFailed("Login Error!", result.status());
+            BackendId = result->accountId;
+            const bool facebook = provider == "facebook";
+            SetLoginType(facebook ? StoredKeys::FACEBOOK_KEY
+                                  : provider == "apple" ? StoredKeys::APPLE_KEY : StoredKeys::GOOGLE_KEY);
+            AfterLogin(provider, result->newlyCreated, [this, facebook] {
+                if (state_.PlayerData.PlayerName().empty()) state_.PlayerData.SetPlayerName(CreateGuestName());
+                (void)facebook;
+            });
+            if (facebook && result->newlyCreated) state_.PlayerData.SetAvatarIndex(-1);
+        });
+}
+
+void BackendManager::AfterLogin(const std::string& method, bool fresh, std::function<void()> beforeDefaults) {
+    if (services_.analytics) services_.analytics->LogEvent("login", {{"method", method}});
+    if (fresh) {
+        if (beforeDefaults) beforeDefaults();
+        state_.PlayerData.InitialUserData(clock_.LocalTicks());
+    } else {
+        CheckIfFirstTitleLogin(BackendId);
+    }
+    UpdateDisplayName();
+    RequestRoomToken();
+}
+
+void BackendManager::CheckIfFirstTitleLogin(const std::string& accountId) {
+    services_.backend->GetUserData(accountId, {}, [this, alive = std::weak_ptr<bool>(alive_)](
+                                                      engine::StatusOr<services::UserData> data) {
+        if (!alive.lock()) return;
+        if (!data.ok()) return spdlog::warn("Data updated error {}", data.status().message());
+        const bool noData = data->empty() || !data->contains(std::string(StoredKeys::PLAYER_NAME_KEY));
+        if (noData && !engine_.settings().HasKey(StoredKeys::TITLE_FIRST_LOGIN_KEY)) {
+            spdlog::info("First login for this title. Set initial data");
+            state_.PlayerData.InitialUserData(clock_.LocalTicks());
+        }
+    });
+}
+
+void BackendManager::UpdateDisplayName() {
+    std::string name = state_.PlayerData.PlayerName();
+    if (name.empty()) return;
+    services_.backend->SetDisplayName(name, [](Status status) {
+        if (!status.ok()) spdlog::info("Title Display name updated error: {}", status.ToString());
+    });
+}
+
+void BackendManager::ReportOnline() {
+    CallServerFunction("UpdateUserData", {{"keyName", "PLAYER_ONLINE"}, {"valueString", "TRUE"}});
+    const std::string name = state_.PlayerData.PlayerName();
+    CallServerFunction("SendOnlineStatusToAllFriends", {{"Title", "Friend Online"}, {"Body", name + " is Online..."}});
+}
+
+void BackendManager::RequestRoomToken() {
+    services_.backend->GetRoomToken([](engine::StatusOr<std::string> token) {
+        if (!token.ok()) spdlog::warn("{}", token.status().message());
+    });
+    ReportOnline();
+    services_.backend->GetUserData("", {}, [this, alive = std::weak_ptr<bool>(alive_)](
+                                               engine::StatusOr<services::UserData> data) {
+        if (!alive.lock()) return;
+        if (!data.ok()) {
+            // Without its own data the menu would show another player: the login ends as the
+            // other failed logins do, and the player starts again.
+            return LoginFailed("Logging Error!", data.status());
+        }
+        LoadAfterLogin(*data);
+        state_.isLogedIn = true;
+        UpdateLiveUserData([this, alive] {
+            if (alive.lock()) nextRefresh_ = engine_.time().unscaledTime + refreshSeconds;
+        });
+        if (onLoggedIn) onLoggedIn();
+        Events::RequestLoading.Call(1);
+    });
+}
+
+void BackendManager::LoadAfterLogin(const services::UserData& fromBackend) {
+    engine::SettingsStore& local = engine_.settings();
+    const auto waiting = state_.PlayerData.WaitingKeys();
+    auto isWaiting = [&](const std::string& key) {
+        return std::find(waiting.begin(), waiting.end(), key) != waiting.end();
+    };
+    if (!fromBackend.empty() && fromBackend.contains(std::string(StoredKeys::PLAYER_NAME_KEY))) {
+        UserData records;
+        for (const auto& [key, value] : fromBackend) records[key].Value = value;
+        // What this device changed and has not uploaded yet is newer than the backend's copy;
+        // for every other key the backend's value is the newest and becomes the local copy too.
+        for (const auto& key : waiting) records[key].Value = state_.PlayerData.GetKeyValue(key);
+        for (const auto& [key, value] : fromBackend)
+            if (!isWaiting(key) && !PlayerData::IsPrivateKey(key)) local.SetString(key, value);
+        ludo::PlayerData loaded(std::move(records));
+        loaded.AttachStores(&local, &secrets_);
+        state_.PlayerData = std::move(loaded);
+        if (!fromBackend.contains(std::string(StoredKeys::PLAYER_DICE_KEY))) state_.PlayerData.SetDiceIndex(0);
+        if (!fromBackend.contains(std::string(StoredKeys::PLAYER_PAWN_KEY))) state_.PlayerData.SetPawnIndex(0);
+        if (!fromBackend.contains(std::string(StoredKeys::PLAYER_LEVEL_KEY))) state_.PlayerData.SetPlayerLevel(1);
+        (void)local.Save();
+    } else if (!engine_.settings().HasKey(StoredKeys::TITLE_FIRST_LOGIN_KEY)) {
+        state_.PlayerData.InitialUserData(clock_.LocalTicks());
+    }
+    // The device id goes up privately, so a reinstall with the same account finds it.
+    if (!state_.PlayerData.data.contains(StoredKeys::UNIQUE_IDENTIFIER_KEY) &&
+        local.HasKey(StoredKeys::UNIQUE_IDENTIFIER_KEY))
+        state_.PlayerData.UpdateOrAddUserData(StoredKeys::UNIQUE_IDENTIFIER_KEY,
+                                              local.GetString(StoredKeys::UNIQUE_IDENTIFIER_KEY));
+    if (state_.PlayerData.PlayerCountryFlag().empty() &&
+        !fromBackend.contains(std::string(StoredKeys::PLAYER_COUNTRY_KEY))) {
+        services_.backend->GetProfile("", [this, alive = std::weak_ptr<bool>(alive_)](
+                                              engine::StatusOr<services::AccountProfile> profile) {
+            if (!alive.lock()) return;
+            if (!profile.ok()) return spdlog::warn("Data updated error {}", profile.status().message());
+            if (!profile->countryCode.empty()) state_.PlayerData.SetPlayerCountryFlag(profile->countryCode);
+        });
+    }
+}
+
+void BackendManager::UpdateLiveUserData(std::function<void()> done) {
+    if (!upload_ || !state_.IsConnected()) return;
+    upload_->SetPlayerData(state_.PlayerData);
+    upload_->Start(std::move(done));
+}
+
+void BackendManager::CallServerFunction(const std::string& name, const std::map<std::string, std::string>& params) {
+    if (!services_.backend || !services_.backend->loggedIn()) return;
+    nlohmann::json body = nlohmann::json::object();
+    for (const auto& [key, value] : params) body[key] = value;
+    services_.backend->CallFunction(name, body.dump(), [name](engine::StatusOr<std::string> result) {
+        if (!result.ok()) spdlog::warn("Server function {}: {}", name, result.status().ToString());
+    });
+}
+
+void BackendManager::LogOutRestart(bool soft) {
+    state_.isLogedIn = false;
+    nextRefresh_ = -1;
+    if (!soft) {
+        if (services_.backend && services_.backend->loggedIn()) services_.backend->LogOut([](Status) {});
+        BackendId.clear();
+        GameManager::resetAllDataOnLogout();
+        state_.PlayerData.data.clear();
+        engine_.settings().DeleteAll();
+        secrets_.DeleteAll();
+        (void)engine_.settings().Save();
+        (void)secrets_.Save();
+        state_.PlayerData.AttachStores(&engine_.settings(), &secrets_);
+    }
+    state_.RestartForConnectionRefresh();
+}
+
+}  // namespace ludo

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/settings/SettingsStore.h"
+#include "engine/time/WallClock.h"
+#include "game/account/StoredKeys.h"
+#include "game/account/UserDataUpload.h"
+#include "game/core/state/GameManager.h"
+#include "services/Services.h"
+
+namespace ludo {
+
+// The player's session with the backend for the whole run: every login kind, the steps after a
+// login (display name, first-login defaults, the own data, presence, the menu), the upload of the
+// player's data, presence while the app runs, and the log-out. Lives outside every scene (the app
+// owns it and hands it to the screens that need it); steps itself once a frame.
+class BackendManager {
+public:
+    // `secrets`: the device's protected store (the device secret, the e-mail password).
+    BackendManager(engine::Engine& engine, services::Services services, engine::SettingsStore& secrets,
+                   GameManager& state, const engine::WallClock& clock);
+    ~BackendManager();
+    BackendManager(const BackendManager&) = delete;
+    BackendManager& operator=(const BackendManager&) = delete;
+
+    services::BackendService* backend() const { return services_.backend; }
+    const services::Services& services() const { return services_; }
+    UserDataUpload* upload() { return upload_.get(); }
+    GameManager& state() { return state_; }
+
+    std::string BackendId;  // the account of the current login; "" before one
+
+    // Guest login with the device id and the device's secret (made on first use).
+    void Login();
+    void LoginWithEmailAccount(const std::string& email, const std::string& password);
+    void RegisterNewAccountWithID(const std::string& email, const std::string& password, const std::string& nickname);
+    void ResetPassword(const std::string& email);
+    // provider "facebook", "apple" or "google"; token: the identity provider's signed token.
+    void LoginWithIdentity(const std::string& provider, const std::string& token);
+    // Ends the login and restarts the app; the hard form forgets every local setting too.
+    void LogOutRestart(bool soft);
+
+    // Uploads what waits, then calls done (when the game is offline, nothing and never).
+    void UpdateLiveUserData(std::function<void()> done);
+    // A server function with text parameters; failures are logged.
+    void CallServerFunction(const std::string& name, const std::map<std::string, std::string>& params);
+
+    // The seconds between two uploads and presence broadcasts while logged in.
+    double refreshSeconds = 180;
+    // Called when the menu is about to load after a login (the robot waits for it).
+    std::function<void()> onLoggedIn;
+
+    static constexpr std::string_view kDeviceSecretKey = "DEVICE_SECRET";
+    // The e-mail login's password from the protected store, "" when none.
+    std::string StoredPassword() const { return secrets_.GetString(StoredKeys::PASSWORD_KEY); }
+    // "Guest_" and six digits drawn from 0 to 8; the stored name when the device has one.
+    std::string CreateGuestName();
+    // The own data the backend answered after a login, merged with what waits on this device.
+    void LoadAfterLogin(const services::UserData& fromBackend);
+
+private:
+    void OnFrame();
+    std::string DeviceSecret();
+    // The steps every successful login shares; `fresh` for a newly created account.
+    void AfterLogin(const std::string& method, bool fresh, std::function<void()> beforeDefaults = {});
+    void CheckIfFirstTitleLogin(const std::string& accountId);
+    void UpdateDisplayName();
+    void RequestRoomToken();
+    void LoginFailed(const std::string& title, const engine::Status& status);
+    void SetLoginType(std::string_view type);
+    void ReportOnline();
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+    engine::Engine& engine_;
+    services::Services services_;
+    engine::SettingsStore& secrets_;
+    GameManager& state_;
+    const engine::WallClock& clock_;
+    std::unique_ptr<UserDataUpload> upload_;
+    std::mt19937 random_{std::random_device{}()};
+    double nextRefresh_ = -1;  // unscaled game time of the next periodic upload; <0: none planned
+};
+
+}  // namespace ludo

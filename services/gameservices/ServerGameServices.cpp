@@ -1,0 +1,31 @@
+#include "services/gameservices/ServerGameServices.h"
+
+namespace ludo::services {
+
+using engine::Status;
+
+void ServerGameServices::SignIn(Done done) {
+    done(signedIn() ? Status::Ok() : Status::Unavailable("achievements need a logged-in account"));
+}
+
+void ServerGameServices::Post(const std::string& target, const nlohmann::json& body, const std::string& what,
+                              Done done) {
+    if (!signedIn()) return done(Status::Unavailable(what + ": no logged-in account"));
+    http_.Post(target, body, [what, done = std::move(done)](net::HttpReply reply) {
+        done(reply.status.ok() ? Status::Ok() : reply.status.WithContext(what));
+    });
+}
+
+void ServerGameServices::IncrementAchievement(const std::string& id, int steps, Done done) {
+    Post("/v1/achievements/increment", {{"id", id}, {"steps", steps}}, "achievement " + id, std::move(done));
+}
+
+void ServerGameServices::UnlockAchievement(const std::string& id, Done done) {
+    Post("/v1/achievements/unlock", {{"id", id}}, "achievement " + id, std::move(done));
+}
+
+void ServerGameServices::SubmitScore(const std::string& board, std::int64_t score, Done done) {
+    Post("/v1/leaderboards/" + board + "/scores", {{"score", score}}, "leaderboard " + board, std::move(done));
+}
+
+}  // namespace ludo::services

@@ -1,0 +1,81 @@
+// The robot player as a checker from outside runs it: the real ludo program, headless, against a
+// real ludo-server child process.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/apps/ProgramRun.h"
+#include "tests/support/ServerProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ludo::testing::ProgramRun;
+using ludo::testing::RunProgram;
+
+struct RobotFixture : ::testing::Test {
+    fs::path dir = fs::path(::testing::TempDir()) /
+                   (std::string("ludo-robot-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::unique_ptr<ludo::test::ServerProcess> server;
+    RobotFixture() {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        server = std::make_unique<ludo::test::ServerProcess>(
+            LUDO_SERVER_PATH, std::vector<std::string>{"--db", "sqlite:" + (dir / "server.db").string(),
+                                                       "--fast-password-hash", "--log-level", "warn",
+                                                       "--login-rate", "0", "--http-rate", "0", "--account-rate", "0"});
+    }
+    ProgramRun Robot(const std::string& args, const std::string& log) {
+        return RunProgram(std::string(LUDO_PATH) + " --headless --memory-settings --server http://127.0.0.1:" +
+                              std::to_string(server->port()) + " --robot login --match-log " + (dir / log).string() +
+                              " " + args,
+                          fs::current_path());
+    }
+    std::string Log(const std::string& name) {
+        std::ifstream in(dir / name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+std::string AccountOf(const std::string& output) {
+    auto at = output.find("account: ");
+    if (at == std::string::npos) return "";
+    return output.substr(at + 9, output.find('\n', at) - at - 9);
+}
+
+TEST_F(RobotFixture, AGuestAndAnEmailAccountLogInThroughTheScreensAndSayWhoTheyAre) {
+    const ProgramRun guest = Robot("", "guest.log");
+    EXPECT_EQ(guest.status, 0) << guest.output;
+    EXPECT_EQ(AccountOf(guest.output).size(), 16u) << guest.output;
+    EXPECT_NE(Log("guest.log").find("tap LoginCanvas/LoginOptions/LoginPanel/Accounts/Guest"), std::string::npos);
+    EXPECT_NE(Log("guest.log").find("player data uploaded"), std::string::npos);
+
+    // A new address signs up; the second run finds it taken and signs in to the same account.
+    const ProgramRun first = Robot("--login email:robo@example.com:secret1", "first.log");
+    EXPECT_EQ(first.status, 0) << first.output;
+    const ProgramRun second = Robot("--login email:robo@example.com:secret1", "second.log");
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(AccountOf(first.output), AccountOf(second.output));
+    EXPECT_NE(Log("second.log").find("signed in robo@example.com"), std::string::npos) << Log("second.log");
+    EXPECT_EQ(Log("second.log").find("secret1"), std::string::npos) << "the password is in the log";
+}
+
+TEST_F(RobotFixture, AWrongPasswordOrNoServerFailWithOneLineSayingWhy) {
+    ASSERT_EQ(Robot("--login email:cat@example.com:secret1", "made.log").status, 0);
+    const ProgramRun wrong = Robot("--login email:cat@example.com:secret9 --robot-timeout 60", "wrong.log");
+    EXPECT_NE(wrong.status, 0);
+    EXPECT_NE(wrong.output.find("ludo: robot: sign-in refused"), std::string::npos) << wrong.output;
+    EXPECT_EQ(wrong.lines(), 1) << wrong.output;
+    EXPECT_EQ(AccountOf(wrong.output), "");
+
+    server->Signal(SIGKILL);
+    const ProgramRun down = Robot("--robot-timeout 30", "down.log");
+    EXPECT_NE(down.status, 0);
+    EXPECT_NE(down.output.find("ludo: robot: waiting for the menu: Logging Error!"), std::string::npos) << down.output;
+}
+
+}  // namespace

@@ -50,6 +50,12 @@ SeededRandom::SeededRandom(std::uint64_t seed) {
     for (auto& word : s_) word = SplitMix(seed);
 }
 
+void SeededRandom::SetState(const State& s) {
+    for (std::size_t i = 0; i < 4; ++i) s_[i] = s[i];
+    // The all-zero state is xoshiro's one fixed point: it would give zeros for ever.
+    if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
+}
+
 std::uint64_t SeededRandom::NextBits() {
     const std::uint64_t result = Rotl(s_[1] * 5, 7) * 9;
     const std::uint64_t t = s_[1] << 17;

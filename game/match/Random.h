@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace ludo::match {
@@ -25,6 +26,12 @@ class SeededRandom final : public RandomSource {
 public:
     explicit SeededRandom(std::uint64_t seed);
     std::uint64_t NextBits() override;
+
+    // The generator's whole state: a source set to a state it gave goes on with the same sequence
+    // (a saved match continues its draws).
+    using State = std::array<std::uint64_t, 4>;
+    State state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
+    void SetState(const State& s);
 
 private:
     std::uint64_t s_[4];

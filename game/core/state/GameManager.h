@@ -87,6 +87,11 @@ public:
     std::vector<std::vector<std::string>> friendsStatuses;
     IMiniGame* miniGame = nullptr;  // not owned; the running match's rules controller
     bool gameSceneStarted = false;
+    // Offline: the saved match (its text) the match scene goes on with; empty for a new match.
+    std::string savedMatch;
+    // Offline: the name typed for the person at the local seat when people share the device; empty
+    // when the local player plays alone.
+    std::string localPersonName;
 
 private:
     GameManager(GameManager&&) = default;

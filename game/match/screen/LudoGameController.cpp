@@ -1,5 +1,6 @@
 #include "game/match/screen/LudoGameController.h"
 
+#include <set>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -188,6 +189,23 @@ void LudoGameController::RepositionPawns(match::SquareId square) {
         pawn->PlaceAt(centre + engine::Vec2{place.dx * unit, 0}, place.scale);
         pawn->node()->BringToFront();
     }
+    RefreshBlocks();
+}
+
+void LudoGameController::LayOutPosition() {
+    std::set<match::SquareId> occupied;
+    for (PlayerController* seat : match_->gui->mPlayers) {
+        if (seat->mId.empty()) continue;
+        const match::SeatState& state = pos.seats[static_cast<std::size_t>(seat->seatIndex)];
+        seat->canEnterHome = state.canEnterHome || !pos.needToKillOpponentToEnterHome;
+        seat->finishedPawns = state.finishedPawns;
+        if (seat->mHomeLock) seat->mHomeLock->SetActive(!seat->canEnterHome);
+        for (LudoPawnController* pawn : seat->mPawns) {
+            if (pos.Pawn(pawn->id).currentPosition == match::kYard) pawn->PlaceAt(pawn->initPosition, 1.0f);
+            else occupied.insert(pos.SquareOf(pawn->id));
+        }
+    }
+    for (match::SquareId square : occupied) RepositionPawns(square);
     RefreshBlocks();
 }
 

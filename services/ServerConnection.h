@@ -7,6 +7,7 @@
 #include "services/backend/ServerBackend.h"
 #include "services/config/ServerRemoteConfig.h"
 #include "services/gameservices/ServerGameServices.h"
+#include "services/push/ServerPush.h"
 #include "services/net/HttpTransport.h"
 #include "services/net/NetworkThread.h"
 
@@ -31,6 +32,7 @@ private:
     ServerBackend backend_;
     ServerGameServices gameServices_;
     ServerAnalytics analytics_;
+    ServerPush push_;
 };
 
 }  // namespace ludo::services

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "game/match/PawnRules.h"
+
 namespace ludo::match {
 
 namespace {
@@ -39,10 +41,7 @@ int CaptureThreat36(const Position& pos, PawnId p) {
     if (pos.InBlock(p)) return 0;
     if (!pos.CanMakeJoint()) {
         // Two pawns of one seat on a square are taken by nothing in Classic and Quick.
-        const SquarePawns& list = pos.squares[sq];
-        int own = 0;
-        for (int i = 0; i < list.count; ++i) own += SeatOf(list.pawns[i]) == seat;
-        if (own >= 2) return 0;
+        if (detail::CountOwnedBy(pos.squares[sq], seat) >= 2) return 0;
     }
     int total = 0;
     for (int o = 0; o < kSeatCount; ++o) {

@@ -1,6 +1,6 @@
 #include "game/match/HeadlessMatch.h"
 
-#include <chrono>
+#include <ctime>
 
 #include "game/match/MatchFlow.h"
 #include "game/match/PawnRules.h"
@@ -19,6 +19,12 @@ const char* PolicyName(Policy p) {
             return "hard";
     }
     return "?";
+}
+
+std::int64_t ThreadNanoseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
 namespace {
@@ -68,11 +74,9 @@ MatchRecord Play(const MatchSetup& setup, Generator& random) {
             if (d.outcome == HighlightOutcome::ComputerChoice) {
                 const Policy policy = setup.policy[static_cast<std::size_t>(pos.currentSeat)];
                 if (setup.timeDecisions) {
-                    const auto began = std::chrono::steady_clock::now();
+                    const std::int64_t began = ThreadNanoseconds();
                     d.pawn = Choose(pos, turn, roll, policy, random);
-                    const auto took = std::chrono::steady_clock::now() - began;
-                    record.decisions[static_cast<std::size_t>(policy)].Add(
-                        std::chrono::duration_cast<std::chrono::nanoseconds>(took).count());
+                    record.decisions[static_cast<std::size_t>(policy)].Add(ThreadNanoseconds() - began);
                 } else {
                     d.pawn = Choose(pos, turn, roll, policy, random);
                 }

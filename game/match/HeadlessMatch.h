@@ -34,7 +34,8 @@ struct MatchSetup {
     void SetPolicy(Policy p) { policy.fill(p); }
 };
 
-// Time spent on choices among several pawns, per policy.
+// Processor time spent on choices among several pawns, per policy (the thread clock's own reading,
+// about half a microsecond on Linux, included).
 struct DecisionTime {
     std::int64_t count = 0;
     std::int64_t totalNs = 0;
@@ -65,6 +66,10 @@ struct MatchRecord {
     std::optional<std::string> broken;                   // the first broken invariant, if any
     std::array<DecisionTime, kPolicyCount> decisions{};  // filled when the setup times decisions
 };
+
+// Processor time of the calling thread in nanoseconds: the cost of work itself, not the time other
+// programs or threads took the core from it.
+std::int64_t ThreadNanoseconds();
 
 // Plays one match. The board turn is drawn first from `random`; seat 0 moves first.
 MatchRecord PlayHeadlessMatch(const MatchSetup& setup, RandomSource& random);

@@ -8,12 +8,6 @@ namespace ludo::match {
 
 namespace {
 
-int CountOwnedBy(const SquarePawns& list, int seat) {
-    int n = 0;
-    for (int i = 0; i < list.count; ++i) n += SeatOf(list.pawns[i]) == seat;
-    return n;
-}
-
 void ClearJoint(PawnState& pawn) {
     pawn.pawnInJoint = kNoPawn;
     pawn.mainInJoint = false;
@@ -56,26 +50,6 @@ const char* ContinuationName(TurnContinuation c) {
         case TurnContinuation::SeatFinished: return "seat finished";
     }
     return "?";
-}
-
-int GetMoveScore(const Position& pos, PawnId p, int steps) {
-    const PawnState& pawn = pos.Pawn(p);
-    if (pawn.currentPosition == kYard) return steps == 6 ? 300 : 0;
-    if (pos.mode == Mode::Quick && pos.seats[pos.currentSeat].canEnterHome) return 500;
-
-    const int s = pos.InBlock(p) ? steps / 2 : steps;
-    const int target = pawn.currentPosition + s;
-    if (target == kHomeIndex) return 1000;
-    if (target > kHomeIndex) return 0;
-
-    const bool hereSafe = IsSafeSquare(pos.SquareOf(p));
-    const SquareId there = pos.SquareAt(p, target);
-    if (!hereSafe && IsSafeSquare(there)) return 400;
-    const SquarePawns& list = pos.squares[there];
-    const int own = CountOwnedBy(list, SeatOf(p));
-    if (own > 0) return 700;
-    if (list.count > own) return 500;
-    return hereSafe ? -100 : 0;
 }
 
 MoveStart BeginMove(Position& pos, TurnState& turn, PawnId mover) {
@@ -137,14 +111,14 @@ MoveEnd Arrive(Position& pos, TurnState& turn, PawnId p, bool decidesHere) {
             if (!partnerArrived) return end;
             keepGoing = false;
         }
-    } else {
+    } else if (list.count >= 2) {
         // Walk the pawns that were there before, latest arrival first.
         const SquarePawns before = list;
         for (int i = before.count - 2; i >= 0; --i) {
             const PawnId other = before.pawns[i];
             if (!list.Contains(other)) continue;  // already sent home with its block partner
             if (SeatOf(other) != SeatOf(p)) {
-                if (CountOwnedBy(list, SeatOf(other)) == 1 || pos.CanMakeJoint()) {
+                if (detail::CountOwnedBy(list, SeatOf(other)) == 1 || pos.CanMakeJoint()) {
                     turn.nextShotPossible = true;
                     pos.seats[pos.currentSeat].canEnterHome = true;
                     SendToYard(pos, list, other, end);

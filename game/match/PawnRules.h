@@ -15,8 +15,8 @@ namespace ludo::match {
 inline bool CheckIfCanMove(const Position& pos, PawnId pawn, int steps);
 
 // The value of moving the pawn by `steps`, for computer seats and automatic moves. Only meaningful
-// for a pawn that may move.
-int GetMoveScore(const Position& pos, PawnId pawn, int steps);
+// for a pawn that may move. Inline with the move check: both run for every movable pawn of a roll.
+inline int GetMoveScore(const Position& pos, PawnId pawn, int steps);
 
 // The start of a move: which pawns travel, from where to where.
 struct MoveStart {
@@ -97,6 +97,11 @@ inline bool Bars(const Position& pos, SquareId sq) {
     const SquarePawns& list = pos.squares[sq];
     return list.count >= 2 && pos.InBlock(list.pawns[0]) && !IsHomeSquare(sq);
 }
+inline int CountOwnedBy(const SquarePawns& list, int seat) {
+    int n = 0;
+    for (int i = 0; i < list.count; ++i) n += SeatOf(list.pawns[i]) == seat;
+    return n;
+}
 }  // namespace detail
 
 inline bool CheckIfCanMove(const Position& pos, PawnId p, int steps) {
@@ -129,6 +134,26 @@ inline bool CheckIfCanMove(const Position& pos, PawnId p, int steps) {
     if (current == kHomeIndex || target > kHomeIndex) return false;
     if (target <= kLastTrackIndex || !pos.needToKillOpponentToEnterHome) return true;
     return pos.seats[pos.currentSeat].canEnterHome;
+}
+
+inline int GetMoveScore(const Position& pos, PawnId p, int steps) {
+    const PawnState& pawn = pos.Pawn(p);
+    if (pawn.currentPosition == kYard) return steps == 6 ? 300 : 0;
+    if (pos.mode == Mode::Quick && pos.seats[pos.currentSeat].canEnterHome) return 500;
+
+    const int s = pos.InBlock(p) ? steps / 2 : steps;
+    const int target = pawn.currentPosition + s;
+    if (target == kHomeIndex) return 1000;
+    if (target > kHomeIndex) return 0;
+
+    const bool hereSafe = IsSafeSquare(pos.SquareOf(p));
+    const SquareId there = pos.SquareAt(p, target);
+    if (!hereSafe && IsSafeSquare(there)) return 400;
+    const SquarePawns& list = pos.squares[there];
+    const int own = detail::CountOwnedBy(list, SeatOf(p));
+    if (own > 0) return 700;
+    if (list.count > own) return 500;
+    return hereSafe ? -100 : 0;
 }
 
 }  // namespace ludo::match

@@ -105,13 +105,12 @@ HighlightDecision FindMovablePawns(const Position& pos, TurnState& turn, int ste
     turn.possiblePawns =
         (0x4332322132212110ULL >> (4 * mask)) & 0xF;     // bits set in the four-bit mask
     turn.possible = (mask >> (kPawnsPerSeat - 1)) & 1u;  // the result for the last pawn checked
-    turn.botPawnCount = 0;
     const PawnId first = MakePawn(pos.currentSeat, 0);
-    for (unsigned m = mask; m != 0; m &= m - 1) {
-        const PawnId p = static_cast<PawnId>(first + std::countr_zero(m));
-        turn.botPawns[turn.botPawnCount++] = p;
-        turn.lastPawn = p;
-    }
+    int count = 0;
+    for (unsigned m = mask; m != 0; m &= m - 1)
+        turn.botPawns[static_cast<std::size_t>(count++)] = static_cast<PawnId>(first + std::countr_zero(m));
+    turn.botPawnCount = count;
+    if (count > 0) turn.lastPawn = turn.botPawns[static_cast<std::size_t>(count - 1)];
 
     const bool computer = pos.IsComputerTurn();
     if (TwoHalvesOfOneBlock(pos, turn)) {

@@ -69,32 +69,18 @@ std::string SimulationTotals::Signature() const {
     return out.str();
 }
 
-namespace {
-
-// The calling thread's processor time: the speed of one core even while other programs share it.
-std::int64_t ThreadClock() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
-double SecondsSince(std::int64_t began) {
-    return static_cast<double>(ThreadClock() - began) / 1e9;
-}
-
-}  // namespace
 
 SimulationTotals RunSimulation(const SimulationOptions& options) {
     const int threads = std::max(1, options.threads);
     std::vector<SimulationTotals> partial(static_cast<std::size_t>(threads));
     const auto work = [&](int t) {
-        const std::int64_t began = ThreadClock();
+        const std::int64_t began = ThreadNanoseconds();
         // Matches are dealt round-robin; each is seeded by its own number.
         for (std::int64_t n = t; n < options.games; n += threads) {
             SeededRandom random(SeriesSeed(options.seed, static_cast<std::uint64_t>(n)));
             partial[static_cast<std::size_t>(t)].Add(PlayHeadlessMatch(options.setup, random), n);
         }
-        partial[static_cast<std::size_t>(t)].cpuSeconds = SecondsSince(began);
+        partial[static_cast<std::size_t>(t)].cpuSeconds = static_cast<double>(ThreadNanoseconds() - began) / 1e9;
     };
     if (threads == 1) {
         work(0);

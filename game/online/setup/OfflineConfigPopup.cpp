@@ -114,14 +114,18 @@ OfflineConfigrationController* BuildOfflineConfigPopup(Node* canvas, GameManager
     auto* note = AddLabel(frame, "OpponentNote", "Every other seat is played by the computer on this device.", 28,
                           theme.Color("textOnLight"), FontRole::Text, {0, -290}, {820, 60});
     note->wrap = false;
+    Node* level = frame->AddChild("Level")->SetRect({0, -385}, {900, 100});
+    popup->LevelToggles.push_back(AddChoice(level, "Normal", "NORMAL LEVEL", "", {-220, 0}, {420, 96}));
+    popup->LevelToggles.push_back(AddChoice(level, "Hard", "HARD LEVEL", kIconComputer, {220, 0}, {420, 96}));
 
     // Defaults: Classic, two players, computer opponents.
     popup->GameModeToggles[0]->SetIsOn(true, false);
     popup->playerCountToggles[0]->SetIsOn(true, false);
     popup->OpponentTypeToggles[1]->SetIsOn(true, false);
+    popup->LevelToggles[0]->SetIsOn(true, false);
     popup->onModeChanged = [hint](GameMode mode) { hint->text = ModeHint(mode); };
 
-    popup->BtnPlay = AddButton(frame, "Play", "PLAY", ButtonStyle::Primary, {0, -470}, {560, 150});
+    popup->BtnPlay = AddButton(frame, "Play", "PLAY", ButtonStyle::Primary, {0, -530}, {560, 150});
     AddImage(popup->BtnPlay->node(), "Icon", kIconPlay, {-170, 5}, {88, 88});
     popup->BtnPlay->AddListener([popup] { popup->OnPlay(); });
 

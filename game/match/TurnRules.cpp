@@ -1,9 +1,12 @@
 #include "game/match/TurnRules.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstdint>
 
 #include "game/match/PawnRules.h"
+#include "game/match/Search.h"
 
 namespace ludo::match {
 
@@ -33,9 +36,51 @@ bool TwoHalvesOfOneBlock(const Position& pos, const TurnState& turn) {
     return turn.possiblePawns == 2 && turn.lastPawn != kNoPawn && pos.InBlock(turn.lastPawn);
 }
 
+// Bit i: pawn i of the seat in turn may move by `steps`. Without blocks nothing bars a path, so
+// the check is a little arithmetic per pawn with no branch on the dice.
+unsigned MovableMask(const Position& pos, int steps) {
+    const int first = MakePawn(pos.currentSeat, 0);
+    unsigned mask = 0;
+    if (pos.CanMakeJoint()) {
+        for (int i = 0; i < kPawnsPerSeat; ++i)
+            mask |=
+                static_cast<unsigned>(CheckIfCanMove(pos, static_cast<PawnId>(first + i), steps))
+                << i;
+        return mask;
+    }
+    const int farthest =
+        !pos.needToKillOpponentToEnterHome || pos.seats[pos.currentSeat].canEnterHome
+            ? kHomeIndex
+            : kLastTrackIndex;
+    for (int i = 0; i < kPawnsPerSeat; ++i) {
+        const int at = pos.pawns[static_cast<std::size_t>(first + i)].currentPosition;
+        const bool ok = at == kYard ? steps == 6 : at + steps <= farthest;
+        mask |= static_cast<unsigned>(ok) << i;
+    }
+    return mask;
+}
+
 }  // namespace
 
-HighlightDecision HighlightPawnsToMove(const Position& pos, TurnState& turn, int steps) {
+const char* ComputerLevelName(ComputerLevel level) {
+    return level == ComputerLevel::Hard ? "hard" : "normal";
+}
+
+HighlightDecision HighlightPawnsToMove(const Position& pos, TurnState& turn, int steps,
+                                       ComputerLevel level) {
+    HighlightDecision d = FindMovablePawns(pos, turn, steps);
+    if (d.outcome == HighlightOutcome::ComputerChoice)
+        d.pawn = ChooseComputerMove(pos, turn, steps, level);
+    return d;
+}
+
+PawnId ChooseComputerMove(const Position& pos, const TurnState& turn, int steps,
+                          ComputerLevel level) {
+    if (level == ComputerLevel::Hard) return SearchBestMove(pos, turn, steps).pawn;
+    return BestScoringPawn(pos, turn, steps);
+}
+
+HighlightDecision FindMovablePawns(const Position& pos, TurnState& turn, int steps) {
     HighlightDecision d;
     turn.lastPawn = kNoPawn;
     turn.Steps = steps;
@@ -54,20 +99,18 @@ HighlightDecision HighlightPawnsToMove(const Position& pos, TurnState& turn, int
         turn.nextShotPossible = false;
     }
 
-    turn.movePossible = false;
-    turn.possiblePawns = 0;
-    turn.possible = false;
-    turn.botPawnCount = 0;
-    for (int i = 0; i < kPawnsPerSeat; ++i) {
-        const PawnId p = MakePawn(pos.currentSeat, i);
-        turn.possible = CheckIfCanMove(pos, p, steps);
-        if (!turn.possible) continue;
-        turn.lastPawn = p;
-        turn.movePossible = true;
-        ++turn.possiblePawns;
-        turn.botPawns[turn.botPawnCount++] = p;
-        d.movable = static_cast<std::uint8_t>(d.movable | (1u << i));
-    }
+    const unsigned mask = MovableMask(pos, steps);
+    d.movable = static_cast<std::uint8_t>(mask);
+    turn.movePossible = mask != 0;
+    turn.possiblePawns =
+        (0x4332322132212110ULL >> (4 * mask)) & 0xF;     // bits set in the four-bit mask
+    turn.possible = (mask >> (kPawnsPerSeat - 1)) & 1u;  // the result for the last pawn checked
+    const PawnId first = MakePawn(pos.currentSeat, 0);
+    int count = 0;
+    for (unsigned m = mask; m != 0; m &= m - 1)
+        turn.botPawns[static_cast<std::size_t>(count++)] = static_cast<PawnId>(first + std::countr_zero(m));
+    turn.botPawnCount = count;
+    if (count > 0) turn.lastPawn = turn.botPawns[static_cast<std::size_t>(count - 1)];
 
     const bool computer = pos.IsComputerTurn();
     if (TwoHalvesOfOneBlock(pos, turn)) {
@@ -80,7 +123,6 @@ HighlightDecision HighlightPawnsToMove(const Position& pos, TurnState& turn, int
     } else if (turn.possiblePawns >= 2) {
         if (computer) {
             d.outcome = HighlightOutcome::ComputerChoice;
-            d.pawn = BestScoringPawn(pos, turn, steps);
             d.withDelay = true;
         } else {
             d.outcome = HighlightOutcome::WaitForTap;
@@ -176,6 +218,26 @@ std::vector<int> RankStalledSeats(const Position& pos) {
     std::vector<int> seats;
     for (const Entry& e : entries) seats.push_back(e.seat);
     return seats;
+}
+
+void FollowTurn(Position& pos, TurnState& turn, TurnContinuation next) {
+    if (next == TurnContinuation::RollAgain) return;
+    if (next == TurnContinuation::SeatFinished) {
+        int placed = 0;
+        for (const SeatState& s : pos.seats) placed += s.finished;
+        SeatState& seat = pos.seats[pos.currentSeat];
+        seat.finished = true;
+        seat.place = static_cast<std::uint8_t>(++placed);
+        if (SeatsStillPlaying(pos) == 1) {
+            const int last = NextSeatInTurn(pos, pos.currentSeat);
+            pos.seats[last].finished = true;
+            pos.seats[last].place = static_cast<std::uint8_t>(++placed);
+            return;
+        }
+    }
+    const int seat = NextSeatInTurn(pos, pos.currentSeat);
+    if (seat >= 0) pos.currentSeat = seat;
+    BeginTurn(turn);
 }
 
 int SeatsStillPlaying(const Position& pos) {

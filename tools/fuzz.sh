@@ -8,6 +8,8 @@ set -uo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
 secs=${1:-60}
 out=build/fuzz
+# A smaller quarantine and shorter allocation stacks keep four targets at once well within memory.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64:malloc_context_size=10}
 mkdir -p "$out/logs" "$out/artifacts"
 pids=()
 names=()
@@ -15,7 +17,7 @@ for bin in "$out"/fuzz/fuzz_*; do
     [ -x "$bin" ] || continue
     name=${bin##*/fuzz_}
     mkdir -p "$out/corpus/$name"
-    "$bin" -max_total_time="$secs" -print_final_stats=1 -timeout=10 -rss_limit_mb=4096 \
+    "$bin" -max_total_time="$secs" -print_final_stats=1 -timeout=10 -rss_limit_mb=3072 \
         -artifact_prefix="$out/artifacts/$name-" "$out/corpus/$name" "tests/server/fuzz/corpus/$name" \
         >"$out/logs/$name.log" 2>&1 &
     pids+=($!)

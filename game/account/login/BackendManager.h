@@ -12,6 +12,7 @@
 #include "engine/time/WallClock.h"
 #include "game/account/StoredKeys.h"
 #include "game/account/UserDataUpload.h"
+#include "game/account/login/PushManager.h"
 #include "game/core/state/GameManager.h"
 #include "services/Services.h"
 
@@ -34,6 +35,7 @@ public:
     const services::Services& services() const { return services_; }
     UserDataUpload* upload() { return upload_.get(); }
     GameManager& state() { return state_; }
+    PushManager& push() { return push_; }
 
     std::string BackendId;  // the account of the current login; "" before one
 
@@ -47,6 +49,10 @@ public:
     // Ends the login and restarts the app; the hard form forgets every local setting too.
     void LogOutRestart(bool soft);
 
+    // The start-up and leaving steps that need the backend (StartupHooks): app-open analytics, the
+    // exit popup's upload and its offline report.
+    void InstallStartupHooks();
+
     // Uploads what waits, then calls done (when the game is offline, nothing and never).
     void UpdateLiveUserData(std::function<void()> done);
     // A server function with text parameters; failures are logged.
@@ -58,6 +64,7 @@ public:
     std::function<void()> onLoggedIn;
 
     static constexpr std::string_view kDeviceSecretKey = "DEVICE_SECRET";
+    static constexpr std::string_view kLastBroadcastKey = "SendOnlineNotificationToAllFriends";
     // The e-mail login's password from the protected store, "" when none.
     std::string StoredPassword() const { return secrets_.GetString(StoredKeys::PASSWORD_KEY); }
     // "Guest_" and six digits drawn from 0 to 8; the stored name when the device has one.
@@ -75,7 +82,9 @@ private:
     void RequestRoomToken();
     void LoginFailed(const std::string& title, const engine::Status& status);
     void SetLoginType(std::string_view type);
-    void ReportOnline();
+    // "PLAYER_ONLINE" = "TRUE"; at login also the broadcast to friends (a visible notification
+    // when the last one is more than 6 hours old, else the silent status).
+    void ReportOnline(bool atLogin);
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     engine::Engine& engine_;
@@ -84,6 +93,7 @@ private:
     GameManager& state_;
     const engine::WallClock& clock_;
     std::unique_ptr<UserDataUpload> upload_;
+    PushManager push_;
     std::mt19937 random_{std::random_device{}()};
     double nextRefresh_ = -1;  // unscaled game time of the next periodic upload; <0: none planned
 };

@@ -181,8 +181,8 @@ MoveEnd MakeWholeMove(Position& pos, TurnState& turn, PawnId mover, bool decides
                       MoveStart* startOut) {
     const MoveStart start = BeginMove(pos, turn, mover);
     if (startOut) *startOut = start;
-    MoveEnd first;
-    if (start.partner != kNoPawn) first = MoveFinished(pos, turn, start.partner, decidesHere);
+    if (start.partner == kNoPawn) return MoveFinished(pos, turn, mover, decidesHere);
+    const MoveEnd first = MoveFinished(pos, turn, start.partner, decidesHere);
     MoveEnd end = MoveFinished(pos, turn, mover, decidesHere);
 
     for (int i = 0; i < first.capturedCount; ++i) {

@@ -1,8 +1,9 @@
 #include "game/match/TurnRules.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cassert>
+#include <cstring>
 #include <cstdint>
 
 #include "game/match/PawnRules.h"
@@ -36,6 +37,25 @@ bool TwoHalvesOfOneBlock(const Position& pos, const TurnState& turn) {
     return turn.possiblePawns == 2 && turn.lastPawn != kNoPawn && pos.InBlock(turn.lastPawn);
 }
 
+// For each four-bit mask of movable pawns: how many, their indices in order (entries beyond the
+// count repeat the last; they are never read as pawns), and the last.
+struct MaskFacts {
+    std::uint8_t count = 0;
+    std::array<std::uint8_t, kPawnsPerSeat> index{};
+    std::uint8_t last = 0;
+};
+constexpr auto kMaskFacts = [] {
+    std::array<MaskFacts, 1u << kPawnsPerSeat> table{};
+    for (unsigned m = 0; m < table.size(); ++m) {
+        MaskFacts& f = table[m];
+        for (int i = 0; i < kPawnsPerSeat; ++i)
+            if (m >> i & 1u) f.index[f.count++] = static_cast<std::uint8_t>(i);
+        f.last = f.count ? f.index[f.count - 1] : 0;
+        for (int k = f.count; k < kPawnsPerSeat; ++k) f.index[k] = f.last;
+    }
+    return table;
+}();
+
 // Bit i: pawn i of the seat in turn may move by `steps`. Without blocks nothing bars a path, so
 // the check is a little arithmetic per pawn with no branch on the dice.
 unsigned MovableMask(const Position& pos, int steps) {
@@ -52,10 +72,13 @@ unsigned MovableMask(const Position& pos, int steps) {
         !pos.needToKillOpponentToEnterHome || pos.seats[pos.currentSeat].canEnterHome
             ? kHomeIndex
             : kLastTrackIndex;
+    const unsigned six = steps == 6;
     for (int i = 0; i < kPawnsPerSeat; ++i) {
         const int at = pos.pawns[static_cast<std::size_t>(first + i)].currentPosition;
-        const bool ok = at == kYard ? steps == 6 : at + steps <= farthest;
-        mask |= static_cast<unsigned>(ok) << i;
+        const unsigned yard = at == kYard;
+        // Bitwise, not logical: no branch per pawn.
+        const unsigned ok = (yard & six) | ((yard ^ 1u) & static_cast<unsigned>(at + steps <= farthest));
+        mask |= ok << i;
     }
     return mask;
 }
@@ -85,50 +108,46 @@ HighlightDecision FindMovablePawns(const Position& pos, TurnState& turn, int ste
     turn.lastPawn = kNoPawn;
     turn.Steps = steps;
 
-    if (steps == 6) {
-        turn.nextShotPossible = true;
-        ++turn.SixStepsCount;
-        d.secondSixInARow = turn.SixStepsCount == 2;
-        if (turn.SixStepsCount == 3) {
-            turn.nextShotPossible = false;
-            d.outcome = HighlightOutcome::EndTurnThreeSixes;
-            return d;
-        }
-    } else {
-        turn.SixStepsCount = 0;
+    // Sixes in a row: a six counts on, anything else starts again.
+    const bool six = steps == 6;
+    turn.nextShotPossible = six;
+    turn.SixStepsCount = six ? turn.SixStepsCount + 1 : 0;
+    d.secondSixInARow = turn.SixStepsCount == 2;
+    if (turn.SixStepsCount == 3) {
         turn.nextShotPossible = false;
+        d.outcome = HighlightOutcome::EndTurnThreeSixes;
+        return d;
     }
 
+    // The rest follows from the mask by table, without a branch on which pawns may move.
     const unsigned mask = MovableMask(pos, steps);
+    const MaskFacts& facts = kMaskFacts[mask];
+    const int first = MakePawn(pos.currentSeat, 0);
     d.movable = static_cast<std::uint8_t>(mask);
     turn.movePossible = mask != 0;
-    turn.possiblePawns =
-        (0x4332322132212110ULL >> (4 * mask)) & 0xF;     // bits set in the four-bit mask
+    turn.possiblePawns = facts.count;
     turn.possible = (mask >> (kPawnsPerSeat - 1)) & 1u;  // the result for the last pawn checked
-    const PawnId first = MakePawn(pos.currentSeat, 0);
-    int count = 0;
-    for (unsigned m = mask; m != 0; m &= m - 1)
-        turn.botPawns[static_cast<std::size_t>(count++)] = static_cast<PawnId>(first + std::countr_zero(m));
-    turn.botPawnCount = count;
-    if (count > 0) turn.lastPawn = turn.botPawns[static_cast<std::size_t>(count - 1)];
+    turn.botPawnCount = facts.count;
+    // Four pawn ids at once: the seat's first id added to each index byte (no byte overflows).
+    std::uint32_t packed;
+    std::memcpy(&packed, facts.index.data(), sizeof packed);
+    packed += static_cast<std::uint32_t>(first) * 0x01010101u;
+    std::memcpy(turn.botPawns.data(), &packed, sizeof packed);
+    turn.lastPawn = mask ? static_cast<PawnId>(first + facts.last) : kNoPawn;
 
+    // What happens follows from the count; only Master has blocks, whose halves move as one.
+    using O = HighlightOutcome;
+    static constexpr O kByCount[2][kPawnsPerSeat + 1] = {
+        {O::EndTurnNoMove, O::MoveOnlyPawn, O::WaitForTap, O::WaitForTap, O::WaitForTap},
+        {O::EndTurnNoMove, O::MoveOnlyPawn, O::ComputerChoice, O::ComputerChoice, O::ComputerChoice}};
     const bool computer = pos.IsComputerTurn();
-    if (TwoHalvesOfOneBlock(pos, turn)) {
-        d.outcome = HighlightOutcome::MoveBlock;
+    d.outcome = kByCount[computer][facts.count];
+    d.pawn = facts.count == 1 ? turn.lastPawn : kNoPawn;
+    d.withDelay = computer && facts.count >= 1;
+    if (pos.CanMakeJoint() && TwoHalvesOfOneBlock(pos, turn)) {
+        d.outcome = O::MoveBlock;
         d.pawn = NonMainHalf(pos, turn.lastPawn);
-    } else if (turn.possiblePawns == 1) {
-        d.outcome = HighlightOutcome::MoveOnlyPawn;
-        d.pawn = turn.lastPawn;
-        d.withDelay = computer;
-    } else if (turn.possiblePawns >= 2) {
-        if (computer) {
-            d.outcome = HighlightOutcome::ComputerChoice;
-            d.withDelay = true;
-        } else {
-            d.outcome = HighlightOutcome::WaitForTap;
-        }
-    } else {
-        d.outcome = HighlightOutcome::EndTurnNoMove;
+        d.withDelay = false;
     }
     return d;
 }

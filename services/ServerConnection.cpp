@@ -8,6 +8,7 @@ ServerConnection::ServerConnection(net::Deliver deliver, net::Endpoint endpoint)
       backend_(http_),
       gameServices_(http_),
       analytics_(http_),
+      identity_(http_),
       push_(http_, backend_, std::move(deliver)) {}
 
 ServerConnection::~ServerConnection() = default;
@@ -19,6 +20,7 @@ Services ServerConnection::services() {
     s.gameServices = &gameServices_;
     s.analytics = &analytics_;
     s.push = &push_;
+    s.identity = &identity_;
     return s;
 }
 

@@ -7,6 +7,7 @@
 #include "services/backend/ServerBackend.h"
 #include "services/config/ServerRemoteConfig.h"
 #include "services/gameservices/ServerGameServices.h"
+#include "services/identity/DevIdentityProvider.h"
 #include "services/push/ServerPush.h"
 #include "services/net/HttpTransport.h"
 #include "services/net/NetworkThread.h"
@@ -32,6 +33,7 @@ private:
     ServerBackend backend_;
     ServerGameServices gameServices_;
     ServerAnalytics analytics_;
+    DevIdentityProvider identity_;
     ServerPush push_;
 };
 

@@ -176,12 +176,50 @@ void BackendManager::LoginWithIdentity(const std::string& provider, const std::s
             const bool facebook = provider == "facebook";
             SetLoginType(facebook ? StoredKeys::FACEBOOK_KEY
                                   : provider == "apple" ? StoredKeys::APPLE_KEY : StoredKeys::GOOGLE_KEY);
-            AfterLogin(provider, result->newlyCreated, [this, facebook] {
-                if (state_.PlayerData.PlayerName().empty()) state_.PlayerData.SetPlayerName(CreateGuestName());
-                (void)facebook;
+            AfterLogin(provider, result->newlyCreated, [this] {
+                state_.PlayerData.SetPlayerName(pendingName_.size() > 2 ? pendingName_ : CreateGuestName());
             });
+            if (facebook && !pendingFacebookId_.empty())
+                state_.PlayerData.UpdateOrAddUserData(StoredKeys::FACEBOOK_ID_KEY, pendingFacebookId_);
             if (facebook && result->newlyCreated) state_.PlayerData.SetAvatarIndex(-1);
         });
+}
+
+services::Identity BackendManager::StoredIdentity(const std::string& provider) const {
+    auto j = nlohmann::json::parse(engine_.settings().GetString("IDENTITY_" + provider, "{}"), nullptr, false);
+    if (!j.is_object()) return {};
+    return {j.value("subject", ""), j.value("name", ""), j.value("email", "")};
+}
+
+void BackendManager::SignInWithProvider(const std::string& provider, const services::Identity& who,
+                                        std::function<void(const std::string&)> refused) {
+    if (!services_.identity) return refused("This sign-in is not available");
+    if (provider == "facebook" && state_.PlayerData.GetKeyValue(StoredKeys::FACEBOOK_ID_KEY).empty() && achievements_)
+        achievements_("achievement_facebook_champ", 1);
+    services_.identity->SignIn(provider, who, [this, provider, who, refused = std::move(refused),
+                                               alive = std::weak_ptr<bool>(alive_)](engine::StatusOr<std::string> token) {
+        if (!alive.lock()) return;
+        if (!token.ok()) {
+            spdlog::warn("{} sign-in: {}", provider, token.status().ToString());
+            return refused(token.status().message());
+        }
+        // The identity, never the token (it expires in minutes): the next start signs in afresh.
+        engine_.settings().SetString("IDENTITY_" + provider,
+                                     nlohmann::json{{"subject", who.subject}, {"name", who.name}, {"email", who.email}}.dump());
+        (void)engine_.settings().Save();
+        if (provider == "facebook") pendingFacebookId_ = who.subject;
+        pendingName_ = who.name;
+        LoginWithIdentity(provider, *token);
+    });
+}
+
+bool BackendManager::ResumeWithProvider(const std::string& provider) {
+    services::Identity who = StoredIdentity(provider);
+    if (who.subject.empty()) return false;
+    SignInWithProvider(provider, who, [this](const std::string& problem) {
+        LoginFailed("Login Error!", Status::Unavailable(problem));
+    });
+    return true;
 }
 
 void BackendManager::AfterLogin(const std::string& method, bool fresh, std::function<void()> beforeDefaults) {

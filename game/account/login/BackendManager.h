@@ -15,6 +15,7 @@
 #include "game/account/login/PushManager.h"
 #include "game/core/state/GameManager.h"
 #include "services/Services.h"
+#include "services/identity/IdentityProvider.h"
 
 namespace ludo {
 
@@ -46,6 +47,14 @@ public:
     void ResetPassword(const std::string& email);
     // provider "facebook", "apple" or "google"; token: the identity provider's signed token.
     void LoginWithIdentity(const std::string& provider, const std::string& token);
+    // Signs in at the identity provider as `who`, then logs in with its token; `refused` gets the
+    // provider's refusal (the dialog shows it). The identity is kept so the next start resumes.
+    void SignInWithProvider(const std::string& provider, const services::Identity& who,
+                            std::function<void(const std::string&)> refused);
+    // The next start's sign-in with the stored identity; false when none is stored.
+    bool ResumeWithProvider(const std::string& provider);
+    // The identity the last login with `provider` used; subject "" when none.
+    services::Identity StoredIdentity(const std::string& provider) const;
     // Ends the login and restarts the app; the hard form forgets every local setting too.
     void LogOutRestart(bool soft);
 
@@ -62,6 +71,8 @@ public:
     double refreshSeconds = 180;
     // Called when the menu is about to load after a login (the robot waits for it).
     std::function<void()> onLoggedIn;
+    // Where achievement progress goes (name, progress); unset: nowhere.
+    void SetAchievementReporter(std::function<void(const std::string&, double)> report) { achievements_ = std::move(report); }
 
     static constexpr std::string_view kDeviceSecretKey = "DEVICE_SECRET";
     static constexpr std::string_view kLastBroadcastKey = "SendOnlineNotificationToAllFriends";
@@ -95,7 +106,9 @@ private:
     std::unique_ptr<UserDataUpload> upload_;
     PushManager push_;
     std::mt19937 random_{std::random_device{}()};
-    double nextRefresh_ = -1;  // unscaled game time of the next periodic upload; <0: none planned
+    double nextRefresh_ = -1;
+    std::string pendingFacebookId_, pendingName_;  // from the identity dialog, for the login's answer
+    std::function<void(const std::string&, double)> achievements_;  // unscaled game time of the next periodic upload; <0: none planned
 };
 
 }  // namespace ludo

@@ -19,11 +19,11 @@ void Count(Position& pos, TurnState& turn, int rolls, PerftCounts& counts) {
         BeginRoll(turn);
         const HighlightDecision d = FindMovablePawns(pos, turn, roll);
         if (d.movable == 0) {
-            const int seat = pos.currentSeat;
-            FollowTurn(pos, turn, TurnContinuation::EndTurnAfterDelay);
             ++counts.turnsPassed;
-            Count(pos, turn, rolls - 1, counts);
-            pos.currentSeat = seat;
+            WithTurnPassed(pos, turn, [&] {
+                Count(pos, turn, rolls - 1, counts);
+                return 0;
+            });
             turn = before;
             continue;
         }

@@ -59,10 +59,7 @@ private:
             BeginRoll(turn);
             const HighlightDecision d = FindMovablePawns(pos_, turn, roll);
             if (d.movable == 0) {
-                const int seat = pos_.currentSeat;
-                FollowTurn(pos_, turn, TurnContinuation::EndTurnAfterDelay);
-                total += Chance(turn, rolls - 1);
-                pos_.currentSeat = seat;
+                total += WithTurnPassed(pos_, turn, [&] { return Chance(turn, rolls - 1); });
             } else if (pos_.currentSeat == seat_) {
                 int best = -kWin * 2;
                 // After an extra roll of its own the searching seat looks one roll further only:

@@ -78,6 +78,17 @@ int NextSeatInTurn(const Position& pos, int seat);
 // and the search follow the rules' turns through here; MatchFlow does the same for whole matches.
 void FollowTurn(Position& pos, TurnState& turn, TurnContinuation next);
 
+// For walks over the dice (counting, search): a roll that moves nothing passes the turn on; `visit`
+// looks at what follows, then the seat in turn is put back (the caller restores `turn`).
+template <typename Visit>
+auto WithTurnPassed(Position& pos, TurnState& turn, Visit visit) {
+    const int seat = pos.currentSeat;
+    FollowTurn(pos, turn, TurnContinuation::EndTurnAfterDelay);
+    auto result = visit();
+    pos.currentSeat = seat;
+    return result;
+}
+
 // Seats still playing: in play, not finished, not left.
 int SeatsStillPlaying(const Position& pos);
 

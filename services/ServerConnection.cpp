@@ -3,11 +3,13 @@
 namespace ludo::services {
 
 ServerConnection::ServerConnection(net::Deliver deliver, net::Endpoint endpoint)
-    : thread_(std::move(deliver)), http_(thread_, std::move(endpoint)),
+    : thread_(deliver), http_(thread_, std::move(endpoint)),
       remoteConfig_(http_),
       backend_(http_),
       gameServices_(http_),
-      analytics_(http_) {}
+      analytics_(http_),
+      identity_(http_),
+      push_(http_, backend_, std::move(deliver)) {}
 
 ServerConnection::~ServerConnection() = default;
 
@@ -17,6 +19,8 @@ Services ServerConnection::services() {
     s.backend = &backend_;
     s.gameServices = &gameServices_;
     s.analytics = &analytics_;
+    s.push = &push_;
+    s.identity = &identity_;
     return s;
 }
 

@@ -7,6 +7,8 @@
 #include "services/backend/ServerBackend.h"
 #include "services/config/ServerRemoteConfig.h"
 #include "services/gameservices/ServerGameServices.h"
+#include "services/identity/DevIdentityProvider.h"
+#include "services/push/ServerPush.h"
 #include "services/net/HttpTransport.h"
 #include "services/net/NetworkThread.h"
 
@@ -31,6 +33,8 @@ private:
     ServerBackend backend_;
     ServerGameServices gameServices_;
     ServerAnalytics analytics_;
+    DevIdentityProvider identity_;
+    ServerPush push_;
 };
 
 }  // namespace ludo::services

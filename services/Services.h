@@ -6,6 +6,7 @@ class AdNetwork;
 class AnalyticsService;
 class BackendService;
 class GameServices;
+class IdentityProvider;
 class PushService;
 class RemoteConfigService;
 class RoomService;
@@ -23,6 +24,7 @@ struct Services {
     GameServices* gameServices = nullptr;
     StoreService* store = nullptr;
     AdNetwork* ads = nullptr;
+    IdentityProvider* identity = nullptr;
 };
 
 }  // namespace ludo::services

@@ -74,6 +74,8 @@ case "$account" in *'"account_id"'*) say "a restart kept the account and its ses
 stop_service
 
 cd /
+# Users' PATH holds /usr/games; root's does not.
+export PATH="$PATH:/usr/games"
 out=$(mktemp -d)
 ludo --headless --memory-settings --screenshot "$out/shot.png" --after 6 >/dev/null || fail "ludo could not run from /"
 size=$(stat -c %s "$out/shot.png")

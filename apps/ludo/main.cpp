@@ -16,8 +16,6 @@
 #include "game/account/login/BackendManager.h"
 #include "game/account/login/LoginScreen.h"
 #include "game/core/startup/EngineAppLifecycle.h"
-#include "game/core/startup/StartupHooks.h"
-#include "services/analytics/AnalyticsService.h"
 #include "game/core/startup/StartupScene.h"
 #include "game/match/screen/MatchScene.h"
 #include "game/menus/MenuScene.h"
@@ -39,17 +37,6 @@ long ResidentKilobytes() {
 int CannotRun(const std::string& message) {
     std::fprintf(stderr, "ludo: %s\n", message.c_str());
     return kCannotRun;
-}
-
-// The start-up and leaving steps that need the backend: app-open analytics, the upload and the
-// offline report of the exit popup.
-void InstallHooks(ludo::BackendManager& backend) {
-    auto& hooks = ludo::StartupHooks::Get();
-    if (auto* analytics = backend.services().analytics) hooks.logAppOpen = [analytics] { analytics->LogEvent("app_open"); };
-    hooks.updateLiveUserData = [&backend](std::function<void()> done) { backend.UpdateLiveUserData(std::move(done)); };
-    hooks.callServerFunction = [&backend](const std::string& name, const std::map<std::string, std::string>& params) {
-        backend.CallServerFunction(name, params);
-    };
 }
 
 }  // namespace
@@ -208,7 +195,7 @@ int main(int argc, char** argv) {
     ludo::EngineAppLifecycle lifecycle(engine);
     ludo::GameManager::SetLifecycle(&lifecycle);
     ludo::BackendManager backend(engine, connection.services(), *secrets, ludo::GameManager::Instance(), clock);
-    InstallHooks(backend);
+    backend.InstallStartupHooks();
 
     ludo::StartupSceneOptions startup;
     startup.services = connection.services();

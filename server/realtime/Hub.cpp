@@ -487,28 +487,19 @@ void Hub::Reindex(Room& room) {
     if (joinable == room.indexed) return;
     room.indexed = joinable;
     const RoomKey key{room.order, &room};
-    auto each = [&](const std::function<void(std::set<RoomKey>&, const std::function<void()>&)>& fn) {
-        auto drop = [&](auto& map, const auto& k) {
-            return [&map, k] {
-                if (auto it = map.find(k); it != map.end() && it->second.empty()) map.erase(it);
-            };
-        };
-        fn(joinable_[room.version], drop(joinable_, room.version));
-        const auto max = std::make_tuple(room.version, kMaxPlayersKey, std::to_string(room.maxPlayers));
-        fn(byProperty_[max], drop(byProperty_, max));
-        for (const auto& [k, v] : room.props.items()) {
-            const auto prop = std::make_tuple(room.version, k, Dump(v));
-            fn(byProperty_[prop], drop(byProperty_, prop));
-        }
-    };
-    each([&](std::set<RoomKey>& set, const std::function<void()>& dropIfEmpty) {
+    auto update = [&](auto& index, const auto& indexKey) {
         if (joinable) {
-            set.insert(key);
-        } else {
-            set.erase(key);
-            dropIfEmpty();
+            index[indexKey].insert(key);
+            return;
         }
-    });
+        auto it = index.find(indexKey);
+        if (it == index.end()) return;
+        it->second.erase(key);
+        if (it->second.empty()) index.erase(it);
+    };
+    update(joinable_, room.version);
+    update(byProperty_, std::make_tuple(room.version, kMaxPlayersKey, std::to_string(room.maxPlayers)));
+    for (const auto& [k, v] : room.props.items()) update(byProperty_, std::make_tuple(room.version, k, Dump(v)));
 }
 
 void Hub::Unindex(Room& room) {

@@ -48,6 +48,7 @@ struct OnlineApp {
         GameManager::SetLifecycle(lifecycle.get());
         backend = std::make_unique<BackendManager>(engine, connection->services(), *secrets, GameManager::Instance(),
                                                    clock);
+        backend->InstallStartupHooks();
         StartupSceneOptions startup;
         startup.clock = std::make_shared<engine::FixedWallClock>(638000000000000000LL);
         startup.seed = 7;

@@ -306,7 +306,10 @@ TEST_F(OfflineScreen, TheAutoPlayNoticeGoesWhenTheMatchEnds) {
     ASSERT_TRUE(bot.StepUntil([&] { return gui()->mAutoPlayOn(); }, 400));
     ASSERT_TRUE(bot.IsActive("GameCanvas/AutoPlay"));
     // Auto-play rolls for the player; the last pawn steps home and the match is over.
-    ASSERT_TRUE(bot.StepUntil([&] { return gui()->currentPlayerIndex == "Player_1" && !seat(0)->mDice->rolling; }, 60));
+    // The position is shown while the dice waits for its roll: not while a pawn is on its way.
+    ASSERT_TRUE(bot.StepUntil([&] {
+        return gui()->currentPlayerIndex == "Player_1" && seat(0)->mDice->clickable() && !seat(0)->mDice->rolling;
+    }, 60));
     Show(R"({"mode": "classic", "turn": 0, "seats": [
         {"seat": 0, "pawns": [56, 56, 56, 55]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})");
     forcing().nextDice.push_back(1);

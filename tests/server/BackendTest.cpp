@@ -525,6 +525,7 @@ TEST(BackendFaults, EveryFailingStorageStepAnswersUnavailableAndChangesNothing) 
     ASSERT_EQ(reg.status, 200);
     ASSERT_EQ(server.Http().Post("/v1/auth/email/recover", {{"email", "walk@example.com"}}).status, 200);
     const std::string resetToken = log.FindValue("mail outbox", "reset_token");
+    const std::string idToken = server.Http().Post("/v1/idp/google/token", {{"subject", "walker"}}).body["id_token"];
     struct Case {
         const char* what;
         std::string target;
@@ -539,6 +540,12 @@ TEST(BackendFaults, EveryFailingStorageStepAnswersUnavailableAndChangesNothing) 
         {"function", "/v1/functions/AddFriend", {{"TargetId", b.id}, {"Body", "hi"}}},
         {"analytics", "/v1/analytics/events", {{"events", Json::array({{{"name", "x"}}, {{"name", "y"}}})}}},
         {"password reset", "/v1/auth/email/reset", {{"reset_token", resetToken}, {"password", "second-pass"}}, false},
+        {"new guest", "/v1/auth/guest", {{"custom_id", "walk-device"}, {"device_secret", "walk-device-secret-1"}}, false},
+        {"guest again", "/v1/auth/guest", {{"custom_id", "walk-device"}, {"device_secret", "walk-device-secret-1"}}, false},
+        {"registration", "/v1/auth/email/register",
+         {{"email", "new@example.com"}, {"password", "new-pass"}, {"display_name", "Walker"}}, false},
+        {"e-mail login", "/v1/auth/email/login", {{"email", "walk@example.com"}, {"password", "second-pass"}}, false},
+        {"social login", "/v1/auth/google", {{"id_token", idToken}}, false},
     };
     for (const auto& c : cases) {
         auto http = server.Http(c.session ? a.token : "");

@@ -225,7 +225,7 @@ std::vector<Shot> Shots() {
              s.Tap("LoginCanvas/LoginOptions/LoginPanel/Accounts/Guest");
              s.bot().StepSeconds(0.5);
          }},
-        {"login-online", "the login screen with a server: guest and e-mail open, the other accounts locked",
+        {"login-online", "the login screen with a server: every account button open",
          [](Stage& s) { s.ToLogin(); }, true},
         {"login-error", "the popup of a guest login the server did not answer",
          [](Stage& s) {
@@ -264,6 +264,16 @@ std::vector<Shot> Shots() {
              s.Tap(std::string(kEmailFrame) + "/Reset/Send");
              s.UntilAnswered([&] { return s.bot().IsActive(std::string(kEmailFrame) + "/Reset/Error"); }, "the answer");
              s.bot().StepSeconds(0.3);
+         },
+         true},
+        {"login-identity", "the Facebook sign-in dialog of the server's development identity provider",
+         [](Stage& s) {
+             s.ToLogin();
+             s.Tap("LoginCanvas/LoginOptions/LoginPanel/Accounts/Facebook");
+             s.bot().StepSeconds(1);
+             s.Type("LoginCanvas/IdentityLogin/Frame/UserId", "fb-1001");
+             s.Type("LoginCanvas/IdentityLogin/Frame/Name", "Ann Smith");
+             s.bot().StepSeconds(1);
          },
          true},
         {"login-no-network", "the login screen without a network",

@@ -13,6 +13,7 @@
 #include "tests/wayin/WayInScenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/account/StoredKeys.h"
 #include "game/account/login/LoginOptions.h"
 #include "game/account/login/LoginScreen.h"
 #include "game/core/config/Config.h"
@@ -240,6 +241,21 @@ TEST_F(WayInFixture, TheSpeedChoiceIsKeptInTheSettings) {
     EXPECT_TRUE(bot.IsActive(speed + "Fast/On"));
     ASSERT_TRUE(bot.Tap(speed + "Normal").ok());
     EXPECT_EQ(engine.settings().GetInt("OFFLINE_SPEED", -1), 0);
+}
+
+TEST_F(WayInFixture, TheComputersLevelIsKeptInTheSettingsAndHandedOver) {
+    OpenPopup();
+    EXPECT_TRUE(bot.IsActive(std::string(kFrame) + "/Level/Normal/On")) << "normal until chosen otherwise";
+    ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Level/Hard").ok());
+    EXPECT_FALSE(bot.IsActive(std::string(kFrame) + "/Level/Normal/On"));
+    EXPECT_EQ(engine.settings().GetInt(StoredKeys::COMPUTER_LEVEL_KEY, 0), 1);
+    ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Close").ok());
+    bot.StepSeconds(0.8);
+    ASSERT_TRUE(bot.Tap(kMenuOffline).ok());
+    bot.StepSeconds(0.8);
+    EXPECT_TRUE(bot.IsActive(std::string(kFrame) + "/Level/Hard/On")) << "read back from the settings";
+    ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Play").ok());
+    EXPECT_TRUE(GameManager::Instance().HardComputer);
 }
 
 TEST_F(WayInFixture, EveryModeAndSeatCountHandsOverToTheMatchScene) {

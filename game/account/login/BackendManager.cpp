@@ -2,11 +2,14 @@
 
 #include <spdlog/spdlog.h>
 
+#include <charconv>
+
 #include <nlohmann/json.hpp>
 
 #include "game/account/StoredKeys.h"
 #include "game/account/login/EmailRule.h"
 #include "game/core/config/Config.h"
+#include "game/core/startup/StartupHooks.h"
 #include "game/core/ui/Events.h"
 #include "services/analytics/AnalyticsService.h"
 #include "services/backend/BackendService.h"
@@ -17,7 +20,8 @@ using engine::Status;
 
 BackendManager::BackendManager(engine::Engine& engine, services::Services services, engine::SettingsStore& secrets,
                                GameManager& state, const engine::WallClock& clock)
-    : engine_(engine), services_(services), secrets_(secrets), state_(state), clock_(clock) {
+    : engine_(engine), services_(services), secrets_(secrets), state_(state), clock_(clock),
+      push_(engine, services, state) {
     state_.PlayerData.AttachStores(&engine_.settings(), &secrets_);
     if (services_.backend) {
         upload_ = std::make_unique<UserDataUpload>(*services_.backend, state_.PlayerData);
@@ -42,7 +46,7 @@ void BackendManager::OnFrame() {
     upload_->Tick(now);
     if (nextRefresh_ >= 0 && now >= nextRefresh_ && !upload_->running()) {
         nextRefresh_ = -1;
-        ReportOnline();
+        ReportOnline(false);
         UpdateLiveUserData([this, alive = std::weak_ptr<bool>(alive_)] {
             if (alive.lock()) nextRefresh_ = engine_.time().unscaledTime + refreshSeconds;
         });
@@ -172,12 +176,50 @@ void BackendManager::LoginWithIdentity(const std::string& provider, const std::s
             const bool facebook = provider == "facebook";
             SetLoginType(facebook ? StoredKeys::FACEBOOK_KEY
                                   : provider == "apple" ? StoredKeys::APPLE_KEY : StoredKeys::GOOGLE_KEY);
-            AfterLogin(provider, result->newlyCreated, [this, facebook] {
-                if (state_.PlayerData.PlayerName().empty()) state_.PlayerData.SetPlayerName(CreateGuestName());
-                (void)facebook;
+            AfterLogin(provider, result->newlyCreated, [this] {
+                state_.PlayerData.SetPlayerName(pendingName_.size() > 2 ? pendingName_ : CreateGuestName());
             });
+            if (facebook && !pendingFacebookId_.empty())
+                state_.PlayerData.UpdateOrAddUserData(StoredKeys::FACEBOOK_ID_KEY, pendingFacebookId_);
             if (facebook && result->newlyCreated) state_.PlayerData.SetAvatarIndex(-1);
         });
+}
+
+services::Identity BackendManager::StoredIdentity(const std::string& provider) const {
+    auto j = nlohmann::json::parse(engine_.settings().GetString("IDENTITY_" + provider, "{}"), nullptr, false);
+    if (!j.is_object()) return {};
+    return {j.value("subject", ""), j.value("name", ""), j.value("email", "")};
+}
+
+void BackendManager::SignInWithProvider(const std::string& provider, const services::Identity& who,
+                                        std::function<void(const std::string&)> refused) {
+    if (!services_.identity) return refused("This sign-in is not available");
+    if (provider == "facebook" && state_.PlayerData.GetKeyValue(StoredKeys::FACEBOOK_ID_KEY).empty() && achievements_)
+        achievements_("achievement_facebook_champ", 1);
+    services_.identity->SignIn(provider, who, [this, provider, who, refused = std::move(refused),
+                                               alive = std::weak_ptr<bool>(alive_)](engine::StatusOr<std::string> token) {
+        if (!alive.lock()) return;
+        if (!token.ok()) {
+            spdlog::warn("{} sign-in: {}", provider, token.status().ToString());
+            return refused(token.status().message());
+        }
+        // The identity, never the token (it expires in minutes): the next start signs in afresh.
+        engine_.settings().SetString("IDENTITY_" + provider,
+                                     nlohmann::json{{"subject", who.subject}, {"name", who.name}, {"email", who.email}}.dump());
+        (void)engine_.settings().Save();
+        if (provider == "facebook") pendingFacebookId_ = who.subject;
+        pendingName_ = who.name;
+        LoginWithIdentity(provider, *token);
+    });
+}
+
+bool BackendManager::ResumeWithProvider(const std::string& provider) {
+    services::Identity who = StoredIdentity(provider);
+    if (who.subject.empty()) return false;
+    SignInWithProvider(provider, who, [this](const std::string& problem) {
+        LoginFailed("Login Error!", Status::Unavailable(problem));
+    });
+    return true;
 }
 
 void BackendManager::AfterLogin(const std::string& method, bool fresh, std::function<void()> beforeDefaults) {
@@ -213,17 +255,39 @@ void BackendManager::UpdateDisplayName() {
     });
 }
 
-void BackendManager::ReportOnline() {
-    CallServerFunction("UpdateUserData", {{"keyName", "PLAYER_ONLINE"}, {"valueString", "TRUE"}});
-    const std::string name = state_.PlayerData.PlayerName();
-    CallServerFunction("SendOnlineStatusToAllFriends", {{"Title", "Friend Online"}, {"Body", name + " is Online..."}});
+void BackendManager::ReportOnline(bool atLogin) {
+    if (!services_.backend || !services_.backend->loggedIn() || !state_.IsConnected()) return;
+    nlohmann::json online = {{"keyName", "PLAYER_ONLINE"}, {"valueString", "TRUE"}};
+    services_.backend->CallFunction("UpdateUserData", online.dump(), [this, atLogin, alive = std::weak_ptr<bool>(alive_)](
+                                                                        engine::StatusOr<std::string> r) {
+        if (!alive.lock()) return;
+        if (!r.ok()) return spdlog::warn("Presence: {}", r.status().ToString());
+        if (!atLogin) return push_.LoadFriendList();
+        const std::int64_t now = clock_.LocalTicks();
+        const std::string stored = engine_.settings().GetString(kLastBroadcastKey);
+        std::int64_t last = now;  // never broadcast on this device: the silent status first
+        if (auto [end, ec] = std::from_chars(stored.data(), stored.data() + stored.size(), last);
+            ec != std::errc() || end != stored.data() + stored.size())
+            last = now;
+        const bool notify = now - last > 6LL * 3600 * engine::kTicksPerSecond;
+        const std::string name = state_.PlayerData.PlayerName();
+        nlohmann::json params = {{"Title", "Friend Online"},
+                                 {"Body", name + " is Online.Why not Challenge " + name + " at Brenwick?"}};
+        const char* function = notify ? "SendOnlineNotificationToAllFriends" : "SendOnlineStatusToAllFriends";
+        services_.backend->CallFunction(function, params.dump(), [this, now, alive](engine::StatusOr<std::string> sent) {
+            if (!alive.lock()) return;
+            if (!sent.ok()) return spdlog::warn("Presence broadcast: {}", sent.status().ToString());
+            engine_.settings().SetString(kLastBroadcastKey, std::to_string(now));
+            (void)engine_.settings().Save();
+        });
+    });
 }
 
 void BackendManager::RequestRoomToken() {
     services_.backend->GetRoomToken([](engine::StatusOr<std::string> token) {
         if (!token.ok()) spdlog::warn("{}", token.status().message());
     });
-    ReportOnline();
+    ReportOnline(true);
     services_.backend->GetUserData("", {}, [this, alive = std::weak_ptr<bool>(alive_)](
                                                engine::StatusOr<services::UserData> data) {
         if (!alive.lock()) return;
@@ -234,6 +298,7 @@ void BackendManager::RequestRoomToken() {
         }
         LoadAfterLogin(*data);
         state_.isLogedIn = true;
+        push_.Start();
         UpdateLiveUserData([this, alive] {
             if (alive.lock()) nextRefresh_ = engine_.time().unscaledTime + refreshSeconds;
         });
@@ -282,6 +347,15 @@ void BackendManager::LoadAfterLogin(const services::UserData& fromBackend) {
     }
 }
 
+void BackendManager::InstallStartupHooks() {
+    auto& hooks = StartupHooks::Get();
+    if (auto* analytics = services_.analytics) hooks.logAppOpen = [analytics] { analytics->LogEvent("app_open"); };
+    hooks.updateLiveUserData = [this](std::function<void()> done) { UpdateLiveUserData(std::move(done)); };
+    hooks.callServerFunction = [this](const std::string& name, const std::map<std::string, std::string>& params) {
+        CallServerFunction(name, params);
+    };
+}
+
 void BackendManager::UpdateLiveUserData(std::function<void()> done) {
     if (!upload_ || !state_.IsConnected()) return;
     upload_->SetPlayerData(state_.PlayerData);
@@ -300,6 +374,7 @@ void BackendManager::CallServerFunction(const std::string& name, const std::map<
 void BackendManager::LogOutRestart(bool soft) {
     state_.isLogedIn = false;
     nextRefresh_ = -1;
+    push_.Stop();
     if (!soft) {
         if (services_.backend && services_.backend->loggedIn()) services_.backend->LogOut([](Status) {});
         BackendId.clear();

@@ -12,8 +12,10 @@
 #include "engine/time/WallClock.h"
 #include "game/account/StoredKeys.h"
 #include "game/account/UserDataUpload.h"
+#include "game/account/login/PushManager.h"
 #include "game/core/state/GameManager.h"
 #include "services/Services.h"
+#include "services/identity/IdentityProvider.h"
 
 namespace ludo {
 
@@ -34,6 +36,7 @@ public:
     const services::Services& services() const { return services_; }
     UserDataUpload* upload() { return upload_.get(); }
     GameManager& state() { return state_; }
+    PushManager& push() { return push_; }
 
     std::string BackendId;  // the account of the current login; "" before one
 
@@ -44,8 +47,20 @@ public:
     void ResetPassword(const std::string& email);
     // provider "facebook", "apple" or "google"; token: the identity provider's signed token.
     void LoginWithIdentity(const std::string& provider, const std::string& token);
+    // Signs in at the identity provider as `who`, then logs in with its token; `refused` gets the
+    // provider's refusal (the dialog shows it). The identity is kept so the next start resumes.
+    void SignInWithProvider(const std::string& provider, const services::Identity& who,
+                            std::function<void(const std::string&)> refused);
+    // The next start's sign-in with the stored identity; false when none is stored.
+    bool ResumeWithProvider(const std::string& provider);
+    // The identity the last login with `provider` used; subject "" when none.
+    services::Identity StoredIdentity(const std::string& provider) const;
     // Ends the login and restarts the app; the hard form forgets every local setting too.
     void LogOutRestart(bool soft);
+
+    // The start-up and leaving steps that need the backend (StartupHooks): app-open analytics, the
+    // exit popup's upload and its offline report.
+    void InstallStartupHooks();
 
     // Uploads what waits, then calls done (when the game is offline, nothing and never).
     void UpdateLiveUserData(std::function<void()> done);
@@ -56,8 +71,11 @@ public:
     double refreshSeconds = 180;
     // Called when the menu is about to load after a login (the robot waits for it).
     std::function<void()> onLoggedIn;
+    // Where achievement progress goes (name, progress); unset: nowhere.
+    void SetAchievementReporter(std::function<void(const std::string&, double)> report) { achievements_ = std::move(report); }
 
     static constexpr std::string_view kDeviceSecretKey = "DEVICE_SECRET";
+    static constexpr std::string_view kLastBroadcastKey = "SendOnlineNotificationToAllFriends";
     // The e-mail login's password from the protected store, "" when none.
     std::string StoredPassword() const { return secrets_.GetString(StoredKeys::PASSWORD_KEY); }
     // "Guest_" and six digits drawn from 0 to 8; the stored name when the device has one.
@@ -75,7 +93,9 @@ private:
     void RequestRoomToken();
     void LoginFailed(const std::string& title, const engine::Status& status);
     void SetLoginType(std::string_view type);
-    void ReportOnline();
+    // "PLAYER_ONLINE" = "TRUE"; at login also the broadcast to friends (a visible notification
+    // when the last one is more than 6 hours old, else the silent status).
+    void ReportOnline(bool atLogin);
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     engine::Engine& engine_;
@@ -84,8 +104,11 @@ private:
     GameManager& state_;
     const engine::WallClock& clock_;
     std::unique_ptr<UserDataUpload> upload_;
+    PushManager push_;
     std::mt19937 random_{std::random_device{}()};
-    double nextRefresh_ = -1;  // unscaled game time of the next periodic upload; <0: none planned
+    double nextRefresh_ = -1;
+    std::string pendingFacebookId_, pendingName_;  // from the identity dialog, for the login's answer
+    std::function<void(const std::string&, double)> achievements_;  // unscaled game time of the next periodic upload; <0: none planned
 };
 
 }  // namespace ludo

@@ -18,8 +18,10 @@ constexpr const char* kToggleOn = "art/ui/toggle_on.svg";
 constexpr const char* kToggleOff = "art/ui/toggle_off.svg";
 constexpr Vec2 kFieldSize{780, 116};
 
-engine::TextInput* AddField(Node* parent, std::string name, const char* placeholder, engine::ContentType type,
-                            float y) {
+}  // namespace
+
+engine::TextInput* AddTextField(Node* parent, std::string name, const char* placeholder, engine::ContentType type,
+                                float y) {
     const Theme& theme = Theme::Current();
     Node* n = parent->AddChild(std::move(name))->SetRect({0, y}, kFieldSize);
     SetBorder(n->AddComponent<engine::Image>(kInputField), 36, 36, 36, 36);
@@ -36,10 +38,12 @@ engine::TextInput* AddField(Node* parent, std::string name, const char* placehol
     return input;
 }
 
-engine::Text* AddError(Node* parent, float y) {
+engine::Text* AddErrorLine(Node* parent, float y) {
     auto* text = AddLabel(parent, "Error", "", 34, Theme::Current().Color("danger"), FontRole::Bold, {0, y}, {800, 90});
     return text;
 }
+
+namespace {
 
 Node* AddPanel(Node* frame, const char* name) {
     Node* panel = frame->AddChild(name)->SetRect({0, -40}, {900, 1000});
@@ -66,8 +70,8 @@ CustomLogin* BuildCustomLoginPopup(Node* parent, BackendManager* backend) {
     // Sign in.
     Node* in = AddPanel(frame, "SignIn");
     popup->signinPanel = in;
-    popup->emailText = AddField(in, "Email", "E-mail address", ContentType::Email, 380);
-    popup->passwordText = AddField(in, "Password", "Password", ContentType::Password, 240);
+    popup->emailText = AddTextField(in, "Email", "E-mail address", ContentType::Email, 380);
+    popup->passwordText = AddTextField(in, "Password", "Password", ContentType::Password, 240);
     Node* remember = in->AddChild("RememberMe")->SetRect({-170, 120}, {96, 56});
     AddImage(remember, "Off", kToggleOff, {0, 0}, {96, 56});
     auto* onImage = AddImage(remember, "On", kToggleOn, {0, 0}, {96, 56});
@@ -81,7 +85,7 @@ CustomLogin* BuildCustomLoginPopup(Node* parent, BackendManager* backend) {
     auto* rememberLabel = AddLabel(in, "RememberLabel", "Remember me", 36, theme.Color("textDark"), FontRole::Bold,
                                    {60, 120}, {320, 60});
     rememberLabel->wrap = false;
-    popup->errorMessage = AddError(in, 30);
+    popup->errorMessage = AddErrorLine(in, 30);
     AddButton(in, "SignIn", "SIGN IN", ButtonStyle::Primary, {0, -90}, {600, 140})->AddListener([popup] {
         popup->OnIDLogin();
     });
@@ -93,10 +97,10 @@ CustomLogin* BuildCustomLoginPopup(Node* parent, BackendManager* backend) {
     // Sign up.
     Node* up = AddPanel(frame, "SignUp");
     popup->signupPanel = up;
-    popup->r_emailText = AddField(up, "Email", "E-mail address", ContentType::Email, 380);
-    popup->r_passwordText = AddField(up, "Password", "Password (6 or more)", ContentType::Password, 240);
-    popup->r_nickNameText = AddField(up, "Nickname", "Nickname (6 or more)", ContentType::Nickname, 100);
-    popup->r_errorMessage = AddError(up, -10);
+    popup->r_emailText = AddTextField(up, "Email", "E-mail address", ContentType::Email, 380);
+    popup->r_passwordText = AddTextField(up, "Password", "Password (6 or more)", ContentType::Password, 240);
+    popup->r_nickNameText = AddTextField(up, "Nickname", "Nickname (6 or more)", ContentType::Nickname, 100);
+    popup->r_errorMessage = AddErrorLine(up, -10);
     AddButton(up, "SignUp", "SIGN UP", ButtonStyle::Primary, {0, -140}, {600, 140})->AddListener([popup] {
         popup->OnIDRegister();
     });
@@ -111,8 +115,8 @@ CustomLogin* BuildCustomLoginPopup(Node* parent, BackendManager* backend) {
              theme.Color("textDark"), FontRole::Text, {0, 380}, {800, 120});
     Node* area = reset->AddChild("EmailArea")->SetRect({0, 240}, kFieldSize);
     popup->forgetEmail = area;
-    popup->f_emailText = AddField(area, "Email", "E-mail address", ContentType::Email, 0);
-    popup->f_errorMessage = AddError(reset, 100);
+    popup->f_emailText = AddTextField(area, "Email", "E-mail address", ContentType::Email, 0);
+    popup->f_errorMessage = AddErrorLine(reset, 100);
     popup->f_errorMessage->node()->SetActive(false);
     AddButton(reset, "Send", "SEND", ButtonStyle::Primary, {0, -40}, {600, 140})->AddListener([popup] {
         popup->OnReset();

@@ -5,6 +5,7 @@
 #include "services/analytics/AnalyticsService.h"
 #include "game/account/StoredKeys.h"
 #include "game/account/login/BackendManager.h"
+#include "game/account/login/IdentitySignIn.h"
 #include "game/core/startup/StartupHooks.h"
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/Events.h"
@@ -52,6 +53,13 @@ void LoginOptions::NetworkRefresh() {
         }
         return;
     }
+    for (int button : {Facebook, Google, Apple}) {
+        const char* provider = ProviderOf(button);
+        if (backend_ && type == LoginTypeOf(button) && backend_->ResumeWithProvider(provider)) {
+            ShowLoading();
+            return;
+        }
+    }
     if (type != "NONE") {
         // A login this screen cannot resume on its own: the player chooses again.
         engine::Log::Info("Login type " + type + " does not resume here; showing the choices");
@@ -65,8 +73,30 @@ void LoginOptions::ShowLoading() {
     SetActive(loadingPanel, true);
 }
 
+const char* LoginOptions::ProviderOf(int index) {
+    switch (index) {
+        case Facebook: return "facebook";
+        case Google: return "google";
+        case Apple: return "apple";
+        default: return "";
+    }
+}
+
+std::string_view LoginOptions::LoginTypeOf(int index) {
+    switch (index) {
+        case Guest: return StoredKeys::GUEST_KEY;
+        case Facebook: return StoredKeys::FACEBOOK_KEY;
+        case Google: return StoredKeys::GOOGLE_KEY;
+        case Email: return StoredKeys::EMAIL_ACCOUNT_KEY;
+        case Apple: return StoredKeys::APPLE_KEY;
+        default: return "NONE";
+    }
+}
+
 bool LoginOptions::Unlocked(int index) const {
-    return backend_ && backend_->backend() && (index == Guest || index == Email);
+    if (!backend_ || !backend_->backend()) return false;
+    if (index == Guest || index == Email) return true;
+    return *ProviderOf(index) && backend_->services().identity;
 }
 
 void LoginOptions::OnEmailClosed() {
@@ -120,6 +150,12 @@ void LoginOptions::OnClick(int index) {
             Events::RequestIdLogin.Call();
             return;
         default:
+            if (!identityDialog) return;
+            SetActive(loadingPanel, false);
+            SetActive(loginPanel, false);
+            engine().settings().SetString(StoredKeys::LOGIN_TYPE_KEY, LoginTypeOf(index));
+            (void)engine().settings().Save();
+            identityDialog->Open(ProviderOf(index));
             return;
     }
 }

@@ -8,6 +8,7 @@
 namespace ludo {
 
 class BackendManager;
+class IdentitySignIn;
 
 // The login screen: the choice of how to play, shown after the splash (RequestLoginOptions), and
 // the resume of the last login at start. Without a backend (offline tools, tests) only playing
@@ -29,6 +30,7 @@ public:
     engine::Node* loginPanel = nullptr;  // the row of login buttons
     engine::Node* networkErrorPanel = nullptr;
     engine::Node* appleLoginPanel = nullptr;
+    IdentitySignIn* identityDialog = nullptr;  // the providers' sign-in; null without one
     bool NetworkRefreshChanged = false;  // the start-up decision has been taken
 
     void Subscribe() override;
@@ -39,8 +41,12 @@ public:
     void NetworkRefresh();
     void OnClick(int index);
     void OnExitGame();
-    // The e-mail popup was closed without a login: the choices come back.
+    // The e-mail or identity popup was closed without a login: the choices come back.
     void OnEmailClosed();
+    // "facebook", "google" or "apple" for those buttons, else "".
+    static const char* ProviderOf(int index);
+    // The stored login type of a button ("GUEST", "FACEBOOK", ...).
+    static std::string_view LoginTypeOf(int index);
 
 private:
     void OnRequest() { Show(); }

@@ -2,6 +2,7 @@
 
 #include "game/account/login/CustomLogin.h"
 #include "game/account/login/CustomLoginScreen.h"
+#include "game/account/login/IdentitySignIn.h"
 #include "game/account/login/LoginOptions.h"
 #include "game/core/ui/CanvasManager.h"
 #include "game/core/ui/Theme.h"
@@ -78,7 +79,10 @@ void BuildLoginScreen(engine::Engine& engine, BackendManager* backend) {
     AccountButton(accounts, login, "Google", "GOOGLE", LoginOptions::Google, {-200, top - 340}, half);
     AccountButton(accounts, login, "Email", "E-MAIL", LoginOptions::Email, {200, top - 340}, half);
     if (appleSignIn) AccountButton(accounts, login, "Apple", "APPLE", LoginOptions::Apple, {0, top - 480}, {780, 124});
-    const char* noteText = backend ? "More ways to sign in are coming" : "Needs a server: coming in a later update";
+    const bool allOpen = backend && login->Unlocked(LoginOptions::Facebook);
+    const char* noteText = allOpen  ? "Sign in to play online and keep your progress"
+                           : backend ? "More ways to sign in are coming"
+                                     : "Needs a server: coming in a later update";
     auto* note = AddLabel(accounts, "Note", noteText, 30, theme.Color("textMuted"), FontRole::Bold, {0, -top + 58},
                           {800, 50});
     note->wrap = false;
@@ -118,6 +122,8 @@ void BuildLoginScreen(engine::Engine& engine, BackendManager* backend) {
     if (backend) {
         auto* email = BuildCustomLoginPopup(canvas, backend);
         email->onClosed = [login] { login->OnEmailClosed(); };
+        login->identityDialog = BuildIdentitySignIn(canvas, backend);
+        login->identityDialog->onClosed = [login] { login->OnEmailClosed(); };
     }
     canvas->AddComponent<CanvasManager>();
 }

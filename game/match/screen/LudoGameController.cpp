@@ -44,7 +44,9 @@ LudoPawnController* LudoGameController::Pawn(match::PawnId id) const {
 void LudoGameController::HighlightPawnsToMove(int steps) {
     auto* gui = match_->gui;
     gui->RestartTimer(match::TimerAction::AutoMove);
-    const match::HighlightDecision d = match::HighlightPawnsToMove(pos, turn, steps);
+    const bool hard = match_->state->OfflineMode && match_->state->HardComputer;
+    const match::HighlightDecision d = match::HighlightPawnsToMove(
+        pos, turn, steps, hard ? match::ComputerLevel::Hard : match::ComputerLevel::Normal);
     PlayerController* seat = SeatInTurn();
     for (int i = 0; i < match::kPawnsPerSeat; ++i)
         seat->mPawns[static_cast<std::size_t>(i)]->Highlight((d.movable >> i) & 1);

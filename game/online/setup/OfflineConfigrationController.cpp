@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/account/StoredKeys.h"
 #include "game/core/config/Config.h"
 #include "game/core/config/StaticDataController.h"
 #include "game/core/state/GameManager.h"
@@ -53,6 +54,16 @@ void OfflineConfigrationController::OnStartShowing() {
         settings.SetInt(MatchPace::kSettingKey, i == 1 ? MatchPace::kFast : MatchPace::kNormal);
         if (engine::Status saved = settings.Save(); !saved.ok())
             engine::Log::Warning("the match speed is not saved yet: " + saved.ToString());
+    });
+    mHardComputer = engine().settings().GetInt(StoredKeys::COMPUTER_LEVEL_KEY, 0) == 1;
+    for (std::size_t i = 0; i < LevelToggles.size(); ++i)
+        if (LevelToggles[i]) LevelToggles[i]->SetIsOn((i == 1) == mHardComputer, false);
+    Listen(LevelToggles, [this](int i) {
+        mHardComputer = i == 1;
+        engine().settings().SetInt(StoredKeys::COMPUTER_LEVEL_KEY, i);
+        // A failed save stays pending in the engine's store, which retries it.
+        if (engine::Status saved = engine().settings().Save(); !saved.ok())
+            engine::Log::Warning("The computer's level is not saved yet: " + saved.ToString());
     });
 }
 
@@ -113,6 +124,7 @@ void OfflineConfigrationController::OnPlay() {
     // Every offline opponent is a computer seat, whatever kind was picked.
     OfflineMatchSetup::Apply(state, *holder->mConfig, mGameMode, ToInt(mPlayerCount), Random(),
                              backendId ? backendId() : std::string());
+    state.HardComputer = mHardComputer;
     PlayUiSound(m_MatchAudioClip);
     if (!OfflineMatchSetup::LoadGameScene(state, engine())) Events::RequestToast.Call("The match could not be started");
 }

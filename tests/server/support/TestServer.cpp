@@ -141,7 +141,15 @@ TestServer::~TestServer() {
 
 void TestServer::AdvanceTimers(std::chrono::milliseconds by) {
     server::TimerClock::Advance(by);
-    server::asio::post(server_->io(), [] {});
+    // Asio looks at its timers again only when its timer descriptor fires or a timer becomes
+    // the earliest: one due before every other makes it look now (and with the clock moved it
+    // then wakes often).
+    auto& io = server_->io();
+    server::asio::post(io, [&io] {
+        auto now = std::make_shared<server::RealtimeTimer>(io);
+        now->expires_at(server::TimerClock::time_point{});
+        now->async_wait([now](const boost::system::error_code&) {});
+    });
 }
 
 bool TestServer::AdvanceTimersUntil(const std::function<bool()>& done, std::chrono::milliseconds step,

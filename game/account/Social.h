@@ -1,0 +1,44 @@
+#pragma once
+
+// The social records of the player's data: a friend as the friend list and the inbox keep it, and
+// an inbox entry. Their JSON forms hold the stored fields in the order below.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/status/Status.h"
+#include "game/core/state/Enums.h"
+
+namespace ludo {
+
+struct PlayerFriend {
+    std::string mId;  // the friend's backend account id
+    std::string mName;
+    std::string FacebookId;
+    bool isOnline = false;
+    int mAvatar = 0;
+    std::string mAvatarUrl;
+    int mFrame = 0;
+    int mRank = 1;         // the friend's level
+    std::string LastSeen;  // ISO 8601 UTC, "" when never seen
+};
+
+struct InboxMessage {
+    int Id = 0;  // unique within the inbox
+    std::string mSender;
+    PlayerFriend mFriend;
+    std::string mMessage;
+    InboxEvent Action = InboxEvent::AcceptFriendRequest;
+};
+
+// The friend's public records as the backend lists them ("PLAYER_NAME", "AVATAR_INDEX", ...).
+PlayerFriend FriendFromData(const std::string& accountId, const std::map<std::string, std::string>& data);
+
+// "INBOX_MESSAGES": a JSON array of entries. Reading refuses a malformed text (invalid_argument).
+std::string WriteInbox(const std::vector<InboxMessage>& inbox);
+engine::StatusOr<std::vector<InboxMessage>> ReadInbox(const std::string& text);
+// One more than the highest id held, or 1 for an empty inbox.
+int NextInboxId(const std::vector<InboxMessage>& inbox);
+
+}  // namespace ludo

@@ -92,8 +92,8 @@ public:
     bool gameSceneStarted = false;
     // Offline: the saved match (its text) the match scene goes on with; empty for a new match.
     std::string savedMatch;
-    // Offline: the name typed for the person at the local seat when people share the device; empty
-    // when the local player plays alone.
+    // Offline: the name the local seat plays under when it was typed in the set-up (people sharing
+    // the device) or saved with the match; empty: the profile's name.
     std::string localPersonName;
 
 private:

@@ -69,6 +69,7 @@ SavedMatch Read(const json& doc) {
     s.next = static_cast<SavedMatch::Next>(Int(doc, "next", 0, 2));
     s.sixes = Int(doc, "sixes", 0, 2);
     s.botCounter = Int(doc, "botCounter", 0, 1 << 30);
+    s.hardComputer = Bool(doc, "hardComputer", "");
 
     const json& seats = Array(doc, "seats", 0);
     if (seats.size() < 2 || seats.size() > kSeatCount) Refuse("seats: 2 to 4 seats");
@@ -163,6 +164,7 @@ std::string WriteSavedMatch(const SavedMatch& s) {
     doc["next"] = static_cast<int>(s.next);
     doc["sixes"] = s.sixes;
     doc["botCounter"] = s.botCounter;
+    doc["hardComputer"] = s.hardComputer;
     json seats = json::array();
     for (const SavedMatch::Seat& seat : s.seats) {
         const SeatState& st = pos.seats[seat.seat];

@@ -39,6 +39,7 @@ struct SavedMatch {
     Next next = Next::StartTurn;
     int sixes = 0;       // sixes rolled so far in the turn of the seat in turn
     int botCounter = 0;  // computer delays the match has used
+    bool hardComputer = false;  // the computer seats play the hard level
     std::vector<Seat> seats;
     std::vector<int> botDiceValues;  // the computer script
     std::vector<float> botDelays;

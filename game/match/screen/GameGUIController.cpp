@@ -350,6 +350,7 @@ void GameGUIController::SaveMatch(match::SavedMatch::Next next, const match::Tur
     s.next = next;
     s.sixes = turn.SixStepsCount;
     s.botCounter = turn.botCounter;
+    s.hardComputer = gm.HardComputer;
     for (PlayerController* seat : gm.mActivePlayers) {
         match::SavedMatch::Seat saved;
         saved.seat = seat->seatIndex;

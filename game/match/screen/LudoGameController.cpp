@@ -157,11 +157,16 @@ void LudoGameController::OnMoveFinished(match::PawnId pawn, bool decidesHere) {
     }
     switch (end.next) {
         case match::TurnContinuation::None: break;
-        case match::TurnContinuation::RollAgain:
+        case match::TurnContinuation::RollAgain: {
+            // The save holds the turn as it was before the computer's wait was drawn and the
+            // random source after the ring's draw: what going on from it repeats.
+            const match::TurnState before = turn;
             gui->ShowRollAgain(seat);
             seat->mDice->EnableShot();
             gui->RestartTimer(match::TimerAction::Roll);
+            gui->SaveMatch(match::SavedMatch::Next::RollAgain, before);
             break;
+        }
         case match::TurnContinuation::EndTurnAfterDelay: StartCoroutine(SendFinishTurnWithDelay(pace.turnEndDelay)); break;
         case match::TurnContinuation::WaitForTimer: gui->RestartTimer(match::TimerAction::EndTurn); break;
         case match::TurnContinuation::SeatFinished: gui->FinishedGame(); break;

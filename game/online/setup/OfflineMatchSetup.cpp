@@ -69,9 +69,7 @@ void OfflineMatchSetup::ApplySeats(GameManager& state, const Config& config, Gam
     [[maybe_unused]] const engine::Status read = match::extractBotMoves(script, state.botDiceValues, state.botDelays);
     assert(read.ok());
     FillCommon(state, mode, seats, backendId);
-    bool people = false;
-    for (int n = 1; n < seats; ++n) people = people || (n < static_cast<int>(seatList.size()) && seatList[n].person);
-    if (people && !seatList.empty()) state.localPersonName = seatList[0].name;
+    if (!seatList.empty()) state.localPersonName = seatList[0].name;
     int avatars = static_cast<int>(config.botAvatars.size());
     int frames = static_cast<int>(config.customAvatarFrames.size());
     int computers = 0;
@@ -91,11 +89,10 @@ void OfflineMatchSetup::Continue(GameManager& state, const Config& config, const
     FillCommon(state, static_cast<GameMode>(saved.position.mode), static_cast<int>(saved.seats.size()), {});
     state.botDiceValues = saved.botDiceValues;
     state.botDelays = saved.botDelays;
+    state.HardComputer = saved.hardComputer;
     for (const match::SavedMatch::Seat& seat : saved.seats) {
-        if (seat.id == kLocalPlayerId) {
-            bool people = false;
-            for (const match::SavedMatch::Seat& other : saved.seats) people = people || (!other.computer && other.id != seat.id);
-            if (people) state.localPersonName = seat.name;
+        if (seat.seat == 0) {
+            state.localPersonName = seat.name;
             continue;
         }
         if (!seat.computer) {

@@ -113,19 +113,20 @@ OfflineConfigrationController* BuildOfflineConfigPopup(Node* canvas, GameManager
     const Vec2 wide{420, 118};
     popup->OpponentTypeToggles.push_back(AddChoice(opponents, "Local", "LOCAL", kIconFriends, {-220, 0}, wide));
     popup->OpponentTypeToggles.push_back(AddChoice(opponents, "Computer", "COMPUTER", kIconComputer, {220, 0}, wide));
-    auto* note = AddLabel(frame, "OpponentNote", "Every other seat is played by the computer on this device.", 28,
-                          theme.Color("textOnLight"), FontRole::Text, {0, -110}, {820, 60});
-    note->wrap = false;
+    auto* note = AddLabel(frame, "OpponentNote",
+                          "Every other seat is played by the computer on this device.\n\nChoose LOCAL to pass the "
+                          "device around with family and friends: a person or the computer at each seat.",
+                          32, theme.Color("textOnLight"), FontRole::Text, {0, -240}, {780, 300});
     popup->OpponentNote = note->node();
 
     // LOCAL: a row per seat, "Seats/Seat1".."Seat4", each with its name field "Name" and its kind
     // "Person|Computer"; the first seat is the player holding the device, always a person.
     Node* seatList = frame->AddChild("Seats")->SetRect({0, -268}, {900, 370});
-    const Vec2 field{470, 80};
-    const Vec2 kindChip{200, 80};
+    const Vec2 field{400, 80};
+    const Vec2 kindChip{190, 80};
     for (int i = 0; i < 4; ++i) {
         Node* row = seatList->AddChild("Seat" + std::to_string(i + 1))->SetRect({0, 138 - i * 92.0f}, {900, 84});
-        Node* nameNode = row->AddChild("Name")->SetRect({-210, 0}, field);
+        Node* nameNode = row->AddChild("Name")->SetRect({-200, 0}, field);
         SetBorder(nameNode->AddComponent<engine::Image>(kInputField), 36, 36, 36, 36);
         auto* input = nameNode->AddComponent<engine::TextInput>();
         input->characterLimit = 12;
@@ -139,8 +140,8 @@ OfflineConfigrationController* BuildOfflineConfigPopup(Node* canvas, GameManager
         input->placeholderComponent = placeholder;
         popup->SeatNames[static_cast<std::size_t>(i)] = input;
         auto& kind = popup->SeatKindToggles[static_cast<std::size_t>(i)];
-        kind.push_back(AddChoice(row, "Person", "PERSON", "", {130, 0}, kindChip));
-        kind.push_back(AddChoice(row, "Computer", "COMPUTER", "", {340, 0}, kindChip));
+        kind.push_back(AddChoice(row, "Person", "PERSON", "", {107, 0}, kindChip));
+        kind.push_back(AddChoice(row, "Computer", "COMPUTER", "", {307, 0}, kindChip));
         if (i == 0) {
             kind[0]->interactable = false;
             kind[1]->interactable = false;

@@ -66,6 +66,9 @@ struct StoredKeys {
     // person, "C" computer).
     static constexpr std::string_view OFFLINE_SEAT_NAME_PREFIX = "OFFLINE_SEAT_NAME_";
     static constexpr std::string_view OFFLINE_SEAT_KINDS_KEY = "OFFLINE_SEAT_KINDS";
+    // People sharing the device: 1 turns the board to face the person in turn, 0 keeps the local
+    // seat at the bottom left.
+    static constexpr std::string_view TURN_BOARD_KEY = "TURN_BOARD";
 
     // Owned collections and slots.
     static constexpr std::string_view AVATARS_KEY = "AVATARS";

@@ -223,6 +223,52 @@ TEST_F(PassAndPlay, AMatchKilledAfterARandomMoveGoesOnToTheSameResultAsOneNeverI
     EXPECT_EQ(Result(), uninterrupted);
 }
 
+// Turned to the person in turn, the board brings that person's yard and seat to the bottom left
+// and the others round with it; computer turns leave it. It changes nothing of the match.
+TEST_F(PassAndPlay, TheBoardTurnsToThePersonInTurnAndTheMatchEndsAsUnturned) {
+    Launch();
+    SetUpAnnaBenAndTheComputer();
+    ASSERT_TRUE(Play());
+    const std::string unturned = Result();
+    Kill();
+    fs::remove(dir / "settings.db");
+
+    Launch();
+    SetUpAnnaBenAndTheComputer();
+    auto* gui = GameGUIController::Instance();
+    auto* rules = LudoGameController::Instance();
+    ASSERT_TRUE(bot->StepUntil([&] { return gui->mPlayers[0]->mDice->clickable() && !bot->IsActive("GameCanvas/StartPopup"); }, 10));
+    ASSERT_TRUE(bot->IsActive("GameCanvas/TurnBoardButton"));
+    { auto tapped = bot->Tap("GameCanvas/TurnBoardButton"); ASSERT_TRUE(tapped.ok()) << tapped.ToString(); }
+    EXPECT_EQ(engine->settings().GetInt(StoredKeys::TURN_BOARD_KEY), 1);
+    auto atCorner = [&](int seat, int corner) {
+        return gui->mPlayers[static_cast<std::size_t>(seat)]->node()->anchoredPosition ==
+               gui->seatCorners[static_cast<std::size_t>(corner)];
+    };
+    bool sawBenFaced = false, sawComputerKeepBen = false;
+    const double end = engine->time().time + 4000;
+    while (!bot->IsActive(kWinner) && engine->time().time < end) {
+        const int s = rules->pos.currentSeat;
+        if (s == 1 && gui->mPlayers[1]->mDice->clickable() && !sawBenFaced) {
+            sawBenFaced = true;
+            EXPECT_EQ(gui->facedSeat(), 1);
+            EXPECT_TRUE(atCorner(1, 0) && atCorner(2, 1) && atCorner(0, 3)) << "Ben bottom left, the computer bottom right";
+            const engine::Vec2 yard = rules->layout.YardSpot(gui->mPlayers[1]->mColor, 0);
+            EXPECT_TRUE(yard.x < 0 && yard.y < 0) << "Ben's yard at the bottom left";
+        }
+        if (s == 2 && sawBenFaced && gui->facedSeat() == 1) sawComputerKeepBen = true;
+        if (s == 0 && gui->mPlayers[0]->mDice->clickable() && sawBenFaced) {
+            EXPECT_EQ(gui->facedSeat(), 0);
+            EXPECT_TRUE(atCorner(0, 0) && atCorner(1, 1) && atCorner(2, 2));
+        }
+        if (!TapForThePersonInTurn()) bot->StepFrames(2);
+    }
+    ASSERT_TRUE(bot->IsActive(kWinner));
+    EXPECT_TRUE(sawBenFaced);
+    EXPECT_TRUE(sawComputerKeepBen);
+    EXPECT_EQ(Result(), unturned);
+}
+
 // A save the app cannot read is refused with a message and removed; the set-up opens instead.
 TEST_F(PassAndPlay, ASaveThatDoesNotReadIsRemovedWithAMessageAndTheSetUpOpens) {
     for (const char* text : {"{\"version\": 0}", "not a saved match", ""}) {

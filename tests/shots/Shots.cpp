@@ -381,6 +381,22 @@ std::vector<Shot> Shots() {
                  120, "Ben's turn");
              s.bot().StepSeconds(0.5);
          }},
+        {"match-turned-board", "Ben's turn with the board turned to him: his yard and seat at the bottom left",
+         [](Stage& s) {
+             s.SetUpPeople();
+             s.Tap("MenuPopups/OfflineConfig/Frame/Play");
+             s.Until([&s] { return s.engine().scenes().activeName() == ludo::kMatchSceneName; }, 5, "the match");
+             s.Until([&s] { return s.MyDiceReady(); }, 10, "Anna's dice");
+             s.Tap("GameCanvas/TurnBoardButton");
+             s.PlayPeopleUntil(
+                 [&s] {
+                     auto* rules = ludo::LudoGameController::Instance();
+                     return rules && rules->pos.currentSeat == 1 && s.seat(1)->mDice->clickable() &&
+                            !s.seat(1)->mDice->rolling;
+                 },
+                 120, "Ben's turn");
+             s.bot().StepSeconds(3);  // the toast about the choice has gone
+         }},
         {"match-start", "the start popup of a Classic match of four",
          [](Stage& s) {
              s.StartMatch(GameMode::Classic, 4, 5);

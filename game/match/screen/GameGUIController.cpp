@@ -201,6 +201,11 @@ void GameGUIController::PrepareBoard() {
         }
     }
 
+    facedSeat_ = 0;
+    turnBoard = gm.OfflineMode && engine().settings().GetInt(StoredKeys::TURN_BOARD_KEY, 0) == 1;
+    if (mTurnBoardButton) mTurnBoardButton->SetActive(gm.OfflineMode && PeopleShare());
+    ShowTurnBoardChoice();
+
     // Offline the local player moves first.
     currentPlayerIndex = gm.OfflineMode || gm.firstPlayerInGame.empty() ? myId : gm.firstPlayerInGame;
     SetCurrentPlayerIndex(currentPlayerIndex);
@@ -298,6 +303,7 @@ void GameGUIController::BeginSeatTurn(bool fresh) {
     SetCurrentPlayerIndex(currentPlayerIndex);
     PlayerController* seat = mPlayers[static_cast<std::size_t>(rules->pos.currentSeat)];
     seat->mDice->DisableDiceShadow();
+    if (turnBoard && PeopleShare() && IsLocalPerson(seat)) FaceSeat(seat->seatIndex);
     seat->SetTurnShown(true);
     rules->movedThisTurn = false;
     if (IsLocalPerson(seat)) {
@@ -326,6 +332,50 @@ void GameGUIController::BeginSeatTurn(bool fresh) {
         saved_.reset();
     }
     SaveMatch(fresh ? match::SavedMatch::Next::StartTurn : match::SavedMatch::Next::RollAgain, turnAtStart);
+}
+
+void GameGUIController::FaceSeat(int seat) {
+    if (seat == facedSeat_ || seat < 0 || seat >= match::kSeatCount) return;
+    facedSeat_ = seat;
+    // The view's turn that brings this seat's colour to the bottom left; every other seat moves
+    // round with it.
+    const int view = (boardTurn_ + seat) % match::kSeatCount;
+    rules->layout.SetBoardTurn(view);
+    if (ludoBoard) ludoBoard->localEulerAngles.z = static_cast<float>(match::BoardTurnDegrees(view));
+    for (int j = 0; j < match::kSeatCount; ++j) {
+        const int corner = (j - seat + match::kSeatCount) % match::kSeatCount;
+        mPlayers[static_cast<std::size_t>(j)]->MoveToCorner(corner, seatCorners[static_cast<std::size_t>(corner)]);
+    }
+    for (PlayerController* s : match_->state->mActivePlayers) {
+        for (LudoPawnController* p : s->mPawns) p->initPosition = rules->layout.YardSpot(s->mColor, p->index);
+        if (s->mHomeLock) s->mHomeLock->anchoredPosition = rules->layout.PathCentre(s->mColor, match::kHomeColumnFirst);
+    }
+    rules->LayOutPosition();
+}
+
+void GameGUIController::ToggleTurnBoard() {
+    turnBoard = !turnBoard;
+    engine::SettingsStore& settings = engine().settings();
+    settings.SetInt(StoredKeys::TURN_BOARD_KEY, turnBoard ? 1 : 0);
+    if (engine::Status saved = settings.Save(); !saved.ok())
+        engine::Log::Warning("The board's turning is not saved yet: " + saved.ToString());
+    ShowTurnBoardChoice();
+    PlayerController* seat = mPlayers[static_cast<std::size_t>(rules->pos.currentSeat)];
+    // Turned while a pawn walks, the board would leave it off its square: the change waits for the
+    // next turn then.
+    bool moving = false;
+    for (PlayerController* s : match_->state->mActivePlayers)
+        for (LudoPawnController* p : s->mPawns) moving = moving || p->moving;
+    if (!moving) {
+        if (!turnBoard) FaceSeat(0);
+        else if (IsLocalPerson(seat)) FaceSeat(seat->seatIndex);
+    }
+    Events::RequestToast.Call(turnBoard ? "The board turns to the player in turn"
+                                        : "The board stays with " + mPlayers[0]->mName + " at the bottom");
+}
+
+void GameGUIController::ShowTurnBoardChoice() {
+    if (mTurnBoardIcon) mTurnBoardIcon->color = engine::Color{}.WithAlpha(turnBoard ? 1.0f : 0.45f);
 }
 
 bool GameGUIController::IsLocalPerson(const PlayerController* seat) const {

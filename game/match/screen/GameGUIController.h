@@ -92,6 +92,18 @@ public:
     void SaveMatch(match::SavedMatch::Next next, const match::TurnState& turn);
     bool resumed = false;  // the match went on from a saved one
 
+    // People sharing the device may have the board turn to face the person in turn ("TURN_BOARD"
+    // in the settings, switched by the round button `mTurnBoardButton`); computer turns leave it
+    // where it is. Off, seat 0 stays at the bottom left.
+    bool turnBoard = false;
+    engine::Node* mTurnBoardButton = nullptr;
+    engine::Image* mTurnBoardIcon = nullptr;
+    std::array<engine::Vec2, 4> seatCorners{};  // where each corner's seat plate is centred
+    void ToggleTurnBoard();
+    // Draws the board, its pawns and the seats with `seat`'s yard at the bottom left.
+    void FaceSeat(int seat);
+    int facedSeat() const { return facedSeat_; }
+
     // Called by the rules.
     void SendFinishTurn();
     void FinishedGame();
@@ -139,6 +151,7 @@ private:
     // Puts a saved match on the board; false when the text does not read (a new match is played).
     bool ResumeSaved(const std::string& text);
     std::string PersonName(const PlayerController* seat) const;
+    void ShowTurnBoardChoice();  // the button's icon bright while the board turns
     engine::Task StartAnimation();
     engine::Task ResumeAnimation();
     engine::Task WaitForPlayersToStart();
@@ -150,6 +163,7 @@ private:
     bool pointerWasHeld_ = false;
     std::optional<match::SavedMatch> saved_;  // the match going on, until its turn has started
     int boardTurn_ = 0;
+    int facedSeat_ = 0;
     std::shared_ptr<MatchContext> match_;
 };
 

@@ -269,6 +269,24 @@ TEST_F(PassAndPlay, TheBoardTurnsToThePersonInTurnAndTheMatchEndsAsUnturned) {
     EXPECT_EQ(Result(), unturned);
 }
 
+// Another person's seat has the local player's clock: left alone, Ben's dice rolls and his pawn
+// moves when his time runs out, and the run-outs count towards auto-play.
+TEST_F(PassAndPlay, ThePersonInTurnWhoDoesNotTapIsPlayedByTheClock) {
+    Launch();
+    SetUpAnnaBenAndTheComputer();
+    auto* gui = GameGUIController::Instance();
+    auto* rules = LudoGameController::Instance();
+    const double end = engine->time().time + 600;
+    while (!(rules->pos.currentSeat == 1 && gui->mPlayers[1]->mDice->clickable()) && engine->time().time < end)
+        if (!TapForThePersonInTurn()) bot->StepFrames(2);
+    ASSERT_EQ(rules->pos.currentSeat, 1);
+    EXPECT_TRUE(gui->mPlayers[1]->mTimer->activeSelf()) << "Ben's ring runs";
+    const int runOutsBefore = gui->mCounter();
+    ASSERT_TRUE(bot->StepUntil([&] { return rules->pos.currentSeat != 1; }, 3 * GameManager::Instance().PlayerTime + 5))
+        << "Ben's turn never ended";
+    EXPECT_GT(gui->mCounter(), runOutsBefore);
+}
+
 // A save the app cannot read is refused with a message and removed; the set-up opens instead.
 TEST_F(PassAndPlay, ASaveThatDoesNotReadIsRemovedWithAMessageAndTheSetUpOpens) {
     for (const char* text : {"{\"version\": 0}", "not a saved match", ""}) {

@@ -1,12 +1,11 @@
-#include "game/match/notation/SavedMatch.h"
-
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "game/match/notation/PositionFile.h"
+#include "game/match/notation/SavedMatch.h"
 
 namespace ludo::match {
 namespace {
@@ -32,7 +31,8 @@ SavedMatch MidMatch() {
     s.sixes = 1;
     s.botCounter = 17;
     s.hardComputer = true;
-    s.seats = {{0, "Player_1", "Anna", false, 0, 0, 1}, {1, "Player_2", "Ben", false, 0, 0, 1},
+    s.seats = {{0, "Player_1", "Anna", false, 0, 0, 1},
+               {1, "Player_2", "Ben", false, 0, 0, 1},
                {2, "_BOT_1", "Robo", true, 12, 3, 7}};
     s.botDiceValues = {6, 1, 4};
     s.botDelays = {1.25f, 2.5f};
@@ -82,25 +82,39 @@ TEST(SavedMatch, AnOlderVersionOrADamagedTextIsRefusedNamingWhatIsWrong) {
         {"empty", [] { return std::string(); }, "not JSON"},
         {"cut off halfway", [&] { return good.substr(0, good.size() / 2); }, "not JSON"},
         {"not an object", [] { return std::string("[1, 2, 3]"); }, "not a saved match"},
-        {"no version (the first format had none)", edit([](json& d) { d.erase("version"); }), "version: missing"},
+        {"no version (the first format had none)", edit([](json& d) { d.erase("version"); }),
+         "version: missing"},
         {"an older version", edit([](json& d) { d["version"] = 0; }), "version 0 is not 1"},
         {"a newer version", edit([](json& d) { d["version"] = 2; }), "version 2 is not 1"},
-        {"version as text", edit([](json& d) { d["version"] = "1"; }), "version: not a whole number"},
+        {"version as text", edit([](json& d) { d["version"] = "1"; }),
+         "version: not a whole number"},
         {"unknown mode", edit([](json& d) { d["mode"] = 7; }), "mode"},
-        {"seat in turn not playing", edit([](json& d) { d["turn"] = 3; }), "turn: seat 3 does not play"},
-        {"one seat", edit([](json& d) { d["seats"].erase(1); d["seats"].erase(1); }), "seats: 2 to 4 seats"},
+        {"seat in turn not playing", edit([](json& d) { d["turn"] = 3; }),
+         "turn: seat 3 does not play"},
+        {"one seat", edit([](json& d) {
+             d["seats"].erase(1);
+             d["seats"].erase(1);
+         }),
+         "seats: 2 to 4 seats"},
         {"a seat twice", edit([](json& d) { d["seats"][1]["seat"] = 0; }), "seat 0 twice"},
-        {"a seat without a name", edit([](json& d) { d["seats"][2].erase("name"); }), "seats[2].name: missing"},
-        {"a finished seat without a place", edit([](json& d) { d["seats"][1]["finished"] = true; }), "place"},
+        {"a seat without a name", edit([](json& d) { d["seats"][2].erase("name"); }),
+         "seats[2].name: missing"},
+        {"a finished seat without a place", edit([](json& d) { d["seats"][1]["finished"] = true; }),
+         "place"},
         {"too few pawns", edit([](json& d) { d["pawns"].erase(0); }), "pawns: not a list of 16"},
         {"a pawn beyond home", edit([](json& d) { d["pawns"][4][0] = 99; }), "pawns[4]"},
-        {"a pawn of an empty seat out", edit([](json& d) { d["pawns"][12] = json::array({5, -1, 0}); }),
+        {"a pawn of an empty seat out", edit([](json& d) {
+             d["pawns"][12] = json::array({5, -1, 0});
+         }),
          "a pawn of a seat not in play"},
         {"a pawn not on its square", edit([](json& d) { d["squares"] = json::object(); }),
          "not on the square of its path index"},
-        {"a square that does not exist", edit([](json& d) { d["squares"]["999"] = json::array({0}); }), "squares.999"},
-        {"a computer die of 7", edit([](json& d) { d["botDiceValues"].push_back(7); }), "botDiceValues"},
-        {"a random word that is not hexadecimal", edit([](json& d) { d["random"][1] = "xyz"; }), "random[1]"},
+        {"a square that does not exist",
+         edit([](json& d) { d["squares"]["999"] = json::array({0}); }), "squares.999"},
+        {"a computer die of 7", edit([](json& d) { d["botDiceValues"].push_back(7); }),
+         "botDiceValues"},
+        {"a random word that is not hexadecimal", edit([](json& d) { d["random"][1] = "xyz"; }),
+         "random[1]"},
         {"three sixes already", edit([](json& d) { d["sixes"] = 3; }), "sixes"},
     };
     for (const Case& c : cases) {
@@ -108,7 +122,8 @@ TEST(SavedMatch, AnOlderVersionOrADamagedTextIsRefusedNamingWhatIsWrong) {
         const auto read = ReadSavedMatch(c.text());
         ASSERT_FALSE(read.ok());
         EXPECT_EQ(read.status().code(), engine::StatusCode::kCorruption);
-        EXPECT_NE(read.status().message().find(c.named), std::string::npos) << read.status().ToString();
+        EXPECT_NE(read.status().message().find(c.named), std::string::npos)
+            << read.status().ToString();
     }
 }
 

@@ -72,7 +72,8 @@ struct PassAndPlay : ::testing::Test {
         engine->scenes().LoadScene(kStartupSceneIndex);
         bot->StepSeconds(4.3);
         ASSERT_TRUE(bot->Tap(kOfflineButton).ok());
-        ASSERT_TRUE(bot->StepUntil([&] { return engine->scenes().activeName() == kMenuSceneName; }, 5.0));
+        ASSERT_TRUE(
+            bot->StepUntil([&] { return engine->scenes().activeName() == kMenuSceneName; }, 5.0));
         bot->StepSeconds(0.5);
         lastSave = engine->settings().GetString(kSavedMatchKey);
     }
@@ -99,7 +100,8 @@ struct PassAndPlay : ::testing::Test {
         EnterMatch();
     }
     void EnterMatch() {
-        ASSERT_TRUE(bot->StepUntil([&] { return engine->scenes().activeName() == kMatchSceneName; }, 5.0));
+        ASSERT_TRUE(
+            bot->StepUntil([&] { return engine->scenes().activeName() == kMatchSceneName; }, 5.0));
         bot->StepFrames(2);
         ASSERT_NE(GameGUIController::Instance(), nullptr);
     }
@@ -107,7 +109,8 @@ struct PassAndPlay : ::testing::Test {
     // One decision of the person whose seat is in turn, by a tap: the dice when it may roll, else
     // a highlighted pawn of that seat. The computer's turns play by themselves.
     bool TapForThePersonInTurn() {
-        if (bot->IsActive(kWatchOrLeave)) return bot->Tap(std::string(kWatchOrLeave) + "/Frame/Watch").ok();
+        if (bot->IsActive(kWatchOrLeave))
+            return bot->Tap(std::string(kWatchOrLeave) + "/Frame/Watch").ok();
         auto* gui = GameGUIController::Instance();
         auto* rules = LudoGameController::Instance();
         if (!gui || !rules) return false;
@@ -121,7 +124,8 @@ struct PassAndPlay : ::testing::Test {
             return bot->Tap("GameCanvas/Seat" + std::to_string(s) + "/Dice").ok();
         for (int i = 0; i < 4; ++i)
             if (seat->mPawns[static_cast<std::size_t>(i)]->button->interactable &&
-                bot->Tap("GameCanvas/Pawns/Pawn" + std::to_string(s) + "_" + std::to_string(i)).ok())
+                bot->Tap("GameCanvas/Pawns/Pawn" + std::to_string(s) + "_" + std::to_string(i))
+                    .ok())
                 return true;
         return false;
     }
@@ -144,8 +148,10 @@ struct PassAndPlay : ::testing::Test {
         auto* gui = GameGUIController::Instance();
         auto* rules = LudoGameController::Instance();
         std::string r;
-        for (int s : gui->playersFinished()) r += gui->mPlayers[static_cast<std::size_t>(s)]->mName + " > ";
-        for (const match::PawnState& p : rules->pos.pawns) r += std::to_string(p.currentPosition) + " ";
+        for (int s : gui->playersFinished())
+            r += gui->mPlayers[static_cast<std::size_t>(s)]->mName + " > ";
+        for (const match::PawnState& p : rules->pos.pawns)
+            r += std::to_string(p.currentPosition) + " ";
         return r;
     }
 
@@ -181,8 +187,10 @@ TEST_F(PassAndPlay, TwoPeopleAndTheComputerPlayAMatchByTapsToItsEnd) {
               gui->mPlayers[static_cast<std::size_t>(order.front())]->mName + " wins this game!");
     // A finished match is not offered again; the names are kept for the next set-up.
     EXPECT_FALSE(engine->settings().HasKey(kSavedMatchKey));
-    EXPECT_EQ(engine->settings().GetString(std::string(StoredKeys::OFFLINE_SEAT_NAME_PREFIX) + "1"), "Anna");
-    EXPECT_EQ(engine->settings().GetString(std::string(StoredKeys::OFFLINE_SEAT_NAME_PREFIX) + "2"), "Ben");
+    EXPECT_EQ(engine->settings().GetString(std::string(StoredKeys::OFFLINE_SEAT_NAME_PREFIX) + "1"),
+              "Anna");
+    EXPECT_EQ(engine->settings().GetString(std::string(StoredKeys::OFFLINE_SEAT_NAME_PREFIX) + "2"),
+              "Ben");
 }
 
 TEST_F(PassAndPlay, AMatchKilledAfterARandomMoveGoesOnToTheSameResultAsOneNeverInterrupted) {
@@ -199,8 +207,8 @@ TEST_F(PassAndPlay, AMatchKilledAfterARandomMoveGoesOnToTheSameResultAsOneNeverI
     std::mt19937 pick(23);
     const int first = std::uniform_int_distribution<int>(3, moves / 2)(pick);
     const int second = std::uniform_int_distribution<int>(first + 1, moves - 2)(pick);
-    SCOPED_TRACE("killed after moves " + std::to_string(first) + " and " + std::to_string(second) + " of " +
-                 std::to_string(moves));
+    SCOPED_TRACE("killed after moves " + std::to_string(first) + " and " + std::to_string(second) +
+                 " of " + std::to_string(moves));
     movesSaved = 0;
     Launch();
     SetUpAnnaBenAndTheComputer();
@@ -215,7 +223,8 @@ TEST_F(PassAndPlay, AMatchKilledAfterARandomMoveGoesOnToTheSameResultAsOneNeverI
         ASSERT_TRUE(saved.ok()) << saved.status().ToString();
         auto* rules = LudoGameController::Instance();
         for (std::size_t p = 0; p < rules->pos.pawns.size(); ++p)
-            EXPECT_EQ(rules->pos.pawns[p].currentPosition, saved->position.pawns[p].currentPosition) << "pawn " << p;
+            EXPECT_EQ(rules->pos.pawns[p].currentPosition, saved->position.pawns[p].currentPosition)
+                << "pawn " << p;
         EXPECT_EQ(rules->pos.currentSeat, saved->position.currentSeat);
         EXPECT_EQ(GameGUIController::Instance()->mPlayers[1]->mName, "Ben");
         ASSERT_TRUE(Play(stop));
@@ -237,9 +246,16 @@ TEST_F(PassAndPlay, TheBoardTurnsToThePersonInTurnAndTheMatchEndsAsUnturned) {
     SetUpAnnaBenAndTheComputer();
     auto* gui = GameGUIController::Instance();
     auto* rules = LudoGameController::Instance();
-    ASSERT_TRUE(bot->StepUntil([&] { return gui->mPlayers[0]->mDice->clickable() && !bot->IsActive("GameCanvas/StartPopup"); }, 10));
+    ASSERT_TRUE(bot->StepUntil(
+        [&] {
+            return gui->mPlayers[0]->mDice->clickable() && !bot->IsActive("GameCanvas/StartPopup");
+        },
+        10));
     ASSERT_TRUE(bot->IsActive("GameCanvas/TurnBoardButton"));
-    { auto tapped = bot->Tap("GameCanvas/TurnBoardButton"); ASSERT_TRUE(tapped.ok()) << tapped.ToString(); }
+    {
+        auto tapped = bot->Tap("GameCanvas/TurnBoardButton");
+        ASSERT_TRUE(tapped.ok()) << tapped.ToString();
+    }
     EXPECT_EQ(engine->settings().GetInt(StoredKeys::TURN_BOARD_KEY), 1);
     auto atCorner = [&](int seat, int corner) {
         return gui->mPlayers[static_cast<std::size_t>(seat)]->node()->anchoredPosition ==
@@ -252,7 +268,8 @@ TEST_F(PassAndPlay, TheBoardTurnsToThePersonInTurnAndTheMatchEndsAsUnturned) {
         if (s == 1 && gui->mPlayers[1]->mDice->clickable() && !sawBenFaced) {
             sawBenFaced = true;
             EXPECT_EQ(gui->facedSeat(), 1);
-            EXPECT_TRUE(atCorner(1, 0) && atCorner(2, 1) && atCorner(0, 3)) << "Ben bottom left, the computer bottom right";
+            EXPECT_TRUE(atCorner(1, 0) && atCorner(2, 1) && atCorner(0, 3))
+                << "Ben bottom left, the computer bottom right";
             const engine::Vec2 yard = rules->layout.YardSpot(gui->mPlayers[1]->mColor, 0);
             EXPECT_TRUE(yard.x < 0 && yard.y < 0) << "Ben's yard at the bottom left";
         }
@@ -277,12 +294,14 @@ TEST_F(PassAndPlay, ThePersonInTurnWhoDoesNotTapIsPlayedByTheClock) {
     auto* gui = GameGUIController::Instance();
     auto* rules = LudoGameController::Instance();
     const double end = engine->time().time + 600;
-    while (!(rules->pos.currentSeat == 1 && gui->mPlayers[1]->mDice->clickable()) && engine->time().time < end)
+    while (!(rules->pos.currentSeat == 1 && gui->mPlayers[1]->mDice->clickable()) &&
+           engine->time().time < end)
         if (!TapForThePersonInTurn()) bot->StepFrames(2);
     ASSERT_EQ(rules->pos.currentSeat, 1);
     EXPECT_TRUE(gui->mPlayers[1]->mTimer->activeSelf()) << "Ben's ring runs";
     const int runOutsBefore = gui->mCounter();
-    ASSERT_TRUE(bot->StepUntil([&] { return rules->pos.currentSeat != 1; }, 3 * GameManager::Instance().PlayerTime + 5))
+    ASSERT_TRUE(bot->StepUntil([&] { return rules->pos.currentSeat != 1; },
+                               3 * GameManager::Instance().PlayerTime + 5))
         << "Ben's turn never ended";
     EXPECT_GT(gui->mCounter(), runOutsBefore);
 }

@@ -1,8 +1,7 @@
 #include "game/match/notation/SavedMatch.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
+#include <nlohmann/json.hpp>
 
 namespace ludo::match {
 
@@ -14,7 +13,9 @@ struct Refused {
     std::string what;
 };
 
-[[noreturn]] void Refuse(std::string what) { throw Refused{std::move(what)}; }
+[[noreturn]] void Refuse(std::string what) {
+    throw Refused{std::move(what)};
+}
 
 const json& Field(const json& object, const char* name, const std::string& where) {
     if (!object.is_object() || !object.contains(name)) Refuse(where + name + ": missing");
@@ -25,7 +26,9 @@ int Int(const json& object, const char* name, int lo, int hi, const std::string&
     const json& v = Field(object, name, where);
     if (!v.is_number_integer()) Refuse(where + name + ": not a whole number");
     const auto n = v.get<long long>();
-    if (n < lo || n > hi) Refuse(where + name + ": " + std::to_string(n) + " is not in " + std::to_string(lo) + ".." + std::to_string(hi));
+    if (n < lo || n > hi)
+        Refuse(where + name + ": " + std::to_string(n) + " is not in " + std::to_string(lo) + ".." +
+               std::to_string(hi));
     return static_cast<int>(n);
 }
 
@@ -41,9 +44,11 @@ std::string Text(const json& object, const char* name, const std::string& where)
     return v.get<std::string>();
 }
 
-const json& Array(const json& object, const char* name, std::size_t size, const std::string& where = {}) {
+const json& Array(const json& object, const char* name, std::size_t size,
+                  const std::string& where = {}) {
     const json& v = Field(object, name, where);
-    if (!v.is_array() || (size && v.size() != size)) Refuse(where + name + ": not a list" + (size ? " of " + std::to_string(size) : ""));
+    if (!v.is_array() || (size && v.size() != size))
+        Refuse(where + name + ": not a list" + (size ? " of " + std::to_string(size) : ""));
     return v;
 }
 
@@ -53,13 +58,16 @@ int Item(const json& v, int lo, int hi, const std::string& where) {
     return static_cast<int>(v.get<long long>());
 }
 
-std::string Where(const char* list, std::size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
+std::string Where(const char* list, std::size_t i) {
+    return std::string(list) + "[" + std::to_string(i) + "]";
+}
 
 SavedMatch Read(const json& doc) {
     if (!doc.is_object()) Refuse("not a saved match");
     const int version = Int(doc, "version", 0, 1 << 30);
     if (version != SavedMatch::kVersion)
-        Refuse("version " + std::to_string(version) + " is not " + std::to_string(SavedMatch::kVersion));
+        Refuse("version " + std::to_string(version) + " is not " +
+               std::to_string(SavedMatch::kVersion));
     SavedMatch s;
     Position& pos = s.position;
     pos.mode = static_cast<Mode>(Int(doc, "mode", 0, 2));
@@ -78,7 +86,8 @@ SavedMatch Read(const json& doc) {
         const json& j = seats[i];
         SavedMatch::Seat seat;
         seat.seat = Int(j, "seat", 0, kSeatCount - 1, w);
-        if (pos.seats[seat.seat].inPlay) Refuse(w + "seat: seat " + std::to_string(seat.seat) + " twice");
+        if (pos.seats[seat.seat].inPlay)
+            Refuse(w + "seat: seat " + std::to_string(seat.seat) + " twice");
         seat.id = Text(j, "id", w);
         seat.name = Text(j, "name", w);
         if (seat.id.empty()) Refuse(w + "id: empty");
@@ -93,7 +102,8 @@ SavedMatch Read(const json& doc) {
         st.canEnterHome = Bool(j, "canEnterHome", w);
         st.finished = Bool(j, "finished", w);
         st.place = static_cast<std::uint8_t>(Int(j, "place", 0, kSeatCount, w));
-        if (st.finished != (st.place != 0)) Refuse(w + "place: a finished seat has a place, a playing one none");
+        if (st.finished != (st.place != 0))
+            Refuse(w + "place: a finished seat has a place, a playing one none");
         s.seats.push_back(std::move(seat));
     }
     if (!pos.seats[pos.currentSeat].inPlay || pos.seats[pos.currentSeat].finished)
@@ -115,7 +125,8 @@ SavedMatch Read(const json& doc) {
     }
     for (int seat = 0; seat < kSeatCount; ++seat) {
         int home = 0;
-        for (int k = 0; k < kPawnsPerSeat; ++k) home += pos.pawns[MakePawn(seat, k)].currentPosition == kHomeIndex;
+        for (int k = 0; k < kPawnsPerSeat; ++k)
+            home += pos.pawns[MakePawn(seat, k)].currentPosition == kHomeIndex;
         pos.seats[seat].finishedPawns = static_cast<std::uint8_t>(home);
     }
     // The order of arrival on each shared square: "square": [pawn, ...], earliest first.
@@ -126,20 +137,25 @@ SavedMatch Read(const json& doc) {
         auto [ptr, ec] = std::from_chars(key.data(), key.data() + key.size(), sq);
         if (ec != std::errc() || ptr != key.data() + key.size() || sq < 0 || sq >= kSquareCount)
             Refuse("squares." + key + ": not a square");
-        if (!list.is_array() || list.size() > SquarePawns::kCapacity) Refuse("squares." + key + ": not a list of pawns");
+        if (!list.is_array() || list.size() > SquarePawns::kCapacity)
+            Refuse("squares." + key + ": not a list of pawns");
         for (const json& p : list)
-            pos.squares[sq].AddPawn(static_cast<PawnId>(Item(p, 0, static_cast<int>(pos.pawns.size()) - 1, "squares." + key)));
+            pos.squares[sq].AddPawn(static_cast<PawnId>(
+                Item(p, 0, static_cast<int>(pos.pawns.size()) - 1, "squares." + key)));
     }
     for (std::size_t i = 0; i < pos.pawns.size(); ++i) {
         const auto p = static_cast<PawnId>(i);
         if (pos.pawns[i].currentPosition == kYard) continue;
-        if (!pos.squares[pos.SquareOf(p)].Contains(p)) Refuse(Where("pawns", i) + ": not on the square of its path index");
+        if (!pos.squares[pos.SquareOf(p)].Contains(p))
+            Refuse(Where("pawns", i) + ": not on the square of its path index");
     }
     if (auto broken = CheckInvariants(pos)) Refuse("position: " + *broken);
 
-    for (const json& v : Array(doc, "botDiceValues", 0)) s.botDiceValues.push_back(Item(v, 1, 6, "botDiceValues"));
+    for (const json& v : Array(doc, "botDiceValues", 0))
+        s.botDiceValues.push_back(Item(v, 1, 6, "botDiceValues"));
     for (const json& v : Array(doc, "botDelays", 0)) {
-        if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 60) Refuse("botDelays: not a delay in seconds");
+        if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 60)
+            Refuse("botDelays: not a delay in seconds");
         s.botDelays.push_back(v.get<float>());
     }
     const json& random = Array(doc, "random", 4);
@@ -147,7 +163,8 @@ SavedMatch Read(const json& doc) {
         if (!random[i].is_string()) Refuse(Where("random", i) + ": not a text");
         const std::string t = random[i].get<std::string>();
         auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), s.random[i], 16);
-        if (t.empty() || ec != std::errc() || ptr != t.data() + t.size()) Refuse(Where("random", i) + ": not a hexadecimal number");
+        if (t.empty() || ec != std::errc() || ptr != t.data() + t.size())
+            Refuse(Where("random", i) + ": not a hexadecimal number");
     }
     return s;
 }
@@ -168,14 +185,23 @@ std::string WriteSavedMatch(const SavedMatch& s) {
     json seats = json::array();
     for (const SavedMatch::Seat& seat : s.seats) {
         const SeatState& st = pos.seats[seat.seat];
-        seats.push_back({{"seat", seat.seat}, {"id", seat.id}, {"name", seat.name}, {"computer", seat.computer},
-                         {"avatar", seat.avatar}, {"frame", seat.frame}, {"level", seat.level},
-                         {"canEnterHome", st.canEnterHome}, {"finished", st.finished}, {"place", st.place}});
+        seats.push_back({{"seat", seat.seat},
+                         {"id", seat.id},
+                         {"name", seat.name},
+                         {"computer", seat.computer},
+                         {"avatar", seat.avatar},
+                         {"frame", seat.frame},
+                         {"level", seat.level},
+                         {"canEnterHome", st.canEnterHome},
+                         {"finished", st.finished},
+                         {"place", st.place}});
     }
     doc["seats"] = std::move(seats);
     json pawns = json::array();
     for (const PawnState& p : pos.pawns)
-        pawns.push_back({p.currentPosition, p.pawnInJoint == kNoPawn ? -1 : static_cast<int>(p.pawnInJoint), p.mainInJoint ? 1 : 0});
+        pawns.push_back({p.currentPosition,
+                         p.pawnInJoint == kNoPawn ? -1 : static_cast<int>(p.pawnInJoint),
+                         p.mainInJoint ? 1 : 0});
     doc["pawns"] = std::move(pawns);
     json squares = json::object();
     for (int sq = 0; sq < kSquareCount; ++sq) {

@@ -37,13 +37,13 @@ struct SavedMatch {
     Position position;
     int boardTurn = 0;
     Next next = Next::StartTurn;
-    int sixes = 0;       // sixes rolled so far in the turn of the seat in turn
-    int botCounter = 0;  // computer delays the match has used
+    int sixes = 0;              // sixes rolled so far in the turn of the seat in turn
+    int botCounter = 0;         // computer delays the match has used
     bool hardComputer = false;  // the computer seats play the hard level
     std::vector<Seat> seats;
     std::vector<int> botDiceValues;  // the computer script
     std::vector<float> botDelays;
-    SeededRandom::State random{};    // the match's random source, to go on with its sequence
+    SeededRandom::State random{};  // the match's random source, to go on with its sequence
 };
 
 std::string WriteSavedMatch(const SavedMatch& saved);

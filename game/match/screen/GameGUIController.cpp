@@ -209,7 +209,7 @@ void GameGUIController::PrepareBoard() {
     // Offline the local player moves first.
     currentPlayerIndex = gm.OfflineMode || gm.firstPlayerInGame.empty() ? myId : gm.firstPlayerInGame;
     SetCurrentPlayerIndex(currentPlayerIndex);
-    if (saved_ && !ResumeSaved(gm.savedMatch)) saved_.reset();
+    if (saved_ && !ResumeSaved()) saved_.reset();
     flow = std::make_unique<match::MatchFlow>(rules->pos, 0);
     if (saved_)
         for (int s : flow->playersFinished()) ShowPlace(s);
@@ -389,8 +389,6 @@ bool GameGUIController::PeopleShare() const {
     return people > 1;
 }
 
-std::string GameGUIController::PersonName(const PlayerController* seat) const { return seat->mName; }
-
 void GameGUIController::SaveMatch(match::SavedMatch::Next next, const match::TurnState& turn) {
     GameManager& gm = *match_->state;
     if (!gm.OfflineMode || IsGameFinished) return;
@@ -423,7 +421,7 @@ void GameGUIController::SaveMatch(match::SavedMatch::Next next, const match::Tur
         engine::Log::Warning("The offline match is not saved yet: " + stored.ToString());
 }
 
-bool GameGUIController::ResumeSaved(const std::string&) {
+bool GameGUIController::ResumeSaved() {
     const match::SavedMatch& s = *saved_;
     for (const match::SavedMatch::Seat& seat : s.seats) {
         PlayerController* shown = mPlayers[static_cast<std::size_t>(seat.seat)];

@@ -148,9 +148,9 @@ private:
     void UpdateStatus();
     // Starts the turn of the seat in turn: a fresh turn, or (`fresh` false) another roll in it.
     void BeginSeatTurn(bool fresh);
-    // Puts a saved match on the board; false when the text does not read (a new match is played).
-    bool ResumeSaved(const std::string& text);
-    std::string PersonName(const PlayerController* seat) const;
+    // Puts the saved match on the board; false when its seats are not those set up (a new match
+    // is played then).
+    bool ResumeSaved();
     void ShowTurnBoardChoice();  // the button's icon bright while the board turns
     engine::Task StartAnimation();
     engine::Task ResumeAnimation();

@@ -162,6 +162,7 @@ struct PassAndPlay : ::testing::Test {
         EXPECT_FALSE(bot->IsActive("MenuPopups/OfflineConfig"));
         ASSERT_TRUE(bot->Tap(std::string(kContinue) + "/Frame/Continue").ok());
         EnterMatch();
+        EXPECT_TRUE(GameGUIController::Instance()->resumed);
     }
 };
 

@@ -6,6 +6,17 @@
 
 namespace ludo::match {
 
+// A broken position is our own bug: a debug build stops at the move that shows it, with the rule
+// that broke, before the damage spreads into later moves.
+#ifndef NDEBUG
+void detail::AssertWholeBoard(const Position& pos, const char* when, PawnId travelling) {
+    if (const auto broken = CheckInvariants(pos, travelling)) {
+        std::fprintf(stderr, "broken position %s: %s\n", when, broken->c_str());
+        std::abort();
+    }
+}
+#endif
+
 namespace {
 
 void ClearJoint(PawnState& pawn) {
@@ -13,16 +24,8 @@ void ClearJoint(PawnState& pawn) {
     pawn.mainInJoint = false;
 }
 
-// A broken position is our own bug: a debug build stops at the move that shows it, with the rule
-// that broke, before the damage spreads into later moves.
-void AssertWhole([[maybe_unused]] const Position& pos, [[maybe_unused]] const char* when,
-                 [[maybe_unused]] PawnId travelling = kNoPawn) {
-#ifndef NDEBUG
-    if (const auto broken = CheckInvariants(pos, travelling)) {
-        std::fprintf(stderr, "broken position %s: %s\n", when, broken->c_str());
-        std::abort();
-    }
-#endif
+void AssertWhole(const Position& pos, const char* when, PawnId travelling = kNoPawn) {
+    detail::AssertWholeBoard(pos, when, travelling);
 }
 
 // A captured pawn flies back to its yard, taking its block partner with it.
@@ -179,6 +182,23 @@ MoveEnd MoveFinished(Position& pos, TurnState& turn, PawnId p, bool decidesHere)
 
 MoveEnd MakeWholeMove(Position& pos, TurnState& turn, PawnId mover, bool decidesHere,
                       MoveStart* startOut) {
+    if (!pos.CanMakeJoint() && decidesHere) {
+        MoveEnd end;
+        if (startOut) {
+            const int from = pos.Pawn(mover).currentPosition;
+            *startOut = MoveStart{};
+            startOut->mover = mover;
+            startOut->from = from;
+            startOut->fromYard = from == kYard;
+            startOut->squares = from == kYard ? 0 : turn.Steps;
+            startOut->to = from == kYard ? 0 : from + turn.Steps;
+        }
+        end.next = MoveWithoutBlocks(pos, turn, mover,
+                                     [&](PawnId q) { end.captured[end.capturedCount++] = q; });
+        end.arrivedHome = pos.Pawn(mover).currentPosition == kHomeIndex;
+        end.countedHome = end.arrivedHome ? 1 : 0;
+        return end;
+    }
     const MoveStart start = BeginMove(pos, turn, mover);
     if (startOut) *startOut = start;
     if (start.partner == kNoPawn) return MoveFinished(pos, turn, mover, decidesHere);

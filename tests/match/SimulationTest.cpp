@@ -14,6 +14,7 @@ TEST(Simulation, SeededRunsKeepTheirSignature) {
         Mode mode;
         int players;
         const char* signature;
+        Policy policy = Policy::Heuristic;
     };
     const Case cases[] = {
         {Mode::Classic, 4,
@@ -24,17 +25,33 @@ TEST(Simulation, SeededRunsKeepTheirSignature) {
          "games=2000 rolls=1214486 turns=960280 captures=56623 blocks=21137 stalled=0 broken=0 places=484,516,515,485|499,520,473,508|512,480,501,507|505,484,511,500"},
         {Mode::Quick, 2,
          "games=2000 rolls=202331 turns=164277 captures=3533 blocks=0 stalled=48 broken=0 places=969,1031,0,0|0,0,0,0|1031,969,0,0|0,0,0,0"},
+        // A uniformly random movable pawn, the simulator's speed measure.
+        {Mode::Classic, 4,
+         "games=2000 rolls=965372 turns=762461 captures=35982 blocks=0 stalled=0 broken=0 places=489,527,505,479|524,494,494,488|517,462,522,499|470,517,479,534",
+         Policy::Random},
+        {Mode::Quick, 4,
+         "games=2000 rolls=674769 turns=530838 captures=30459 blocks=0 stalled=1 broken=0 places=507,534,456,503|501,475,524,500|520,517,478,485|472,474,542,512",
+         Policy::Random},
+        {Mode::Master, 4,
+         "games=2000 rolls=1036670 turns=825466 captures=38557 blocks=12920 stalled=1 broken=0 places=510,502,493,495|518,515,451,516|496,477,512,515|476,506,544,474",
+         Policy::Random},
+        {Mode::Classic, 2,
+         "games=2000 rolls=350657 turns=282439 captures=5479 blocks=0 stalled=0 broken=0 places=1033,967,0,0|0,0,0,0|967,1033,0,0|0,0,0,0",
+         Policy::Random},
+        {Mode::Quick, 3,
+         "games=2000 rolls=343373 turns=275747 captures=8556 blocks=0 stalled=8 broken=0 places=696,661,643,0|682,675,643,0|622,664,714,0|0,0,0,0"},
     };
     for (const Case& c : cases) {
         SimulationOptions options;
         options.setup.mode = c.mode;
         options.setup.players = c.players;
+        options.setup.SetPolicy(c.policy);
         options.games = 2000;
         options.seed = 2026;
         options.threads = 2;
         const SimulationTotals totals = RunSimulation(options);
         EXPECT_EQ(totals.brokenMatches, 0) << totals.brokenExamples.front();
-        EXPECT_EQ(totals.Signature(), c.signature) << ModeName(c.mode) << " " << c.players << " seats";
+        EXPECT_EQ(totals.Signature(), c.signature) << ModeName(c.mode) << " " << c.players << " seats, " << PolicyName(c.policy);
     }
 }
 

@@ -154,9 +154,30 @@ inline void NoteMovablePawns(const Position& pos, TurnState& turn, unsigned mask
     turn.lastPawn = mask ? static_cast<PawnId>(first + facts.last) : kNoPawn;
 }
 
+namespace detail {
+// Whether any pawn on the board is half of a block. Only then can a square bar a path.
+inline bool AnyBlock(const Position& pos) {
+#if defined(__SSE2__)
+    // Sixteen pawns in four 16-byte loads; the partner is byte 1 of each pawn, kNoPawn (all ones)
+    // for a pawn outside a block. Anded together, a lane keeps all ones only if every pawn has none.
+    static_assert(sizeof(pos.pawns) == 64 && offsetof(PawnState, pawnInJoint) == 1 && kNoPawn == 0xFF);
+    const auto* p = reinterpret_cast<const __m128i*>(pos.pawns.data());
+    const __m128i all = _mm_and_si128(_mm_and_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                      _mm_and_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+    const int none = _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8(-1)));
+    return (none & 0x2222) != 0x2222;
+#else
+    for (const PawnState& pawn : pos.pawns)
+        if (pawn.pawnInJoint != kNoPawn) return true;
+    return false;
+#endif
+}
+}  // namespace detail
+
 inline unsigned MovablePawnMask(const Position& pos, int steps) {
     const int first = MakePawn(pos.currentSeat, 0);
-    if (pos.CanMakeJoint()) {
+    // In Master without any block on the board nothing bars either: the same arithmetic as below.
+    if (pos.CanMakeJoint() && detail::AnyBlock(pos)) {
         unsigned mask = 0;
         for (int i = 0; i < kPawnsPerSeat; ++i)
             mask |=

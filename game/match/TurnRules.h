@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -155,35 +156,86 @@ inline void NoteMovablePawns(const Position& pos, TurnState& turn, unsigned mask
 }
 
 namespace detail {
-// Whether any pawn on the board is half of a block. Only then can a square bar a path.
-inline bool AnyBlock(const Position& pos) {
+// Bit q: pawn q is half of a block. Only a square whose first pawn is in a block bars a path.
+inline unsigned PawnsInBlocks(const Position& pos) {
 #if defined(__SSE2__)
-    // Sixteen pawns in four 16-byte loads; the partner is byte 1 of each pawn, kNoPawn (all ones)
-    // for a pawn outside a block. Anded together, a lane keeps all ones only if every pawn has none.
+    // The partner is byte 1 of each 4-byte pawn, kNoPawn (all ones) outside a block: gather the
+    // sixteen partner bytes into one register and compare them at once.
     static_assert(sizeof(pos.pawns) == 64 && offsetof(PawnState, pawnInJoint) == 1 && kNoPawn == 0xFF);
     const auto* p = reinterpret_cast<const __m128i*>(pos.pawns.data());
-    const __m128i all = _mm_and_si128(_mm_and_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
-                                      _mm_and_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
-    const int none = _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8(-1)));
-    return (none & 0x2222) != 0x2222;
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const auto partners = [&](int k) { return _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(p + k), 8), low); };
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(partners(0), partners(1)),
+                                           _mm_packs_epi32(partners(2), partners(3)));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(-1)))) & 0xFFFFu;
 #else
-    for (const PawnState& pawn : pos.pawns)
-        if (pawn.pawnInJoint != kNoPawn) return true;
-    return false;
+    unsigned bits = 0;
+    for (int q = 0; q < kSeatCount * kPawnsPerSeat; ++q)
+        bits |= static_cast<unsigned>(pos.pawns[static_cast<std::size_t>(q)].pawnInJoint != kNoPawn) << q;
+    return bits;
 #endif
+}
+
+// The path index of a square on a colour's path, -1 when the path does not visit it.
+constexpr int PathIndexOfSquare(Colour c, SquareId sq) {
+    if (IsTrackSquare(sq)) return PathIndexOnTrack(c, sq);
+    const int column = sq - kTrackSquares - 6 * static_cast<int>(c);
+    return column >= 0 && column < 6 ? kHomeColumnFirst + column : -1;
+}
+
+// MovablePawnMask in Master with blocks on the board (`inBlocks` from PawnsInBlocks): the
+// squares that bar are found once, as bits of the seat in turn's path, so that each pawn checks
+// the squares it would pass with one shift instead of a walk.
+inline unsigned MovableWithBlocks(const Position& pos, int steps, unsigned inBlocks) {
+    const int seat = pos.currentSeat;
+    const Colour colour = pos.seats[seat].colour;
+    std::uint64_t barred = 0;
+    for (unsigned m = inBlocks; m != 0; m &= m - 1) {
+        const SquareId sq = pos.SquareOf(static_cast<PawnId>(std::countr_zero(m)));
+        if (!Bars(pos, sq)) continue;
+        const int index = PathIndexOfSquare(colour, sq);
+        if (index >= 0) barred |= std::uint64_t{1} << index;
+    }
+    const SquareId* path = kPaths[static_cast<int>(colour)].data();
+    const bool mayEnterHome = !pos.needToKillOpponentToEnterHome || pos.seats[seat].canEnterHome;
+    unsigned mask = 0;
+    for (int i = 0; i < kPawnsPerSeat; ++i) {
+        const PawnState& pawn = pos.pawns[static_cast<std::size_t>(MakePawn(seat, i))];
+        const int current = pawn.currentPosition;
+        bool ok;
+        if (current == kYard) {
+            ok = steps == 6;
+        } else {
+            const bool inBlock = pawn.pawnInJoint != kNoPawn;
+            const int s = inBlock ? steps / 2 : steps;
+            const int target = current + s;
+            const SquarePawns* list = target < kPathLength ? &pos.squares[path[target]] : nullptr;
+            if (inBlock && steps % 2 != 0) {
+                ok = false;
+            } else if (list && list->count == 2 && pos.InBlock(list->pawns[0]) &&
+                       !IsHomeSquare(path[target])) {
+                // Only a block lands on a block, and only on another seat's, which it captures.
+                ok = inBlock && SeatOf(list->pawns[0]) != seat;
+            } else if ((barred >> (current + 1)) & ((std::uint64_t{1} << s) - 1)) {
+                ok = false;
+            } else {
+                ok = current != kHomeIndex && target <= kHomeIndex &&
+                     (target <= kLastTrackIndex || mayEnterHome);
+            }
+        }
+        mask |= static_cast<unsigned>(ok) << i;
+    }
+    return mask;
 }
 }  // namespace detail
 
 inline unsigned MovablePawnMask(const Position& pos, int steps) {
     const int first = MakePawn(pos.currentSeat, 0);
     // In Master without any block on the board nothing bars either: the same arithmetic as below.
-    if (pos.CanMakeJoint() && detail::AnyBlock(pos)) {
-        unsigned mask = 0;
-        for (int i = 0; i < kPawnsPerSeat; ++i)
-            mask |=
-                static_cast<unsigned>(CheckIfCanMove(pos, static_cast<PawnId>(first + i), steps))
-                << i;
-        return mask;
+    if (pos.CanMakeJoint()) {
+        if (const unsigned inBlocks = detail::PawnsInBlocks(pos)) {
+            return detail::MovableWithBlocks(pos, steps, inBlocks);
+        }
     }
     // Without blocks nothing bars a path: a pawn on the board may move when it does not pass the
     // farthest index its seat may reach, a yard pawn with a six only. No branch on the dice.

@@ -38,7 +38,7 @@ void ExpectSameTurn(const TurnState& a, const TurnState& b) {
 // of each pawn, and outside Master every move made in one pass leaves the position, the turn and
 // the move's outcome exactly as the two steps do.
 TEST(OnePassMove, AgreesWithTheScreensTwoStepsAlongRandomMatches) {
-    int compared = 0, captures = 0, crowded = 0, arrivals = 0;
+    int compared = 0, captures = 0, crowded = 0, arrivals = 0, withBlocks = 0, barredMasks = 0;
     for (Mode mode : {Mode::Classic, Mode::Quick, Mode::Master}) {
         for (int players : {2, 3, 4}) {
             for (std::uint64_t n = 0; n < 40; ++n) {
@@ -47,6 +47,9 @@ TEST(OnePassMove, AgreesWithTheScreensTwoStepsAlongRandomMatches) {
                 for (SeatState& s : pos.seats) s.isComputer = true;
                 TurnState turn;
                 for (int rolls = 0; rolls < 3000 && SeatsStillPlaying(pos) > 1; ++rolls) {
+                    bool blocks = false;
+                    for (PawnId q = 0; q < kSeatCount * kPawnsPerSeat; ++q) blocks = blocks || pos.InBlock(q);
+                    withBlocks += blocks;
                     for (int steps = 1; steps <= 6; ++steps) {
                         unsigned expected = 0;
                         for (int i = 0; i < kPawnsPerSeat; ++i)
@@ -55,6 +58,14 @@ TEST(OnePassMove, AgreesWithTheScreensTwoStepsAlongRandomMatches) {
                                         << i;
                         ASSERT_EQ(MovablePawnMask(pos, steps), expected)
                             << ModeName(mode) << " roll " << steps;
+                        if (blocks) {
+                            // A pawn on the board that could reach by arithmetic, refused by a block.
+                            for (int i = 0; i < kPawnsPerSeat; ++i) {
+                                const int at = pos.Pawn(MakePawn(pos.currentSeat, i)).currentPosition;
+                                barredMasks += at != kYard && !pos.InBlock(MakePawn(pos.currentSeat, i)) &&
+                                               at + steps <= kLastTrackIndex && !(expected >> i & 1u);
+                            }
+                        }
                     }
                     BeginRoll(turn);
                     const HighlightDecision d =
@@ -91,6 +102,8 @@ TEST(OnePassMove, AgreesWithTheScreensTwoStepsAlongRandomMatches) {
     EXPECT_GT(compared, 50000);
     EXPECT_GT(captures, 1000);
     EXPECT_GT(crowded, 100);
+    EXPECT_GT(withBlocks, 10000);
+    EXPECT_GT(barredMasks, 1000);
     EXPECT_GT(arrivals, 1000);
 }
 

@@ -154,15 +154,7 @@ MatchRecord PlayWithoutBlocks(const MatchSetup& setup, Generator& random) {
             }
             ++record.rolls;
             const int roll = UniformRange(random, 1, 7);  // the dice's own draw (RollDiceValue)
-            // The sixes in a row, as FindMovablePawns counts them; the third ends the turn.
-            const bool six = roll == 6;
-            turn.Steps = roll;
-            turn.nextShotPossible = six;
-            turn.SixStepsCount = six ? turn.SixStepsCount + 1 : 0;
-            if (turn.SixStepsCount == 3) {
-                turn.nextShotPossible = false;
-                break;
-            }
+            if (!NoteRoll(turn, roll)) break;  // the third six in a row ends the turn
             const unsigned mask = MovablePawnMask(pos, roll);
             if (mask == 0) break;  // nothing movable: the turn ends
             const detail::MaskFacts& facts = detail::kMaskFacts[mask];

@@ -56,15 +56,9 @@ PawnId ChooseComputerMove(const Position& pos, const TurnState& turn, int steps,
 HighlightDecision FindMovablePawns(const Position& pos, TurnState& turn, int steps) {
     HighlightDecision d;
     turn.lastPawn = kNoPawn;
-    turn.Steps = steps;
-
-    // Sixes in a row: a six counts on, anything else starts again.
-    const bool six = steps == 6;
-    turn.nextShotPossible = six;
-    turn.SixStepsCount = six ? turn.SixStepsCount + 1 : 0;
+    const bool goesOn = NoteRoll(turn, steps);
     d.secondSixInARow = turn.SixStepsCount == 2;
-    if (turn.SixStepsCount == 3) {
-        turn.nextShotPossible = false;
+    if (!goesOn) {
         d.outcome = HighlightOutcome::EndTurnThreeSixes;
         return d;
     }

@@ -57,6 +57,19 @@ const char* ComputerLevelName(ComputerLevel level);  // "normal", "hard"
 HighlightDecision HighlightPawnsToMove(const Position& pos, TurnState& turn, int steps,
                                        ComputerLevel level = ComputerLevel::Normal);
 
+// The roll's part of the pawn check: Steps, the sixes in a row (a six counts on, anything else
+// starts again) and the extra roll a six earns. False for the third six in a row, which ends the
+// turn without a move (and without the extra roll).
+inline bool NoteRoll(TurnState& turn, int steps) {
+    const bool six = steps == 6;
+    turn.Steps = steps;
+    turn.nextShotPossible = six;
+    turn.SixStepsCount = six ? turn.SixStepsCount + 1 : 0;
+    if (turn.SixStepsCount != 3) return true;
+    turn.nextShotPossible = false;
+    return false;
+}
+
 // Bit i: pawn i of the seat in turn may move by `steps` (CheckIfCanMove for each of its pawns).
 // Inline: the simulator's whole matches call it on every roll.
 inline unsigned MovablePawnMask(const Position& pos, int steps);

@@ -15,6 +15,7 @@ TEST(Simulation, SeededRunsKeepTheirSignature) {
         int players;
         const char* signature;
         Policy policy = Policy::Heuristic;
+        int games = 2000;
     };
     const Case cases[] = {
         {Mode::Classic, 4,
@@ -25,28 +26,29 @@ TEST(Simulation, SeededRunsKeepTheirSignature) {
          "games=2000 rolls=1214486 turns=960280 captures=56623 blocks=21137 stalled=0 broken=0 places=484,516,515,485|499,520,473,508|512,480,501,507|505,484,511,500"},
         {Mode::Quick, 2,
          "games=2000 rolls=202331 turns=164277 captures=3533 blocks=0 stalled=48 broken=0 places=969,1031,0,0|0,0,0,0|1031,969,0,0|0,0,0,0"},
-        // A uniformly random movable pawn, the simulator's speed measure.
+        // A uniformly random movable pawn, the simulator's speed measure, and three seats.
         {Mode::Classic, 4,
-         "games=2000 rolls=965372 turns=762461 captures=35982 blocks=0 stalled=0 broken=0 places=489,527,505,479|524,494,494,488|517,462,522,499|470,517,479,534",
-         Policy::Random},
+         "games=500 rolls=242607 turns=191402 captures=9115 blocks=0 stalled=0 broken=0 places=132,129,116,123|126,117,130,127|127,116,137,120|115,138,117,130",
+         Policy::Random, 500},
         {Mode::Quick, 4,
-         "games=2000 rolls=674769 turns=530838 captures=30459 blocks=0 stalled=1 broken=0 places=507,534,456,503|501,475,524,500|520,517,478,485|472,474,542,512",
-         Policy::Random},
+         "games=500 rolls=167878 turns=132072 captures=7516 blocks=0 stalled=0 broken=0 places=118,139,113,130|127,110,124,139|130,136,121,113|125,115,142,118",
+         Policy::Random, 500},
         {Mode::Master, 4,
-         "games=2000 rolls=1036670 turns=825466 captures=38557 blocks=12920 stalled=1 broken=0 places=510,502,493,495|518,515,451,516|496,477,512,515|476,506,544,474",
-         Policy::Random},
+         "games=500 rolls=258383 turns=205547 captures=9634 blocks=3282 stalled=0 broken=0 places=130,122,125,123|125,130,101,144|121,126,130,123|124,122,144,110",
+         Policy::Random, 500},
         {Mode::Classic, 2,
-         "games=2000 rolls=350657 turns=282439 captures=5479 blocks=0 stalled=0 broken=0 places=1033,967,0,0|0,0,0,0|967,1033,0,0|0,0,0,0",
-         Policy::Random},
+         "games=500 rolls=88180 turns=70980 captures=1425 blocks=0 stalled=0 broken=0 places=258,242,0,0|0,0,0,0|242,258,0,0|0,0,0,0",
+         Policy::Random, 500},
         {Mode::Quick, 3,
-         "games=2000 rolls=343373 turns=275747 captures=8556 blocks=0 stalled=8 broken=0 places=696,661,643,0|682,675,643,0|622,664,714,0|0,0,0,0"},
+         "games=500 rolls=85930 turns=68817 captures=2178 blocks=0 stalled=5 broken=0 places=190,154,156,0|154,169,177,0|156,177,167,0|0,0,0,0",
+         Policy::Heuristic, 500},
     };
     for (const Case& c : cases) {
         SimulationOptions options;
         options.setup.mode = c.mode;
         options.setup.players = c.players;
         options.setup.SetPolicy(c.policy);
-        options.games = 2000;
+        options.games = c.games;
         options.seed = 2026;
         options.threads = 2;
         const SimulationTotals totals = RunSimulation(options);

@@ -135,7 +135,8 @@ MatchRecord PlayWithoutBlocks(const MatchSetup& setup, Generator& random) {
     std::array<std::int8_t, kSeatCount> following{};
     const auto findFollowing = [&] {
         for (int s = 0; s < kSeatCount; ++s)
-            following[static_cast<std::size_t>(s)] = static_cast<std::int8_t>(NextSeatInTurn(pos, s));
+            following[static_cast<std::size_t>(s)] =
+                static_cast<std::int8_t>(NextSeatInTurn(pos, s));
     };
     findFollowing();
 
@@ -154,7 +155,7 @@ MatchRecord PlayWithoutBlocks(const MatchSetup& setup, Generator& random) {
             }
             ++record.rolls;
             const int roll = UniformRange(random, 1, 7);  // the dice's own draw (RollDiceValue)
-            if (!NoteRoll(turn, roll)) break;  // the third six in a row ends the turn
+            if (!NoteRoll(turn, roll)) break;             // the third six in a row ends the turn
             const unsigned mask = MovablePawnMask(pos, roll);
             if (mask == 0) break;  // nothing movable: the turn ends
             const detail::MaskFacts& facts = detail::kMaskFacts[mask];

@@ -237,7 +237,8 @@ inline TurnContinuation MoveWithoutBlocks(Position& pos, TurnState& turn, PawnId
     pawn.isOnBoard = true;
     const SquareId sq = path[to];
     SquarePawns& list = pos.squares[sq];
-    if (list.count != 0 && !IsSafeSquare(sq) && detail::CaptureLonePawns(pos, list, seat, captured)) {
+    if (list.count != 0 && !IsSafeSquare(sq) &&
+        detail::CaptureLonePawns(pos, list, seat, captured)) {
         turn.nextShotPossible = true;
         pos.seats[pos.currentSeat].canEnterHome = true;
     }
@@ -252,7 +253,8 @@ inline TurnContinuation MoveWithoutBlocks(Position& pos, TurnState& turn, PawnId
         turn.nextShotPossible = true;
     }
     detail::AssertWholeBoard(pos, "after a pawn's arrival");
-    return turn.nextShotPossible ? TurnContinuation::RollAgain : TurnContinuation::EndTurnAfterDelay;
+    return turn.nextShotPossible ? TurnContinuation::RollAgain
+                                 : TurnContinuation::EndTurnAfterDelay;
 }
 
 }  // namespace ludo::match

@@ -21,10 +21,14 @@
 namespace ludo::match {
 
 // A turn begins: the sixes count starts again.
-inline void BeginTurn(TurnState& turn) { turn.SixStepsCount = 0; }
+inline void BeginTurn(TurnState& turn) {
+    turn.SixStepsCount = 0;
+}
 
 // A fresh roll starts: any earned extra roll is being used now.
-inline void BeginRoll(TurnState& turn) { turn.nextShotPossible = false; }
+inline void BeginRoll(TurnState& turn) {
+    turn.nextShotPossible = false;
+}
 
 enum class HighlightOutcome : std::uint8_t {
     EndTurnThreeSixes,  // the third six in a row: no move, the turn ends after 1 s
@@ -174,17 +178,22 @@ inline unsigned PawnsInBlocks(const Position& pos) {
 #if defined(__SSE2__)
     // The partner is byte 1 of each 4-byte pawn, kNoPawn (all ones) outside a block: gather the
     // sixteen partner bytes into one register and compare them at once.
-    static_assert(sizeof(pos.pawns) == 64 && offsetof(PawnState, pawnInJoint) == 1 && kNoPawn == 0xFF);
+    static_assert(sizeof(pos.pawns) == 64 && offsetof(PawnState, pawnInJoint) == 1 &&
+                  kNoPawn == 0xFF);
     const auto* p = reinterpret_cast<const __m128i*>(pos.pawns.data());
     const __m128i low = _mm_set1_epi32(0xFF);
-    const auto partners = [&](int k) { return _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(p + k), 8), low); };
+    const auto partners = [&](int k) {
+        return _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(p + k), 8), low);
+    };
     const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(partners(0), partners(1)),
                                            _mm_packs_epi32(partners(2), partners(3)));
-    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(-1)))) & 0xFFFFu;
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(-1)))) &
+           0xFFFFu;
 #else
     unsigned bits = 0;
     for (int q = 0; q < kSeatCount * kPawnsPerSeat; ++q)
-        bits |= static_cast<unsigned>(pos.pawns[static_cast<std::size_t>(q)].pawnInJoint != kNoPawn) << q;
+        bits |= static_cast<unsigned>(pos.pawns[static_cast<std::size_t>(q)].pawnInJoint != kNoPawn)
+                << q;
     return bits;
 #endif
 }
@@ -273,7 +282,8 @@ inline unsigned MovablePawnMask(const Position& pos, int steps) {
         const int at = pos.pawns[static_cast<std::size_t>(first + i)].currentPosition;
         const unsigned yard = at == kYard;
         // Bitwise, not logical: no branch per pawn.
-        const unsigned ok = (yard & six) | ((yard ^ 1u) & static_cast<unsigned>(at + steps <= farthest));
+        const unsigned ok =
+            (yard & six) | ((yard ^ 1u) & static_cast<unsigned>(at + steps <= farthest));
         mask |= ok << i;
     }
     return mask;

@@ -24,8 +24,8 @@ MoveEnd TwoStepMove(Position& pos, TurnState& turn, PawnId mover) {
 std::string Describe(const MoveEnd& e) {
     std::string s = std::string(ContinuationName(e.next)) + " captured";
     for (int i = 0; i < e.capturedCount; ++i) s += " " + std::to_string(e.captured[i]);
-    return s + " home " + std::to_string(e.countedHome) + (e.arrivedHome ? "+" : "-") +
-           " block " + std::to_string(e.blockFormedWith) + (e.blockDissolved ? " dissolved" : "");
+    return s + " home " + std::to_string(e.countedHome) + (e.arrivedHome ? "+" : "-") + " block " +
+           std::to_string(e.blockFormedWith) + (e.blockDissolved ? " dissolved" : "");
 }
 
 void ExpectSameTurn(const TurnState& a, const TurnState& b) {
@@ -43,12 +43,14 @@ TEST(OnePassMove, AgreesWithTheScreensTwoStepsAlongRandomMatches) {
         for (int players : {2, 3, 4}) {
             for (std::uint64_t n = 0; n < 40; ++n) {
                 SeededRandom random(SeriesSeed(314, n));
-                Position pos = Position::Start(mode, static_cast<int>(n % 4), SeatsForPlayers(players));
+                Position pos =
+                    Position::Start(mode, static_cast<int>(n % 4), SeatsForPlayers(players));
                 for (SeatState& s : pos.seats) s.isComputer = true;
                 TurnState turn;
                 for (int rolls = 0; rolls < 3000 && SeatsStillPlaying(pos) > 1; ++rolls) {
                     bool blocks = false;
-                    for (PawnId q = 0; q < kSeatCount * kPawnsPerSeat; ++q) blocks = blocks || pos.InBlock(q);
+                    for (PawnId q = 0; q < kSeatCount * kPawnsPerSeat; ++q)
+                        blocks = blocks || pos.InBlock(q);
                     withBlocks += blocks;
                     for (int steps = 1; steps <= 6; ++steps) {
                         unsigned expected = 0;
@@ -59,11 +61,14 @@ TEST(OnePassMove, AgreesWithTheScreensTwoStepsAlongRandomMatches) {
                         ASSERT_EQ(MovablePawnMask(pos, steps), expected)
                             << ModeName(mode) << " roll " << steps;
                         if (blocks) {
-                            // A pawn on the board that could reach by arithmetic, refused by a block.
+                            // A pawn on the board that could reach by arithmetic, refused by a
+                            // block.
                             for (int i = 0; i < kPawnsPerSeat; ++i) {
-                                const int at = pos.Pawn(MakePawn(pos.currentSeat, i)).currentPosition;
-                                barredMasks += at != kYard && !pos.InBlock(MakePawn(pos.currentSeat, i)) &&
-                                               at + steps <= kLastTrackIndex && !(expected >> i & 1u);
+                                const int at =
+                                    pos.Pawn(MakePawn(pos.currentSeat, i)).currentPosition;
+                                barredMasks +=
+                                    at != kYard && !pos.InBlock(MakePawn(pos.currentSeat, i)) &&
+                                    at + steps <= kLastTrackIndex && !(expected >> i & 1u);
                             }
                         }
                     }

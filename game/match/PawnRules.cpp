@@ -180,9 +180,88 @@ MoveEnd MoveFinished(Position& pos, TurnState& turn, PawnId p, bool decidesHere)
 #endif
 }
 
+namespace {
+
+// A Master pawn outside a block, moved in one pass: what BeginMove and MoveFinished do for it,
+// without the copy of the square's list the two steps walk. On a square that is not safe every
+// pawn of another seat goes home (a block with its partner), latest arrival first, and the
+// latest own loose pawn forms a block with the mover; captures and the block do not depend on each
+// other, so one walk does both.
+TurnContinuation MoveLoneInMaster(Position& pos, TurnState& turn, PawnId p, MoveEnd& end) {
+    AssertWhole(pos, "before a move");
+    PawnState& pawn = pos.Pawn(p);
+    const int seat = SeatOf(p);
+    const SquareId* path = detail::kPaths[static_cast<int>(pos.seats[seat].colour)].data();
+    int to = 0;  // from the yard to the start square
+    if (pawn.currentPosition != kYard) {
+        [[maybe_unused]] const bool lifted = pos.squares[path[pawn.currentPosition]].RemovePawn(p);
+        assert(lifted);
+        to = pawn.currentPosition + turn.Steps;
+        assert(to <= kHomeIndex);
+    }
+    pawn.currentPosition = static_cast<std::int8_t>(to);
+    pawn.isOnBoard = true;
+    const SquareId sq = path[to];
+    SquarePawns& list = pos.squares[sq];
+    if (list.count != 0 && !IsSafeSquare(sq)) {
+        bool captured = false;
+        for (int i = list.count - 1; i >= 0; --i) {
+            const PawnId other = list.pawns[i];
+            PawnState& there = pos.Pawn(other);
+            if (there.currentPosition == kYard) continue;  // already sent home with its partner
+            if (SeatOf(other) != seat) {
+                const PawnId partner = there.pawnInJoint;
+                for (PawnId q : {other, partner}) {
+                    if (q == kNoPawn) continue;
+                    PawnState& victim = pos.Pawn(q);
+                    ClearJoint(victim);
+                    victim.currentPosition = kYard;
+                    victim.isOnBoard = false;
+                    end.captured[end.capturedCount++] = q;
+                }
+                captured = true;
+            } else if (pawn.pawnInJoint == kNoPawn && there.pawnInJoint == kNoPawn &&
+                       !IsHomeSquare(sq)) {
+                pawn.pawnInJoint = other;
+                pawn.mainInJoint = true;
+                there.pawnInJoint = p;
+                there.mainInJoint = false;
+                end.blockFormedWith = other;
+            }
+        }
+        if (captured) {
+            turn.nextShotPossible = true;
+            pos.seats[pos.currentSeat].canEnterHome = true;
+            int kept = 0;
+            for (int i = 0; i < list.count; ++i)
+                if (pos.Pawn(list.pawns[i]).currentPosition != kYard)
+                    list.pawns[kept++] = list.pawns[i];
+            list.count = static_cast<std::uint8_t>(kept);
+        }
+    }
+    list.AddPawn(p);
+    if (to == kHomeIndex) {
+        // No block forms on a home square: the pawn arrives alone.
+        end.arrivedHome = true;
+        end.countedHome = 1;
+        SeatState& s = pos.seats[seat];
+        ++s.finishedPawns;
+        if (s.finishedPawns >= pos.PawnsToFinish()) {
+            AssertWhole(pos, "after a pawn's arrival");
+            return TurnContinuation::SeatFinished;
+        }
+        turn.nextShotPossible = true;
+    }
+    AssertWhole(pos, "after a pawn's arrival");
+    return turn.nextShotPossible ? TurnContinuation::RollAgain
+                                 : TurnContinuation::EndTurnAfterDelay;
+}
+
+}  // namespace
+
 MoveEnd MakeWholeMove(Position& pos, TurnState& turn, PawnId mover, bool decidesHere,
                       MoveStart* startOut) {
-    if (!pos.CanMakeJoint() && decidesHere) {
+    if (decidesHere && !pos.InBlock(mover)) {
         MoveEnd end;
         if (startOut) {
             const int from = pos.Pawn(mover).currentPosition;
@@ -192,6 +271,10 @@ MoveEnd MakeWholeMove(Position& pos, TurnState& turn, PawnId mover, bool decides
             startOut->fromYard = from == kYard;
             startOut->squares = from == kYard ? 0 : turn.Steps;
             startOut->to = from == kYard ? 0 : from + turn.Steps;
+        }
+        if (pos.CanMakeJoint()) {
+            end.next = MoveLoneInMaster(pos, turn, mover, end);
+            return end;
         }
         end.next = MoveWithoutBlocks(pos, turn, mover,
                                      [&](PawnId q) { end.captured[end.capturedCount++] = q; });

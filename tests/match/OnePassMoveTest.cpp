@@ -35,10 +35,12 @@ void ExpectSameTurn(const TurnState& a, const TurnState& b) {
 }
 
 // Random matches of every mode and seat count: on every roll the mask agrees with the pawn check
-// of each pawn, and outside Master every move made in one pass leaves the position, the turn and
-// the move's outcome exactly as the two steps do.
+// of each pawn, and every move of a pawn outside a block, made in one pass, leaves the position,
+// the turn and the move's outcome exactly as the two steps do (in Master: captures of blocks,
+// blocks formed in the order of arrival).
 TEST(OnePassMove, AgreesWithTheScreensTwoStepsAlongRandomMatches) {
-    int compared = 0, captures = 0, crowded = 0, arrivals = 0, withBlocks = 0, barredMasks = 0;
+    int compared = 0, captures = 0, crowded = 0, arrivals = 0, withBlocks = 0, barredMasks = 0,
+        blocksFormed = 0;
     for (Mode mode : {Mode::Classic, Mode::Quick, Mode::Master}) {
         for (int players : {2, 3, 4}) {
             for (std::uint64_t n = 0; n < 40; ++n) {
@@ -83,7 +85,7 @@ TEST(OnePassMove, AgreesWithTheScreensTwoStepsAlongRandomMatches) {
                         continue;
                     }
                     MoveEnd end;
-                    if (mode == Mode::Master) {
+                    if (pos.InBlock(p)) {
                         end = MakeWholeMove(pos, turn, p, true);
                     } else {
                         Position twoStepPos = pos;
@@ -97,6 +99,7 @@ TEST(OnePassMove, AgreesWithTheScreensTwoStepsAlongRandomMatches) {
                         captures += end.capturedCount > 0;
                         crowded += pos.squares[pos.SquareOf(p)].count >= 3;
                         arrivals += end.arrivedHome;
+                        blocksFormed += end.blockFormedWith != kNoPawn;
                     }
                     FollowTurn(pos, turn, end.next);
                 }
@@ -108,6 +111,7 @@ TEST(OnePassMove, AgreesWithTheScreensTwoStepsAlongRandomMatches) {
     EXPECT_GT(captures, 1000);
     EXPECT_GT(crowded, 100);
     EXPECT_GT(withBlocks, 10000);
+    EXPECT_GT(blocksFormed, 300);
     EXPECT_GT(barredMasks, 1000);
     EXPECT_GT(arrivals, 1000);
 }
@@ -135,6 +139,35 @@ TEST(OnePassMove, CapturesTheLonePawnsOfACrowdedSquareAsTheTwoStepsDo) {
         EXPECT_EQ(end.next, TurnContinuation::RollAgain) << "a capture earns a roll";
         EXPECT_TRUE(f.pos.seats[0].canEnterHome);
     }
+}
+
+// Master: a loose pawn, a block and another loose pawn of seat 1 between two loose pawns of seat
+// 0. Seat 0's pawn lands there: all three of seat 1 go home (the block's halves together, latest
+// arrival first), and the mover forms a block with the later of its own loose pawns.
+TEST(OnePassMove, InMasterCapturesABlockAndJoinsTheLatestOwnPawnAsTheTwoStepsDo) {
+    Fixture f(Mode::Master, {0, 1});
+    f.OnTrack(0, 1, 20).OnTrack(1, 0, 20).OnTrack(1, 1, 20).OnTrack(1, 2, 20).Block(1, 1, 2);
+    f.OnTrack(0, 2, 20).OnTrack(0, 0, 17);
+    f.Roll(3);
+    ASSERT_TRUE(f.CanMove(0, 0, 3)) << "the square's first pawn is in no block: it does not bar";
+    Fixture twoSteps = f;
+    const MoveEnd expected = TwoStepMove(twoSteps.pos, twoSteps.turn, MakePawn(0, 0));
+    const MoveEnd end = f.Move(0);
+    EXPECT_EQ(Describe(end), Describe(expected));
+    ASSERT_EQ(end.capturedCount, 3);
+    EXPECT_EQ(end.captured[0], MakePawn(1, 2));
+    EXPECT_EQ(end.captured[1], MakePawn(1, 1));
+    EXPECT_EQ(end.captured[2], MakePawn(1, 0));
+    EXPECT_EQ(end.blockFormedWith, MakePawn(0, 2));
+    EXPECT_TRUE(f.pos.Pawn(MakePawn(0, 0)).mainInJoint);
+    EXPECT_FALSE(f.InBlock(1, 1)) << "a captured block is split";
+    const SquarePawns& there = f.pos.squares[20];
+    ASSERT_EQ(there.count, 3);
+    EXPECT_EQ(there.pawns[0], MakePawn(0, 1));
+    EXPECT_EQ(there.pawns[1], MakePawn(0, 2));
+    EXPECT_EQ(there.pawns[2], MakePawn(0, 0));
+    EXPECT_TRUE(f.pos == twoSteps.pos);
+    ExpectSameTurn(f.turn, twoSteps.turn);
 }
 
 #ifndef NDEBUG

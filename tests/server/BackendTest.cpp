@@ -462,7 +462,31 @@ TEST(BackendLimits, PushMessagesAreLimitedPerSenderPerTargetAndKept) {
 }
 
 TEST(BackendLimits, WhatAnAccountKeepsIsCapped) {
-    TestServer server("sqlite", [](server::ServerConfig& c) { c.maxPushPerAccount = 3; });
+    TestServer server("sqlite", [](server::ServerConfig& c) {
+        c.maxPushPerAccount = 3;
+        c.maxKeysPerAccount = 12;
+    });
+    {
+        // User-data keys: new ones past the cap are refused with their whole write; the keys
+        // kept can still change, and the server's own keys are written regardless.
+        auto owner = server.Guest();
+        auto http = server.Http(owner.token);
+        auto write = [&](int from, int count) {
+            Json data = Json::object();
+            for (int i = from; i < from + count; ++i) data["K" + std::to_string(i)] = "v";
+            return http.Post("/v1/userdata", {{"data", data}});
+        };
+        EXPECT_EQ(write(0, 10).status, 200);
+        EXPECT_EQ(write(9, 3).status, 200);  // K9 again, K10 and K11 new: 12 kept
+        auto refused = write(11, 2);
+        EXPECT_EQ(refused.status, 400);
+        EXPECT_EQ(refused.errorCode(), "too_many_keys");
+        EXPECT_FALSE(http.Get("/v1/userdata").body["data"].contains("K12"));
+        EXPECT_EQ(write(0, 10).status, 200);
+        EXPECT_EQ(http.Post("/v1/functions/UpdateUserData", {{"keyName", "PLAYER_ONLINE"}, {"valueString", "TRUE"}}).status,
+                  200);
+        EXPECT_EQ(http.Get("/v1/userdata").body["data"].size(), 13u);
+    }
     auto target = server.Guest();
     auto a = server.Guest();
     std::vector<std::string> codes;

@@ -6,9 +6,28 @@
 
 namespace ludo::server {
 
+namespace {
+
+// What runs on a pool or the network thread outside a request must not throw: an exception
+// would leave the thread's run loop and end the process. It is logged and `fn` counts as failed.
+template <typename F>
+bool Guarded(const char* what, F&& fn) noexcept {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        spdlog::error("{} threw error={}", what, LogValue(e.what()));
+    } catch (...) {
+        spdlog::error("{} threw", what);
+    }
+    return false;
+}
+
+}  // namespace
+
 void RealtimeBridge::ToHub(std::function<void(Hub&)> fn) {
     asio::post(io_, [this, fn = std::move(fn)] {
-        if (hub_) fn(*hub_);
+        if (hub_) Guarded("realtime notice", [&] { fn(*hub_); });
     });
 }
 
@@ -27,11 +46,15 @@ void RealtimeBridge::EndAccount(const std::string& accountId) {
 void RealtimeBridge::FetchPending(const std::string& accountId, std::function<void(std::vector<StoredPush>)> done) {
     ++inFlight_;
     asio::post(workers_, [this, accountId, done = std::move(done)]() mutable {
-        auto list = store_.PendingPush(accountId, clock_.NowMs(), 200);
-        if (!list.ok()) spdlog::error("pending push read failed account={} error={}", accountId, LogValue(list.error().message));
-        std::vector<StoredPush> items = list.ok() ? std::move(*list) : std::vector<StoredPush>{};
+        std::vector<StoredPush> items;
+        Guarded("pending push read", [&] {
+            auto list = store_.PendingPush(accountId, clock_.NowMs(), 200);
+            if (!list.ok())
+                spdlog::error("pending push read failed account={} error={}", accountId, LogValue(list.error().message));
+            else items = std::move(*list);
+        });
         asio::post(io_, [this, done = std::move(done), items = std::move(items)]() mutable {
-            done(std::move(items));
+            Guarded("pending push delivery", [&] { done(std::move(items)); });
             --inFlight_;
         });
     });
@@ -40,8 +63,10 @@ void RealtimeBridge::FetchPending(const std::string& accountId, std::function<vo
 void RealtimeBridge::Ack(const std::string& accountId, std::vector<std::int64_t> ids) {
     ++inFlight_;
     asio::post(workers_, [this, accountId, ids = std::move(ids)] {
-        auto r = store_.AckPush(accountId, ids);
-        if (!r.ok()) spdlog::error("push ack failed account={} error={}", accountId, LogValue(r.error().message));
+        Guarded("push ack", [&] {
+            auto r = store_.AckPush(accountId, ids);
+            if (!r.ok()) spdlog::error("push ack failed account={} error={}", accountId, LogValue(r.error().message));
+        });
         --inFlight_;
     });
 }
@@ -49,11 +74,15 @@ void RealtimeBridge::Ack(const std::string& accountId, std::vector<std::int64_t>
 void RealtimeBridge::SessionAlive(const std::string& sessionHash, std::function<void(bool, bool)> done) {
     ++inFlight_;
     asio::post(workers_, [this, sessionHash, done = std::move(done)]() mutable {
-        auto found = store_.FindSession(sessionHash, clock_.NowMs());
-        if (!found.ok()) spdlog::error("session check failed error={}", LogValue(found.error().message));
-        const bool failed = !found.ok(), alive = found.ok() && found->has_value();
+        bool failed = true, alive = false;
+        Guarded("session check", [&] {
+            auto found = store_.FindSession(sessionHash, clock_.NowMs());
+            if (!found.ok()) spdlog::error("session check failed error={}", LogValue(found.error().message));
+            failed = !found.ok();
+            alive = found.ok() && found->has_value();
+        });
         asio::post(io_, [this, done = std::move(done), alive, failed] {
-            done(alive, failed);
+            Guarded("session check answer", [&] { done(alive, failed); });
             --inFlight_;
         });
     });

@@ -140,9 +140,14 @@ void Server::SchedulePurge() {
     purgeTimer_.expires_after(std::chrono::minutes(10));
     purgeTimer_.async_wait([this](beast::error_code ec) {
         if (ec) return;
-        asio::post(workers_, [this] {
-            auto n = store_->PurgeExpired(clock_.NowMs());
-            if (!n.ok()) spdlog::error("purge failed error={}", n.error().message);
+        asio::post(workers_, [this]() noexcept {
+            // Nothing may leave a worker's run loop: it would end the process.
+            try {
+                auto n = store_->PurgeExpired(clock_.NowMs());
+                if (!n.ok()) spdlog::error("purge failed error={}", n.error().message);
+            } catch (const std::exception& e) {
+                spdlog::error("purge threw error={}", e.what());
+            }
         });
         SchedulePurge();
     });

@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
     app.add_option("--push-target-rate", cfg.pushRatePerTarget, "push messages per second a player may receive (0: no limit)")
         ->check(rate);
     app.add_option("--push-target-burst", cfg.pushBurstPerTarget, "push burst per target")->check(rate);
+    app.add_option("--max-keys-per-account", cfg.maxKeysPerAccount, "user-data keys one account keeps at most")->check(count);
     app.add_option("--max-push-kept", cfg.maxPushPerAccount, "unacknowledged push messages kept per account")->check(count);
     app.add_option("--ws-flush-interval", cfg.wsFlushIntervalMicros,
                    "microseconds between writes of realtime output under load (0: after every round of reads)")

@@ -106,6 +106,9 @@ private:
     Result<Json> ProviderLogin(const HttpRequest&, const std::string&, const Json& body);
     Result<Json> Logout(const HttpRequest&, const std::string&, const Json& body);
     Result<Json> RealtimeToken(const HttpRequest&, const std::string&, const Json& body);
+    // Argon2id through one place, so that /metrics counts every hash a request cost.
+    Result<std::string> Hash(std::string_view secret);
+    bool Verify(const std::string& hash, std::string_view secret);
     // The answer of every login; a new session of an existing account; a new account with its
     // first session, in one step (a racing login that made the identity first gets a session
     // of that account, or 409 identity_taken when a secret must match).

@@ -106,12 +106,12 @@ Result<Json> Api::GuestLogin(const HttpRequest& request, const std::string&, con
     auto found = store_.FindIdentity("custom", *customId);
     if (!found.ok()) return found.error();
     if (*found) {
-        if (!VerifyPassword((*found)->secretHash, *secret))
+        if (!Verify((*found)->secretHash, *secret))
             return Unauthorized("the device secret does not match this custom id");
         return IssueSession((*found)->accountId, request.country);
     }
     if (!*create) return NotFound("account_not_found", "no account has this custom id");
-    auto hash = HashPassword(*secret, passwordCost_);
+    auto hash = Hash(*secret);
     if (!hash.ok()) return hash.error();
     return NewAccount("custom", *customId, *hash, request.country, "");
 }
@@ -133,7 +133,7 @@ Result<Json> Api::EmailRegister(const HttpRequest& request, const std::string&, 
     auto found = store_.FindIdentity("email", subject);
     if (!found.ok()) return found.error();
     if (*found) return Conflict("email_taken", "Email address already exists");
-    auto hash = HashPassword(*password, passwordCost_);
+    auto hash = Hash(*password);
     if (!hash.ok()) return hash.error();
     auto answer = NewAccount("email", subject, *hash, request.country, displayName);
     if (!answer.ok() && answer.error().code == "identity_taken") return Conflict("email_taken", "Email address already exists");
@@ -149,7 +149,7 @@ Result<Json> Api::EmailLogin(const HttpRequest& request, const std::string&, con
     if (!found.ok()) return found.error();
     // One answer for an unknown address and a wrong password, in the same time: an unknown
     // address is checked against a hash of nothing, so timing does not tell which exist.
-    const bool match = VerifyPassword(*found ? (*found)->secretHash : dummyHash_, *password);
+    const bool match = Verify(*found ? (*found)->secretHash : dummyHash_, *password);
     if (!*found || !match) return Unauthorized("User not found or password is wrong");
     return IssueSession((*found)->accountId, request.country);
 }
@@ -179,7 +179,7 @@ Result<Json> Api::EmailReset(const HttpRequest&, const std::string&, const Json&
     auto pending = store_.FindReset(tokenHash, clock_.NowMs());
     if (!pending.ok()) return pending.error();
     if (!*pending) return Unauthorized("the reset token is unknown, used or expired");
-    auto hash = HashPassword(*password, passwordCost_);
+    auto hash = Hash(*password);
     if (!hash.ok()) return hash.error();
     // Taken once, with every other reset token of the account and every session made with the
     // old password, in one step.
@@ -218,6 +218,16 @@ Result<Json> Api::Logout(const HttpRequest& request, const std::string&, const J
     LUDO_TRY(store_.DeleteSession(sessionHash));
     realtime_.EndSession(sessionHash);
     return Json{{"ok", true}};
+}
+
+Result<std::string> Api::Hash(std::string_view secret) {
+    ++metrics_.passwordHashes;
+    return HashPassword(secret, passwordCost_);
+}
+
+bool Api::Verify(const std::string& hash, std::string_view secret) {
+    ++metrics_.passwordHashes;
+    return VerifyPassword(hash, secret);
 }
 
 Result<Json> Api::RealtimeToken(const HttpRequest& request, const std::string& caller, const Json&) {

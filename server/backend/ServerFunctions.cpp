@@ -2,6 +2,8 @@
 // sender id inside the parameters is replaced by it, never trusted.
 #include "server/backend/Api.h"
 
+#include <limits>
+
 namespace ludo::server {
 
 namespace {
@@ -27,7 +29,8 @@ Error SenderLimited() { return Error{429, "rate_limited", "too many messages sen
 Status Api::SetServerKey(const std::string& caller, const std::string& key, const std::string& value) {
     UserData rec;
     rec[key] = UserRecord{value, true, clock_.NowMs()};
-    return store_.PutUserData(caller, rec);
+    // The server's own keys are written whatever the account keeps besides.
+    return store_.PutUserData(caller, rec, std::numeric_limits<std::size_t>::max());
 }
 
 Result<Json> Api::PushToFriends(const std::string& caller, const char* code, const std::string& title,

@@ -128,7 +128,7 @@ Result<Json> Api::PutUserData(const HttpRequest&, const std::string& caller, con
         }
         records[key] = UserRecord{v, isPublic, now};
     }
-    if (!records.empty()) LUDO_TRY(store_.PutUserData(caller, records));
+    if (!records.empty()) LUDO_TRY(store_.PutUserData(caller, records, config_.maxKeysPerAccount));
     return Json{{"ok", true}, {"written", records.size()}, {"ignored", ignored}, {"updated_at", FormatIsoUtc(now)}};
 }
 

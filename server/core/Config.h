@@ -62,6 +62,7 @@ struct ServerConfig {
     double pushRatePerSender = 1, pushBurstPerSender = 100;
     double pushRatePerTarget = 1, pushBurstPerTarget = 100;
     std::size_t maxPushPerAccount = 500;
+    std::size_t maxKeysPerAccount = 256;  // user-data keys one account keeps (the game uses about 45)
 
     // Lifetimes (milliseconds).
     std::int64_t sessionTtlMs = 30LL * 24 * 3600 * 1000;

@@ -42,6 +42,7 @@ std::string Metrics::Render() const {
     metric("ludo_connections_refused_total", "counter", "Connections and upgrades refused by a limit.", connectionsRefused.load());
     metric("ludo_room_history_trimmed_total", "counter", "Room frames dropped from resume history by a limit.", historyTrimmed.load());
     metric("ludo_password_hash_refused_total", "counter", "Logins refused because the hashing queue was full.", hashRefused.load());
+    metric("ludo_password_hashes_total", "counter", "Argon2id hashes made or checked.", passwordHashes.load());
     metric("ludo_handler_errors_total", "counter", "Requests and messages whose handler failed.", handlerErrors.load());
 
     out << "# HELP ludo_http_request_duration_seconds HTTP request latency.\n"

@@ -34,6 +34,7 @@ public:
     std::atomic<std::int64_t> connectionsRefused{0};  // connections and upgrades refused by a limit
     std::atomic<std::int64_t> historyTrimmed{0};    // room frames dropped from what resumes replay
     std::atomic<std::int64_t> hashRefused{0};       // logins refused because the hashing queue was full
+    std::atomic<std::int64_t> passwordHashes{0};    // Argon2id hashes made or checked
     std::atomic<std::int64_t> handlerErrors{0};     // requests and messages whose handler failed (500)
 
     // Records the latency of one HTTP request.

@@ -19,13 +19,18 @@ public:
     ConnectionPool(ConnectionFactory factory, std::size_t size, Dialect dialect);
 
     // Runs `fn` with a connection of its own. Thread-safe.
+    // The connection goes back to the pool even when `fn` throws: a lost one would leave
+    // every later caller waiting.
     template <class T>
     Result<T> With(const std::function<Result<T>(SqlConnection&)>& fn) {
         auto slot = Acquire();
         if (!slot.ok()) return slot.error();
-        Result<T> r = fn(*free_[*slot]);
-        Release(*slot);
-        return r;
+        struct Releaser {
+            ConnectionPool& pool;
+            std::size_t slot;
+            ~Releaser() { pool.Release(slot); }
+        } releaser{*this, *slot};
+        return fn(*free_[*slot]);
     }
 
     // Runs `fn` inside one transaction: committed when it returns a value, rolled back when it
@@ -35,17 +40,24 @@ public:
         return With<T>([&](SqlConnection& c) -> Result<T> {
             auto begin = c.Exec(c.dialect() == Dialect::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
             if (!begin.ok()) return begin.error();
-            Result<T> r = fn(c);
-            if (!r.ok()) {
-                (void)c.Exec("ROLLBACK");
+            // A step (or the commit) that throws is undone too before the exception goes on,
+            // or the connection would stay inside the transaction.
+            try {
+                Result<T> r = fn(c);
+                if (!r.ok()) {
+                    (void)c.Exec("ROLLBACK");
+                    return r;
+                }
+                auto commit = c.Exec("COMMIT");
+                if (!commit.ok()) {
+                    (void)c.Exec("ROLLBACK");
+                    return commit.error();
+                }
                 return r;
-            }
-            auto commit = c.Exec("COMMIT");
-            if (!commit.ok()) {
+            } catch (...) {
                 (void)c.Exec("ROLLBACK");
-                return commit.error();
+                throw;
             }
-            return r;
         });
     }
 

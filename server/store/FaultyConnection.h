@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 
 #include "server/store/SqlConnection.h"
 
@@ -18,6 +19,7 @@ public:
         std::atomic<int> counter{0};
         std::atomic<int> failAt{0};  // 0: off; otherwise the counter value from which on statements fail
         std::atomic<bool> fired{false};
+        std::atomic<bool> throws{false};  // the failing statements throw instead of answering an error
 
         void Arm(int n) {
             fired = false;
@@ -40,6 +42,7 @@ public:
         int at = control_->failAt.load();
         if (!control && at > 0 && n >= at) {
             control_->fired = true;
+            if (control_->throws) throw std::runtime_error("injected exception");
             return StorageError("injected fault");
         }
         return inner_->Exec(sql, params);

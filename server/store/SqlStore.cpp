@@ -130,7 +130,7 @@ Result<UserData> SqlStore::GetUserData(const std::string& accountId, bool public
     return data;
 }
 
-Status SqlStore::PutUserData(const std::string& accountId, const UserData& records) {
+Status SqlStore::PutUserData(const std::string& accountId, const UserData& records, std::size_t maxKeys) {
     return pool_->Transaction<Unit>([&](SqlConnection& c) -> Status {
         for (const auto& [key, rec] : records) {
             LUDO_TRY(c.Exec("INSERT INTO user_data (account_id, key, value, is_public, updated_at) VALUES (?, ?, ?, ?, ?) "
@@ -138,6 +138,12 @@ Status SqlStore::PutUserData(const std::string& accountId, const UserData& recor
                             "is_public = excluded.is_public, updated_at = excluded.updated_at",
                             {accountId, key, rec.value, I(rec.isPublic ? 1 : 0), I(rec.updatedAt)}));
         }
+        // Counted after the write, inside it: a write that takes the account past its keys is
+        // rolled back whole.
+        auto kept = c.Exec("SELECT COUNT(*) FROM user_data WHERE account_id = ?", {accountId});
+        if (!kept.ok()) return kept.error();
+        if (static_cast<std::uint64_t>(AsInt(kept->rows.at(0).at(0))) > maxKeys)
+            return BadRequest("too_many_keys", "an account keeps at most " + std::to_string(maxKeys) + " keys");
         return Ok();
     });
 }

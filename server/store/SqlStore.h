@@ -33,7 +33,7 @@ public:
 
     Result<UserData> GetUserData(const std::string& accountId, bool publicOnly,
                                  const std::vector<std::string>& keys) override;
-    Status PutUserData(const std::string& accountId, const UserData& records) override;
+    Status PutUserData(const std::string& accountId, const UserData& records, std::size_t maxKeys) override;
 
     Status AddFriend(const std::string& accountId, const std::string& friendId, std::int64_t now) override;
     Result<bool> RemoveFriend(const std::string& accountId, const std::string& friendId) override;

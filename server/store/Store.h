@@ -97,7 +97,9 @@ public:
     // User data. `keys` empty means all keys; `publicOnly` hides private records.
     virtual Result<UserData> GetUserData(const std::string& accountId, bool publicOnly,
                                          const std::vector<std::string>& keys) = 0;
-    virtual Status PutUserData(const std::string& accountId, const UserData& records) = 0;
+    // Writes the records in one step; refused (too_many_keys) when the account would then keep
+    // more than `maxKeys` keys.
+    virtual Status PutUserData(const std::string& accountId, const UserData& records, std::size_t maxKeys) = 0;
 
     // Friends: one direction per call ("a keeps b in its list").
     virtual Status AddFriend(const std::string& accountId, const std::string& friendId, std::int64_t now) = 0;

@@ -24,6 +24,7 @@ inline constexpr const char* kLoginPanel = "LoginCanvas/LoginOptions/LoginPanel"
 inline constexpr const char* kErrorPopup = "PopupCanvas/ErrorPopup";
 
 struct OnlineApp {
+    AppStateReset reset;  // after the engine
     engine::Engine engine;
     std::unique_ptr<engine::SettingsStore> secrets;
     std::unique_ptr<services::ServerConnection> connection;
@@ -62,7 +63,6 @@ struct OnlineApp {
         backend.reset();
         connection.reset();  // stops the network thread before the engine goes
         GameManager::SetLifecycle(nullptr);
-        ResetAppState();
     }
 
     void Start() {

@@ -40,7 +40,9 @@ struct PresenceFixture : ::testing::Test {
 
 TEST_F(PresenceFixture, OnlineAfterTheLoginAndOfflineOnceTheExitPopupHasUploaded) {
     ASSERT_TRUE(app->WaitFor([&] { return Online() == "TRUE"; }));
-    EXPECT_TRUE(app->engine.settings().HasKey(BackendManager::kLastBroadcastKey)) << "no broadcast after the login";
+    // The broadcast follows the answer to the presence write: its mark comes a moment later.
+    EXPECT_TRUE(app->WaitFor([&] { return app->engine.settings().HasKey(BackendManager::kLastBroadcastKey); }))
+        << "no broadcast after the login";
     GameManager::Instance().PlayerData.SetGems(77);
     app->bot.PressBack();
     ASSERT_TRUE(app->WaitFor([&] { return Online() == "FALSE"; })) << "the exit popup did not report offline";

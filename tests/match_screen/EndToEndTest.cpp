@@ -27,6 +27,7 @@ constexpr const char* kFrame = "MenuPopups/OfflineConfig/Frame";
 constexpr const char* kWinner = "GameCanvas/GameOverPopupHolder/GameOverPopup";
 
 struct EndToEnd : ::testing::Test {
+    testing::AppStateReset reset;  // after the engine
     engine::Engine engine;
     engine::Automation bot{engine};
 
@@ -37,7 +38,6 @@ struct EndToEnd : ::testing::Test {
         RegisterMatchScene(engine, match);
         bot.frameTime = 0.05;
     }
-    ~EndToEnd() override { testing::ResetAppState(); }
 
     // Plays the local seat by taps on the dice and on highlighted pawns until the winner shows.
     bool PlayMatch(double limitSeconds) {

@@ -26,6 +26,16 @@
 namespace ludo::testing {
 
 struct MatchFixture : ::testing::Test {
+    // Declared before the engine, so that it runs after the engine and its scenes are gone: their
+    // components still use the central state while they are destroyed.
+    struct StateReset {
+        ~StateReset() {
+            TweenControl::Reset();
+            Events::ClearAll();
+            StartupHooks::Reset();
+            GameManager::ResetInstance();
+        }
+    } stateReset;
     engine::Engine engine;
     engine::Automation bot{engine};
 
@@ -45,12 +55,6 @@ struct MatchFixture : ::testing::Test {
         engine.scenes().LoadScene(kStartupSceneIndex);
         engine.Step(0.016);
         engine.Step(0.016);
-    }
-    ~MatchFixture() override {
-        TweenControl::Reset();
-        Events::ClearAll();
-        StartupHooks::Reset();
-        GameManager::ResetInstance();
     }
 
     // Loads the match scene for an offline match with a fixed seed.

@@ -462,7 +462,31 @@ TEST(BackendLimits, PushMessagesAreLimitedPerSenderPerTargetAndKept) {
 }
 
 TEST(BackendLimits, WhatAnAccountKeepsIsCapped) {
-    TestServer server("sqlite", [](server::ServerConfig& c) { c.maxPushPerAccount = 3; });
+    TestServer server("sqlite", [](server::ServerConfig& c) {
+        c.maxPushPerAccount = 3;
+        c.maxKeysPerAccount = 12;
+    });
+    {
+        // User-data keys: new ones past the cap are refused with their whole write; the keys
+        // kept can still change, and the server's own keys are written regardless.
+        auto owner = server.Guest();
+        auto http = server.Http(owner.token);
+        auto write = [&](int from, int count) {
+            Json data = Json::object();
+            for (int i = from; i < from + count; ++i) data["K" + std::to_string(i)] = "v";
+            return http.Post("/v1/userdata", {{"data", data}});
+        };
+        EXPECT_EQ(write(0, 10).status, 200);
+        EXPECT_EQ(write(9, 3).status, 200);  // K9 again, K10 and K11 new: 12 kept
+        auto refused = write(11, 2);
+        EXPECT_EQ(refused.status, 400);
+        EXPECT_EQ(refused.errorCode(), "too_many_keys");
+        EXPECT_FALSE(http.Get("/v1/userdata").body["data"].contains("K12"));
+        EXPECT_EQ(write(0, 10).status, 200);
+        EXPECT_EQ(http.Post("/v1/functions/UpdateUserData", {{"keyName", "PLAYER_ONLINE"}, {"valueString", "TRUE"}}).status,
+                  200);
+        EXPECT_EQ(http.Get("/v1/userdata").body["data"].size(), 13u);
+    }
     auto target = server.Guest();
     auto a = server.Guest();
     std::vector<std::string> codes;
@@ -566,6 +590,45 @@ TEST(BackendFaults, EveryFailingStorageStepAnswersUnavailableAndChangesNothing) 
         }
         EXPECT_GT(n, 0) << c.what << ": no storage step was ever failed";
     }
+}
+
+// A storage step that throws (a fault of the server's own, not the database's) fails its request
+// alone: 500, nothing half-written, the connection back in the pool for the next request, and on
+// the realtime side a hello that is answered instead of a thread that ends the process.
+TEST(BackendFaults, AStorageStepThatThrowsFailsItsRequestAloneAndLeavesNothingBehind) {
+    auto faults = std::make_shared<server::FaultyConnection::Control>();
+    faults->throws = true;
+    TestServer server("sqlite", {}, faults);
+    auto a = server.Guest();
+    const std::string roomToken = server.RoomToken(a);
+    auto http = server.Http(a.token);
+    for (int n = 0;; ++n) {
+        ASSERT_LT(n, 50) << "never succeeded";
+        const std::string before = DumpDatabase(server.dbUrl());
+        faults->Arm(n);
+        auto r = http.Post("/v1/userdata", {{"data", {{"A", "1"}, {"B", "2"}, {"C", "3"}}}});
+        if (!faults->Disarm()) {
+            EXPECT_EQ(r.status, 200) << r.body.dump();
+            break;
+        }
+        EXPECT_EQ(r.status, 500) << "step " << n << ": " << r.body.dump();
+        EXPECT_EQ(r.errorCode(), "internal_error") << "step " << n;
+        EXPECT_EQ(DumpDatabase(server.dbUrl()), before) << "step " << n;
+        // The one SQLite connection is free again and outside any transaction.
+        EXPECT_EQ(http.Post("/v1/userdata", {{"data", {{"Z", std::to_string(n)}}}}).status, 200) << "step " << n;
+    }
+    EXPECT_GT(server.server().metrics().handlerErrors.load(), 0);
+    net::RealtimeClient device;
+    ASSERT_TRUE(device.Connect("127.0.0.1", server.port()));
+    faults->Arm(0);
+    auto answer = device.Hello(roomToken, "1.4");
+    faults->Disarm();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["code"], "storage_unavailable") << answer->dump();
+    EXPECT_EQ(server.Http().Get("/healthz").status, 200);
+    auto again = server.Connect(a);
+    again->Send({{"t", "ping"}});
+    EXPECT_TRUE(again->WaitType("pong", 5s));
 }
 
 }  // namespace

@@ -87,6 +87,16 @@ TEST(Hostile, TheDevelopmentIdentityProviderIsOffUnlessAskedFor) {
         EXPECT_EQ(login.status, 404) << p;
         EXPECT_EQ(login.errorCode(), "provider_not_configured") << p;
     }
+    // Off loopback it is refused, unless forced by its second flag.
+    auto exposed = [](bool forced) {
+        return [forced](server::ServerConfig& c) {
+            c.listenHost = "0.0.0.0";
+            c.devIdentityProviderAnyAddress = forced;
+        };
+    };
+    EXPECT_THROW(TestServer("sqlite", exposed(false)), std::runtime_error);
+    TestServer forced("sqlite", exposed(true));
+    EXPECT_TRUE(forced.Http().Get("/healthz").body.contains("warnings"));
 }
 
 TEST(Hostile, TheSignInPageLinksBackOnlyToThisMachine) {
@@ -228,6 +238,30 @@ TEST(Hostile, WhatRoomsKeepForPausedMembersIsBoundedInBytes) {
         ASSERT_TRUE(resumed);
         EXPECT_EQ((*resumed)["code"], "history_lost") << resumed->dump();
     }
+}
+
+// What a login costs in hashing tells nothing about which addresses exist, and a reset token
+// that is not one costs none (counted, not timed: each hash made or checked is one).
+TEST(Hostile, HashingTellsNoAddressApartAndAMadeUpResetTokenCostsNone) {
+    LogCapture log;
+    TestServer server;
+    auto http = server.Http();
+    ASSERT_EQ(http.Post("/v1/auth/email/register", {{"email", "known@example.com"}, {"password", "first-pass"}}).status,
+              200);
+    auto& hashes = server.server().metrics().passwordHashes;
+    auto cost = [&](const char* path, const Json& body, int status) {
+        const auto before = hashes.load();
+        EXPECT_EQ(server.Http().Post(path, body).status, status) << path << " " << body.dump();
+        return hashes.load() - before;
+    };
+    const auto known = cost("/v1/auth/email/login", {{"email", "known@example.com"}, {"password", "wrong-pass"}}, 401);
+    const auto unknown = cost("/v1/auth/email/login", {{"email", "nobody@example.com"}, {"password", "wrong-pass"}}, 401);
+    EXPECT_EQ(known, 1);
+    EXPECT_EQ(unknown, known);
+    EXPECT_EQ(cost("/v1/auth/email/reset", {{"reset_token", "made-up"}, {"password", "second-pass"}}, 401), 0);
+    ASSERT_EQ(http.Post("/v1/auth/email/recover", {{"email", "known@example.com"}}).status, 200);
+    const std::string token = log.FindValue("mail outbox", "reset_token");
+    EXPECT_EQ(cost("/v1/auth/email/reset", {{"reset_token", token}, {"password", "second-pass"}}, 200), 1);
 }
 
 TEST(Hostile, PasswordHashingCannotHoldUpOtherRequests) {

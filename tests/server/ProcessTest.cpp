@@ -163,6 +163,19 @@ TEST(ProcessCommandLine, EveryBadSettingIsOneLineNamingItAndExitStatusTwo) {
     EXPECT_NE(help.find("131072"), std::string::npos) << help;
 }
 
+// The program as an operator starts it: no identity token from the development provider
+// unless its flag is given, and a warning in /healthz while it is.
+TEST(ProcessCommandLine, TheDevelopmentIdentityProviderIsOffUnlessItsFlagIsGiven) {
+    for (bool flag : {false, true}) {
+        std::vector<std::string> args = {"--db", "sqlite::memory:", "--log-level", "error"};
+        if (flag) args.push_back("--dev-identity-provider");
+        test::ServerProcess server(LUDO_SERVER_BIN, args);
+        net::HttpClient http("127.0.0.1", server.port());
+        EXPECT_EQ(http.Post("/v1/idp/google/token", {{"subject", "victim"}}).status, flag ? 200 : 404) << flag;
+        EXPECT_EQ(http.Get("/healthz").body.contains("warnings"), flag) << flag;
+    }
+}
+
 TEST(ProcessCommandLine, AFailureToStartIsLoggedAtEveryLogLevel) {
     test::ServerProcess holder(LUDO_SERVER_BIN, {"--db", "sqlite::memory:", "--log-level", "error"});
     const std::string busy = "127.0.0.1:" + std::to_string(holder.port());

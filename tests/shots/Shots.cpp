@@ -66,6 +66,9 @@ public:
     ~Stage() {
         backend_.reset();
         connection_.reset();
+        // The scenes go before the state their components still use while they are destroyed.
+        bot_.reset();
+        app_.reset();
         ludo::testing::ResetAppState();
     }
 

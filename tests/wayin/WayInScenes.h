@@ -27,6 +27,12 @@ inline void ResetAppState() {
     GameManager::ResetInstance();
 }
 
+// A member declared before a harness's engine: it resets the app state after the engine and
+// its scenes are gone, since their components still use that state while they are destroyed.
+struct AppStateReset {
+    ~AppStateReset() { ResetAppState(); }
+};
+
 // `backend`: answers the session the login screen's account buttons use when the screen is built
 // (made after this call, since it resets the central state); none leaves them locked.
 inline void RegisterWayInScenes(engine::Engine& engine, std::function<BackendManager*()> backend = {}) {

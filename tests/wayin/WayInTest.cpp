@@ -36,6 +36,7 @@ constexpr const char* kPopup = "MenuPopups/OfflineConfig";
 constexpr const char* kFrame = "MenuPopups/OfflineConfig/Frame";
 
 struct WayInFixture : ::testing::Test {
+    testing::AppStateReset reset;  // after the engine
     engine::Engine engine;
     engine::Automation bot{engine};
 
@@ -44,7 +45,6 @@ struct WayInFixture : ::testing::Test {
         // Stands in for the match scene: the hand-over only has to reach it.
         engine.scenes().Register({2, kGameSceneName, [](engine::Engine& e) { e.CreateRoot("MatchStandIn"); }, {}});
     }
-    ~WayInFixture() override { testing::ResetAppState(); }
     engine::RecordingPlatform& platform() { return dynamic_cast<engine::RecordingPlatform&>(engine.platform()); }
 
     void Start() {

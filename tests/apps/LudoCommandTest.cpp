@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,7 +23,7 @@ ProgramRun Ludo(const std::string& args, const fs::path& folder = fs::current_pa
 }
 
 fs::path FreshFolder(const std::string& name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("ludo-command-" + name);
+    const fs::path dir = fs::path(::testing::TempDir()) / ("ludo-command-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

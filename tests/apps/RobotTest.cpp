@@ -2,6 +2,8 @@
 // real ludo-server child process.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,7 +19,8 @@ using ludo::testing::RunProgram;
 
 struct RobotFixture : ::testing::Test {
     fs::path dir = fs::path(::testing::TempDir()) /
-                   (std::string("ludo-robot-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                   ("ludo-robot-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::unique_ptr<ludo::test::ServerProcess> server;
     RobotFixture() {
         fs::remove_all(dir);

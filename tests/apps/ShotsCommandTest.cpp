@@ -1,6 +1,8 @@
 // The ludo-shots program as a developer runs it (./dev shots DIR).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -35,7 +37,7 @@ TEST(ShotsCommand, BadArgumentsExitWithStatus2AndOneLineNamingTheArgument) {
 }
 
 TEST(ShotsCommand, WritesTheNamedPicturesAndListsThemAll) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "ludo-shots-test";
+    const fs::path dir = fs::path(::testing::TempDir()) / ("ludo-shots-test-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const ProgramRun run = Shots(dir.string() + " --only login --only winner");

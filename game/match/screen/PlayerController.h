@@ -48,6 +48,7 @@ public:
     bool IsBot = false;
     int finishedPawns = 0;
     int matchPosition = 4;
+    unsigned bubbleSerial = 0;  // grows with every message shown, so an older one hides nothing
 
     void SetupPlayer(const std::string& name, const std::string& id, const Picture& avatar, const Picture& frame,
                      int level, int diceId, int pawnId, match::Colour colour);

@@ -18,6 +18,7 @@ struct ServerRooms::Link {
     std::unique_ptr<net::RealtimeClient> client;
     std::atomic<bool> stop{false};
     std::atomic<bool> inRoom{false};
+    std::atomic<bool> noResume{false};
     std::atomic<std::int64_t> lastRs{0};
     std::atomic<double> timeout{0};
     std::string resumeToken;  // under the lock
@@ -189,7 +190,7 @@ void ServerRooms::Connect(const std::string& roomToken, const std::string& gameV
                 std::lock_guard lock(raw->mutex);
                 token = raw->resumeToken;
             }
-            if (code != 0 || !raw->inRoom || raw->timeout <= 0 || token.empty()) {
+            if (code != 0 || !raw->inRoom || raw->timeout <= 0 || token.empty() || raw->noResume) {
                 toMain({{"t", "lost"}, {"code", code}});
                 return;
             }
@@ -220,8 +221,10 @@ void ServerRooms::Disconnect() {
     if (inRoom_) ClearRoom();
 }
 
-void ServerRooms::DropConnection() {
-    if (link_) link_->Drop();
+void ServerRooms::DropConnection(bool resume) {
+    if (!link_) return;
+    link_->noResume = !resume;
+    link_->Drop();
 }
 
 void ServerRooms::Send(Json message) {

@@ -54,8 +54,9 @@ public:
     int localActor() const override { return actor_; }
     int masterActor() const override { return master_; }
 
-    // Cuts the socket without a close, as a lost network does; the worker resumes the seat.
-    void DropConnection();
+    // Cuts the socket without a close, as a lost network does; the worker resumes the seat, unless
+    // `resume` is false (a device that never comes back: the seat waits out its allowance).
+    void DropConnection(bool resume = true);
     // The resume of a seat a previous run of the app held: hello carries this token and the last
     // room sequence number that run received. Set before Connect.
     void ResumeSeat(const std::string& resumeToken, std::int64_t lastRs);

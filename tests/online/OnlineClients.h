@@ -51,6 +51,8 @@ struct Client {
     std::unique_ptr<BackendRooms> rooms;
     std::vector<std::string> record;  // the match's record as this device wrote it
     bool plays = true;                // taps for the local player
+    std::function<void()> beforeTap;  // a modified device's extra deeds, after each frame
+    std::vector<std::string> toasts;
 
     Client(std::uint16_t port, std::shared_ptr<const Config> config, std::string who, std::uint64_t seed)
         : name(std::move(who)) {
@@ -70,6 +72,7 @@ struct Client {
         Pump([&] { return done; });
         state.PlayerData.SetPlayerName(name);
         rooms = std::make_unique<BackendRooms>(engine, s, state, config);
+        rooms->onToast = [this](const std::string& t) { toasts.push_back(t); };
         MatchSceneOptions options;
         options.seed = seed;
         options.state = &state;
@@ -103,6 +106,35 @@ struct Client {
         rooms->JoinRoomAndStartGame();
     }
 
+    services::ServerRooms& roomService() { return connection->rooms(); }
+    const std::string& id() const { return rooms->BackendId; }
+
+    // A private room of this mode: the code it got.
+    std::string HostPrivate(GameMode mode) {
+        state.Mode = mode;
+        state.Type = GameType::Private;
+        state.PayoutCoins = 0;
+        state.RequiredPlayers = 4;
+        state.OfflineMode = false;
+        rooms->CreatePrivateRoom("");
+        return rooms->roomName;
+    }
+    void JoinPrivate(const std::string& code, GameMode mode) {
+        state.RequiredPlayers = 4;
+        state.OfflineMode = false;
+        rooms->JoinRoomByID(code, 0, mode);
+    }
+    const std::vector<std::string>& Ignored() {
+        static const std::vector<std::string> none;
+        auto* gui = Gui();
+        return gui && gui->room ? gui->room->ignored() : none;
+    }
+    // The seat in turn on this device, by id ("" outside a match).
+    std::string InTurn() {
+        auto* gui = Gui();
+        return gui && !gui->IsGameFinished ? gui->currentPlayerIndex : std::string();
+    }
+
     GameGUIController* Gui() {
         engine::Node* n = bot.Find("GameCanvas/GUI");
         return n && engine.scenes().activeName() == kMatchSceneName ? n->GetComponent<GameGUIController>() : nullptr;
@@ -116,6 +148,7 @@ struct Client {
     // One frame, and the local player's tap when one is due.
     void Step(double dt) {
         engine.Step(dt);
+        if (beforeTap) beforeTap();
         if (!plays) return;
         GameGUIController* gui = Gui();
         if (!gui || gui->IsGameFinished) return;

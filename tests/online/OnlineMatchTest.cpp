@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "game/core/ui/Events.h"
+#include "game/online/rooms/RoomCodes.h"
 #include "tests/online/OnlineClients.h"
 #include "tests/server/support/TestServer.h"
 
@@ -61,6 +62,164 @@ TEST_F(OnlineMatch, TwoPeopleMeetInARandomClassicRoomAndEveryDeviceRecordsTheSam
     EXPECT_EQ(ann->state.PlayerData.Coins(), 10000 - 1000);
     EXPECT_EQ(ann->Gui()->firstPlacePrize, 2000);
     EXPECT_EQ(ann->Gui()->secondPlacePrize, 0);
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& part) {
+    for (const auto& l : lines)
+        if (l.find(part) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(OnlineMatch, AModifiedClientsIllegalEventsAreIgnoredAndTheMatchGoesOn) {
+    auto ann = NewClient("Ann", 21);
+    auto bob = NewClient("Bob", 22);
+    ann->LookForMatch(GameMode::Classic, GameType::TwoPlayer, 500);
+    bob->LookForMatch(GameMode::Classic, GameType::TwoPlayer, 500);
+    std::vector<Client*> all{ann.get(), bob.get()};
+    ASSERT_TRUE(RunAll(all, [&] { return ann->InMatch() && bob->InMatch(); }, 30));
+
+    // Bob's device is modified: besides its own honest events it sends ones the rules forbid.
+    const std::string b = bob->id();
+    auto raise = [&](EnumGame code, const std::string& content) { bob->roomService().RaiseEvent(Code(code), content); };
+    bool outOfTurn = false, badRoll = false, yardPawn = false;
+    bob->beforeTap = [&] {
+        auto* gui = bob->Gui();
+        if (!gui || gui->IsGameFinished || gui->turnSerial == 0) return;
+        const std::string inTurn = bob->InTurn();
+        if (!outOfTurn && inTurn == ann->id() && ann->InTurn() == ann->id()) {
+            outOfTurn = true;
+            raise(EnumGame::DiceRoll, "6;" + b);
+            bob->roomService().RaiseEvent(Code(EnumRoom::NextPlayerTurn), b);
+        }
+        if (!badRoll && inTurn == b && gui->mPlayers[0]->mDice->clickable()) {
+            badRoll = true;
+            raise(EnumGame::DiceRoll, "7;" + b);
+            raise(EnumGame::PawnMove, "9;" + b + ";3");
+        }
+        // A roll below 6 with a pawn out and one in the yard: the yard pawn may not move.
+        if (!yardPawn && inTurn == b && !bob->record.empty() && bob->record.back().rfind("roll " + b + " ", 0) == 0) {
+            const int roll = bob->record.back().back() - '0';
+            const match::Position& pos = gui->rules->pos;
+            int inYard = -1, out = 0;
+            for (int i = 0; i < 4; ++i) {
+                const auto& pawn = pos.Pawn(match::MakePawn(0, i));
+                if (pawn.currentPosition == match::kYard) inYard = i;
+                else if (pawn.currentPosition < match::kHomeIndex) ++out;
+            }
+            if (roll < 6 && inYard >= 0 && out > 0) {
+                yardPawn = true;
+                raise(EnumGame::PawnMove, std::to_string(inYard) + ";" + b + ";" + std::to_string(roll));
+            }
+        }
+    };
+    ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 3000)) << "the match did not end";
+    EXPECT_TRUE(outOfTurn && badRoll && yardPawn);
+    const auto& ignored = ann->Ignored();
+    EXPECT_TRUE(Contains(ignored, "is not in turn")) << Joined(ignored);
+    EXPECT_TRUE(Contains(ignored, "not a roll of 1 to 6")) << Joined(ignored);
+    EXPECT_TRUE(Contains(ignored, "no move expected now")) << Joined(ignored);
+    EXPECT_TRUE(Contains(ignored, "may not move with")) << Joined(ignored);
+    // Ann's match is Bob's honest match: nothing forged moved a pawn.
+    EXPECT_EQ(Joined(ann->record), Joined(bob->record));
+}
+
+TEST_F(OnlineMatch, ATwoSeatRoomNobodyJoinsGetsOneComputerAfterFiveSeconds) {
+    auto ann = NewClient("Ann", 31);
+    ann->LookForMatch(GameMode::Quick, GameType::TwoPlayer, 250);
+    std::vector<Client*> all{ann.get()};
+    ASSERT_TRUE(RunAll(all, [&] { return ann->rooms->roomOwner; }, 5));
+    const double created = ann->engine.time().unscaledTime;
+    ASSERT_TRUE(RunAll(all, [&] { return !ann->state.mOpponents.empty(); }, 10));
+    const double waited = ann->engine.time().unscaledTime - created;
+    EXPECT_GE(waited, 5.0);
+    EXPECT_LT(waited, 5.5);
+    ASSERT_EQ(ann->state.mOpponents.size(), 1u);
+    EXPECT_EQ(ann->state.mOpponents[0].mId, "_BOT_2");
+    EXPECT_TRUE(ann->state.mOpponents[0].isBot());
+    ASSERT_TRUE(RunAll(all, [&] { return ann->Finished(); }, 3000)) << "the match did not end";
+    EXPECT_TRUE(Contains(ann->record, "roll _BOT_2 "));
+}
+
+TEST_F(OnlineMatch, AFourSeatQuickRoomWithTwoPeopleGetsTwoComputersThatPlayAlikeEverywhere) {
+    auto ann = NewClient("Ann", 41);
+    auto bob = NewClient("Bob", 42);
+    ann->LookForMatch(GameMode::Quick, GameType::FourPlayer, 2000);
+    std::vector<Client*> all{ann.get(), bob.get()};
+    RunAll(all, [] { return false; }, 1);
+    bob->LookForMatch(GameMode::Quick, GameType::FourPlayer, 2000);
+    ASSERT_TRUE(RunAll(all, [&] { return ann->InMatch() && bob->InMatch(); }, 30)) << "the match scene did not load";
+    for (Client* c : all) {
+        ASSERT_EQ(c->state.mOpponents.size(), 3u) << c->name;
+        EXPECT_EQ(c->state.mOpponents[1].mId, "_BOT_3") << c->name;
+        EXPECT_EQ(c->state.mOpponents[2].mId, "_BOT_4") << c->name;
+    }
+    EXPECT_EQ(ann->state.mOpponents[1].data.at("PLAYER_NAME").Value, bob->state.mOpponents[1].data.at("PLAYER_NAME").Value)
+        << "a computer has one profile everywhere";
+    ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 6000)) << "the match did not end";
+    EXPECT_TRUE(Contains(ann->record, "roll _BOT_3 "));
+    EXPECT_EQ(Joined(ann->record), Joined(bob->record));
+    EXPECT_EQ(ann->Gui()->firstPlacePrize, 8000);
+    EXPECT_EQ(ann->Gui()->secondPlacePrize, 4000);
+}
+
+TEST_F(OnlineMatch, PrivateRoomsByCodeForThreeAndFourPeopleStartAndFinish) {
+    struct Case {
+        GameMode mode;
+        int people;
+    };
+    for (const Case c : {Case{GameMode::Master, 3}, Case{GameMode::Classic, 4}}) {
+        SCOPED_TRACE(c.people);
+        std::vector<std::unique_ptr<Client>> people;
+        const std::string names[] = {"Ann", "Bob", "Cid", "Dee"};
+        for (int i = 0; i < c.people; ++i) people.push_back(NewClient(names[i] + std::to_string(c.people), 50 + i));
+        std::vector<Client*> all;
+        for (auto& p : people) all.push_back(p.get());
+        Client& host = *people[0];
+        const std::string code = host.HostPrivate(c.mode);
+        ASSERT_EQ(code.size(), 8u);
+        ASSERT_TRUE(RunAll(all, [&] { return host.rooms->roomOwner; }, 5));
+        if (c.people == 3) {
+            // A code that names no room: the player is told, and stays where it was.
+            people[1]->JoinPrivate(code == "00000000" ? "00000001" : "00000000", c.mode);
+            ASSERT_TRUE(RunAll(all, [&] { return !people[1]->toasts.empty(); }, 5));
+            EXPECT_EQ(people[1]->toasts.front(), "Room not avalible");
+        }
+        // The lobby lists the new room within a fifth of a second of real time.
+        for (int i = 1; i < c.people; ++i) {
+            Client& p = *people[static_cast<std::size_t>(i)];
+            p.Pump([&] {
+                for (const auto& r : p.rooms->rooms()->roomList())
+                    if (r.name == code) return true;
+                return false;
+            });
+            p.JoinPrivate(code, c.mode);
+        }
+        // Each person counts once on every device: the room is not full before the last one.
+        ASSERT_TRUE(RunAll(all, [&] {
+            for (Client* p : all)
+                if (p->state.mPlayersCount != c.people) return false;
+            return true;
+        }, 20)) << "host counts " << host.state.mPlayersCount << "; " << people[1]->state.mPlayersCount << " "
+                 << Joined(people[1]->toasts) << people[1]->rooms->rooms()->roomList().size();
+        for (Client* p : all) EXPECT_EQ(p->state.mOpponents.size(), static_cast<std::size_t>(c.people - 1)) << p->name;
+        host.rooms->StartPrivateMatch();
+        ASSERT_TRUE(RunAll(all, [&] {
+            for (Client* p : all)
+                if (!p->InMatch()) return false;
+            return true;
+        }, 30)) << "the match scene did not load everywhere";
+        EXPECT_EQ(host.Gui()->ActivePlayersInRoom(), c.people);
+        ASSERT_TRUE(RunAll(all, [&] {
+            for (Client* p : all)
+                if (!p->Finished()) return false;
+            return true;
+        }, 12000)) << "the match did not end";
+        for (Client* p : all) {
+            EXPECT_EQ(Joined(p->record), Joined(host.record)) << p->name;
+            EXPECT_TRUE(p->Ignored().empty()) << p->name << ": " << Joined(p->Ignored());
+        }
+        EXPECT_EQ(host.Gui()->firstPlacePrize, 0) << "private matches play for nothing";
+    }
 }
 
 }  // namespace

@@ -22,15 +22,31 @@ struct ServerRooms::Link {
     std::atomic<std::int64_t> lastRs{0};
     std::atomic<double> timeout{0};
     std::string resumeToken;  // under the lock
+    bool away = false;         // under the lock: the connection is lost and being resumed
+    std::vector<Json> held;    // under the lock: what the device sent meanwhile, in order
     std::thread worker;
 
     void Send(const Json& message) {
         std::lock_guard lock(mutex);
-        if (client) client->Send(message);
+        if (away || (client && client->closed())) {
+            away = true;
+            held.push_back(message);
+        } else if (client) {
+            client->Send(message);
+        }
     }
     void Drop() {
         std::lock_guard lock(mutex);
+        away = true;
         if (client) client->Drop();
+    }
+    // The resumed connection takes over; what waited goes first.
+    void Back(std::unique_ptr<net::RealtimeClient> fresh) {
+        std::lock_guard lock(mutex);
+        client = std::move(fresh);
+        for (const Json& m : held) client->Send(m);
+        held.clear();
+        away = false;
     }
     ~Link() {
         stop = true;
@@ -146,9 +162,11 @@ void ServerRooms::Connect(const std::string& roomToken, const std::string& gameV
             if (!resumeToken.empty()) resume = std::make_pair(resumeToken, raw->lastRs.load());
             auto answer = client->Hello(roomToken, gameVersion, raw->timeout.load(), resume);
             if (!answer) return std::nullopt;
-            std::lock_guard lock(raw->mutex);
-            if ((*answer).value("resume_token", "") != "") raw->resumeToken = (*answer)["resume_token"];
-            raw->client = std::move(client);
+            {
+                std::lock_guard lock(raw->mutex);
+                if ((*answer).value("resume_token", "") != "") raw->resumeToken = (*answer)["resume_token"];
+            }
+            raw->Back(std::move(client));
             return answer;
         };
 
@@ -193,6 +211,10 @@ void ServerRooms::Connect(const std::string& roomToken, const std::string& gameV
             if (code != 0 || !raw->inRoom || raw->timeout <= 0 || token.empty() || raw->noResume) {
                 toMain({{"t", "lost"}, {"code", code}});
                 return;
+            }
+            {
+                std::lock_guard lock(raw->mutex);
+                raw->away = true;
             }
             toMain({{"t", "reconnecting"}});
             const auto deadline = std::chrono::steady_clock::now() +

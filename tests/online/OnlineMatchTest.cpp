@@ -2,6 +2,7 @@
 // whole matches, and every device writes the same record of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -220,6 +221,78 @@ TEST_F(OnlineMatch, PrivateRoomsByCodeForThreeAndFourPeopleStartAndFinish) {
         }
         EXPECT_EQ(host.Gui()->firstPlacePrize, 0) << "private matches play for nothing";
     }
+}
+
+// Four people in a private room: the host (the master client) leaves mid-match, later a device
+// loses its network for good. The master hands over, each seat shows it left, its turns pass, and
+// the two who stay play to the end and agree on every step.
+TEST_F(OnlineMatch, TheMasterLeavesAndASeatThatStaysAwayIsMarkedLeftAndTheOthersPlayOn) {
+    std::vector<std::unique_ptr<Client>> people;
+    for (const char* n : {"Ann", "Bob", "Cid", "Dee"}) people.push_back(NewClient(n, 60 + people.size()));
+    Client& ann = *people[0];
+    Client& bob = *people[1];
+    Client& cid = *people[2];
+    Client& dee = *people[3];
+    std::vector<Client*> all{&ann, &bob, &cid, &dee};
+    const std::string code = ann.HostPrivate(GameMode::Quick);
+    ASSERT_TRUE(RunAll(all, [&] { return ann.rooms->roomOwner; }, 5));
+    for (Client* p : {&bob, &cid, &dee}) {
+        p->Pump([&] {
+            for (const auto& r : p->rooms->rooms()->roomList())
+                if (r.name == code) return true;
+            return false;
+        });
+        p->JoinPrivate(code, GameMode::Quick);
+    }
+    ASSERT_TRUE(RunAll(all, [&] { return ann.state.mPlayersCount == 4 && dee.state.mPlayersCount == 4; }, 20));
+    ann.rooms->StartPrivateMatch();
+    ASSERT_TRUE(RunAll(all, [&] { return ann.InMatch() && bob.InMatch() && cid.InMatch() && dee.InMatch(); }, 30));
+    ASSERT_TRUE(ann.roomService().isMasterClient());
+
+    ASSERT_TRUE(RunAll(all, [&] { return ann.record.size() > 40; }, 600));
+    ann.Gui()->LeaveNow();
+    ann.plays = false;
+    std::vector<Client*> rest{&bob, &cid, &dee};
+    ASSERT_TRUE(RunAll(rest, [&] { return Contains(bob.record, "left " + ann.id()) && Contains(dee.record, "left " + ann.id()); }, 60));
+    EXPECT_TRUE(bob.roomService().isMasterClient() || cid.roomService().isMasterClient() ||
+                dee.roomService().isMasterClient());
+    EXPECT_FALSE(bob.Finished()) << "three people still play";
+
+    // Dee's network goes and never comes back: after its allowance the seat is given up.
+    ASSERT_TRUE(RunAll(rest, [&] { return bob.record.size() > 100; }, 600));
+    dee.roomService().DropConnection(false);
+    std::vector<Client*> two{&bob, &cid};
+    RunAll(two, [] { return false; }, 2);
+    EXPECT_FALSE(Contains(bob.record, "left " + dee.id())) << "the seat is kept during the allowance";
+    EXPECT_TRUE(server_.AdvanceTimersUntil([&] {
+        for (Client* p : two) p->Step(0.05);
+        return Contains(bob.record, "left " + dee.id()) && Contains(cid.record, "left " + dee.id());
+    }, std::chrono::milliseconds(500), std::chrono::milliseconds(15000)));
+    ASSERT_TRUE(RunAll(two, [&] { return bob.Finished() && cid.Finished(); }, 6000)) << "the match did not end";
+    EXPECT_EQ(Joined(bob.record), Joined(cid.record));
+    EXPECT_TRUE(bob.Ignored().empty()) << Joined(bob.Ignored());
+    // After Dee left no turn of Dee's came.
+    const auto since = std::find(bob.record.begin(), bob.record.end(), "left " + dee.id());
+    EXPECT_EQ(std::find(since, bob.record.end(), "turn " + dee.id()), bob.record.end());
+}
+
+TEST_F(OnlineMatch, AConnectionLostMidMatchIsResumedWithNothingMissed) {
+    auto ann = NewClient("Ann", 71);
+    auto bob = NewClient("Bob", 72);
+    ann->LookForMatch(GameMode::Master, GameType::TwoPlayer, 100);
+    bob->LookForMatch(GameMode::Master, GameType::TwoPlayer, 100);
+    std::vector<Client*> all{ann.get(), bob.get()};
+    ASSERT_TRUE(RunAll(all, [&] { return ann->InMatch() && bob->InMatch(); }, 30));
+    for (int drop = 0; drop < 3; ++drop) {
+        ASSERT_TRUE(RunAll(all, [&] { return ann->record.size() > static_cast<std::size_t>(40 + 60 * drop); }, 600));
+        bob->roomService().DropConnection();
+        // Bob's device goes on while its connection comes back; what either side sent meanwhile waits.
+        RunAll(all, [] { return false; }, 1);
+    }
+    ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 4000)) << "the match did not end";
+    EXPECT_EQ(Joined(ann->record), Joined(bob->record));
+    EXPECT_FALSE(Contains(ann->record, "left "));
+    EXPECT_TRUE(ann->Ignored().empty()) << Joined(ann->Ignored());
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "game/match/screen/GameGUIController.h"
 #include "game/match/screen/LudoGameController.h"
 #include "game/match/screen/LudoPawnController.h"
-#include "game/match/screen/MatchArt.h"
 #include "game/match/screen/MatchContext.h"
 #include "game/match/screen/PlayerController.h"
 #include "game/online/rooms/RoomCodes.h"
@@ -148,31 +147,15 @@ void MatchRoom::OnMemberLeft(const services::RoomMember& member, const std::stri
 }
 
 void MatchRoom::ShowBubble(PlayerController* seat, const std::string* text, int emoji) {
-    if (!seat->mChatBubble) return;
-    seat->mChatBubble->SetActive(true);
-    if (seat->mChatBubbleText) {
-        seat->mChatBubbleText->SetActive(text != nullptr);
-        if (auto* label = seat->mChatBubbleText->GetComponent<engine::Text>(); label && text) label->text = *text;
+    const Config* config = match_->config.get();
+    const Picture* picture = nullptr;
+    if (!text && config && !config->emojis.empty()) {
+        // An index past the last emoji shows the last one.
+        const std::size_t last = config->emojis.size() - 1;
+        picture = &config->emojis[static_cast<std::size_t>(emoji) > last ? last : static_cast<std::size_t>(emoji)];
     }
-    if (seat->mChatbubbleImage) {
-        seat->mChatbubbleImage->SetActive(text == nullptr);
-        const Config* config = match_->config.get();
-        if (!text && config && !config->emojis.empty()) {
-            const std::size_t last = config->emojis.size() - 1;
-            const auto& picture = config->emojis[static_cast<std::size_t>(emoji) > last ? last : static_cast<std::size_t>(emoji)];
-            if (auto* image = seat->mChatbubbleImage->GetComponent<engine::Image>()) image->sprite = match_art::PictureFile(picture);
-        }
-    }
-    GameGUIController* gui = match_->gui;
-    gui->PlaySound(gui->messageClip);
-    engine::Node* bubble = seat->mChatBubble;
-    bubble->localScale = {0.2f, 0.2f, 1};
-    engine::DOScale(bubble, 1.0f, 0.25f)->SetEase(engine::Ease::OutBack);
-    auto life = bubble->LifeToken();
-    const unsigned shown = ++seat->bubbleSerial;
-    engine::DOScale(bubble, 1.0f, static_cast<float>(kBubbleSeconds))->OnComplete([bubble, seat, shown, life] {
-        if (!life.expired() && seat->bubbleSerial == shown) bubble->SetActive(false);
-    });
+    seat->ShowMessage(text, picture, kBubbleSeconds);
+    match_->gui->PlaySound(match_->gui->messageClip);
 }
 
 bool MatchRoom::Busy() const {

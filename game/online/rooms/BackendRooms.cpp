@@ -8,6 +8,7 @@
 #include "game/account/PlayerData.h"
 #include "game/account/StoredKeys.h"
 #include "game/core/config/Config.h"
+#include "game/core/config/StaticDataController.h"
 #include "game/core/ui/Events.h"
 #include "game/match/Bots.h"
 #include "game/match/Random.h"
@@ -55,6 +56,12 @@ BackendRooms::~BackendRooms() {
     if (services_.rooms && roomsAlive_.lock()) services_.rooms->RemoveListener(this);
 }
 
+const Config* BackendRooms::Cfg() const {
+    if (config_) return config_.get();
+    auto* holder = StaticDataController::Instance();
+    return holder ? holder->mConfig.get() : nullptr;
+}
+
 double BackendRooms::Now() const { return engine_.time().unscaledTime; }
 
 void BackendRooms::After(double seconds, std::function<void()> step) {
@@ -63,6 +70,16 @@ void BackendRooms::After(double seconds, std::function<void()> step) {
 
 void BackendRooms::OnFrame() {
     const double now = Now();
+    if (connectAfterLogin && services_.rooms && services_.backend) {
+        const bool loggedIn = state_.isLogedIn && services_.backend->loggedIn();
+        if (loggedIn && !services_.rooms->connected() && !connecting_ && now >= nextConnect_) {
+            nextConnect_ = now + 3;
+            ConnectAfterLogin();
+        } else if (!loggedIn && services_.rooms->connected()) {
+            services_.rooms->Disconnect();
+            isInMaster = isInLobby = false;
+        }
+    }
     // Steps may add steps; the due ones run in the order they were planned.
     std::vector<Step> due;
     for (auto it = steps_.begin(); it != steps_.end();) {
@@ -218,8 +235,8 @@ void BackendRooms::JoinChallenge(const std::string& name, int region, GameMode m
         state_.Type = GameType::Challange;
         state_.JoinedByID = true;
         state_.mRegion = region;
-        if (config_ && region >= 0 && region < static_cast<int>(config_->bidCards.size()))
-            state_.PayoutCoins = config_->bidCards[static_cast<std::size_t>(region)].entryFee;
+        if (Cfg() && region >= 0 && region < static_cast<int>(Cfg()->bidCards.size()))
+            state_.PayoutCoins = Cfg()->bidCards[static_cast<std::size_t>(region)].entryFee;
         state_.Mode = mode;
         if (services_.rooms) services_.rooms->SetBackgroundTimeout(kLongAllowance);
         const auto& list = services_.rooms ? services_.rooms->roomList() : std::vector<services::RoomInfo>{};
@@ -326,20 +343,20 @@ void BackendRooms::ReadOpponent(const std::string& userId, bool foundOnEntering)
             spdlog::warn("ERROR: {} has no profile", userId);
             if (foundOnEntering && !hasType) return;
             match::SeededRandom random(Fnv(userId));
-            const int avatars = config_ ? static_cast<int>(config_->botAvatars.size()) : 1;
-            const int frames = config_ ? static_cast<int>(config_->customAvatarFrames.size()) : 1;
+            const int avatars = Cfg() ? static_cast<int>(Cfg()->botAvatars.size()) : 1;
+            const int frames = Cfg() ? static_cast<int>(Cfg()->customAvatarFrames.size()) : 1;
             for (auto& [key, value] : match::CreateFakeData(random, avatars, frames)) o.data[key].Value = value;
         } else {
             for (const auto& [key, value] : *data) o.data[key].Value = value;
         }
-        if (config_) {
+        if (Cfg()) {
             const int avatar = ParseDecimalInt(PictureIndexKey(o.data, StoredKeys::AVATAR_INDEX_KEY)).value_or(0);
             // A picture at an address ("AVATAR_INDEX" -1) is not fetched here: the first avatar stands in.
-            if (!config_->customAvatars.empty())
-                o.mAvatar = config_->customAvatars[static_cast<std::size_t>(avatar) < config_->customAvatars.size()
+            if (!Cfg()->customAvatars.empty())
+                o.mAvatar = Cfg()->customAvatars[static_cast<std::size_t>(avatar) < Cfg()->customAvatars.size()
                                                        ? static_cast<std::size_t>(avatar)
                                                        : 0];
-            o.mFrame = config_->GetFrame(ParseDecimalInt(PictureIndexKey(o.data, StoredKeys::AVATAR_FRAME_INDEX_KEY)).value_or(0));
+            o.mFrame = Cfg()->GetFrame(ParseDecimalInt(PictureIndexKey(o.data, StoredKeys::AVATAR_FRAME_INDEX_KEY)).value_or(0));
         }
         OpponentJoined(o);
     });
@@ -440,12 +457,12 @@ void BackendRooms::AddBot(int number, bool announce) {
     bot.mId = match::BotId(number);
     // The profile follows from the room's script and the number: the same on every device.
     match::SeededRandom random(Fnv(bot.mId, Fnv(botScript_)));
-    const int avatars = config_ ? static_cast<int>(config_->botAvatars.size()) : 1;
-    const int frames = config_ ? static_cast<int>(config_->customAvatarFrames.size()) : 1;
+    const int avatars = Cfg() ? static_cast<int>(Cfg()->botAvatars.size()) : 1;
+    const int frames = Cfg() ? static_cast<int>(Cfg()->customAvatarFrames.size()) : 1;
     for (auto& [key, value] : match::CreateFakeData(random, avatars, frames)) bot.data[key].Value = value;
-    if (config_) {
-        bot.mAvatar = config_->RandomAvatar(ParseDecimalInt(PictureIndexKey(bot.data, StoredKeys::AVATAR_INDEX_KEY)).value_or(0));
-        bot.mFrame = config_->GetFrame(ParseDecimalInt(PictureIndexKey(bot.data, StoredKeys::AVATAR_FRAME_INDEX_KEY)).value_or(0));
+    if (Cfg()) {
+        bot.mAvatar = Cfg()->RandomAvatar(ParseDecimalInt(PictureIndexKey(bot.data, StoredKeys::AVATAR_INDEX_KEY)).value_or(0));
+        bot.mFrame = Cfg()->GetFrame(ParseDecimalInt(PictureIndexKey(bot.data, StoredKeys::AVATAR_FRAME_INDEX_KEY)).value_or(0));
     }
     state_.ReadyPlayersCount += 1;
     if (announce && state_.RoomOwner) services_.rooms->RaiseEvent(Code(EnumRoom::StartWithBots), std::monostate{});

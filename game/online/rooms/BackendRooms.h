@@ -49,6 +49,9 @@ public:
 
     // Obtains the room token and connects; the lobby follows. Called once the login is done.
     void ConnectAfterLogin();
+    // Connects by itself once the central state says the player is logged in (the app), and
+    // disconnects after a log-out.
+    bool connectAfterLogin = false;
     void JoinRoomAndStartGame();
     void CreatePrivateRoom(const std::string& name);
     void JoinRoomByID(const std::string& name, int region, GameMode mode);
@@ -104,6 +107,7 @@ public:
 private:
     void OnFrame();
     double Now() const;
+    const Config* Cfg() const;  // the one handed in, else the loaded one
     // Runs `step` `seconds` from now unless StopMatching comes first.
     void After(double seconds, std::function<void()> step);
     void WhenInLobby(std::function<void()> step);
@@ -130,6 +134,7 @@ private:
     std::vector<Step> steps_;
     unsigned generation_ = 0;
     bool connecting_ = false;
+    double nextConnect_ = 0;
     bool filling_ = false;        // the owner closed the room and waits for it to say so
     bool startSequence_ = false;  // the start of this room's match has begun
     std::string botScript_;       // the room's computer script, as the room holds it

@@ -105,6 +105,17 @@ public:
                          double backgroundTimeout) = 0;
     virtual void Disconnect() = 0;
     virtual bool connected() const = 0;
+    // The seat a previous run of the app held (its resume token and the last room sequence number
+    // it took in): the next Connect resumes it, OnResumed, and the room replays what came after.
+    virtual void ResumeSeat(const std::string& resumeToken, std::int64_t lastRs) = 0;
+    // What a later run needs to resume this seat.
+    virtual const std::string& resumeToken() const = 0;
+    // The room sequence number of the notice or event being delivered now.
+    virtual std::int64_t frameRs() const = 0;
+    // While held, events and departures wait; Release delivers them to the listeners there are
+    // then, in order (a match being rebuilt after a restart takes them once it stands).
+    virtual void HoldEvents() = 0;
+    virtual void ReleaseHeldEvents() = 0;
     // The published user id of this device (the account id), "" before connecting.
     virtual const std::string& userId() const = 0;
     virtual void SetBackgroundTimeout(double seconds) = 0;

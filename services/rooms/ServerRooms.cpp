@@ -343,10 +343,23 @@ void ServerRooms::ClearRoom() {
     if (link_) link_->inRoom = false;
 }
 
+void ServerRooms::ReleaseHeldEvents() {
+    holding_ = false;
+    std::weak_ptr<bool> alive = alive_;
+    for (Json& frame : std::exchange(held_, {})) {
+        if (!alive.lock()) return;
+        Handle(frame);
+    }
+}
+
 void ServerRooms::Handle(const Json& frame) {
     if (!frame.is_object()) return;
     const std::string t = frame.value("t", "");
-    if (frame.contains("rs") && frame["rs"].is_number_integer()) lastRs_ = std::max(lastRs_, frame["rs"].get<std::int64_t>());
+    if (holding_ && (t == "event" || t == "player_left")) return held_.push_back(frame);
+    if (frame.contains("rs") && frame["rs"].is_number_integer()) {
+        frameRs_ = frame["rs"].get<std::int64_t>();
+        lastRs_ = std::max(lastRs_, frameRs_);
+    }
     if (t == "welcome" || t == "resumed") {
         const bool first = !welcomed_;
         welcomed_ = connected_ = true;

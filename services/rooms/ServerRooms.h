@@ -57,11 +57,11 @@ public:
     // Cuts the socket without a close, as a lost network does; the worker resumes the seat, unless
     // `resume` is false (a device that never comes back: the seat waits out its allowance).
     void DropConnection(bool resume = true);
-    // The resume of a seat a previous run of the app held: hello carries this token and the last
-    // room sequence number that run received. Set before Connect.
-    void ResumeSeat(const std::string& resumeToken, std::int64_t lastRs);
-    // What a later run needs to resume this seat (valid while connected in a room).
-    const std::string& resumeToken() const { return resumeToken_; }
+    void ResumeSeat(const std::string& resumeToken, std::int64_t lastRs) override;
+    const std::string& resumeToken() const override { return resumeToken_; }
+    std::int64_t frameRs() const override { return frameRs_; }
+    void HoldEvents() override { holding_ = true; }
+    void ReleaseHeldEvents() override;
     std::int64_t lastRs() const { return lastRs_; }
 
 private:
@@ -95,6 +95,9 @@ private:
     int master_ = 0;
     std::string resumeToken_;
     std::int64_t lastRs_ = 0;
+    std::int64_t frameRs_ = 0;
+    bool holding_ = false;
+    std::vector<Json> held_;
     std::string seatToken_;  // a previous run's seat, for the next Connect
     std::int64_t seatRs_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

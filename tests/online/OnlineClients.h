@@ -5,6 +5,7 @@
 // room side of the backend session and the match scene. The local player is played by taps on its
 // dice and its highlighted pawns, as a person would.
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/settings/SqliteSettingsStore.h"
 #include "game/core/config/StaticDataController.h"
 #include "game/core/startup/StartupScene.h"
 #include "game/core/state/GameManager.h"
@@ -46,6 +48,7 @@ struct Client {
     std::string name;
     engine::Engine engine;
     engine::Automation bot{engine};
+    std::unique_ptr<engine::SettingsStore> secrets;
     std::unique_ptr<services::ServerConnection> connection;
     GameManager state;
     std::unique_ptr<BackendRooms> rooms;
@@ -54,8 +57,21 @@ struct Client {
     std::function<void()> beforeTap;  // a modified device's extra deeds, after each frame
     std::vector<std::string> toasts;
 
-    Client(std::uint16_t port, std::shared_ptr<const Config> config, std::string who, std::uint64_t seed)
+    // `dataDir`: where the device keeps its settings (the same folder again is the same device
+    // after a restart); empty: in memory.
+    Client(std::uint16_t port, std::shared_ptr<const Config> config, std::string who, std::uint64_t seed,
+           const std::filesystem::path& dataDir = {})
         : name(std::move(who)) {
+        if (!dataDir.empty()) {
+            if (auto stores = engine::OpenUserStores(dataDir); stores.ok()) {
+                engine.SetSettings(std::move(stores->settings));
+                secrets = std::move(stores->secrets);
+            }
+            // The player's coins as the device kept them.
+            state.PlayerData.AttachStores(&engine.settings(), secrets.get());
+            if (engine.settings().HasKey("COINS"))
+                state.PlayerData.SetCoins(std::stoi(engine.settings().GetString("COINS", "0")));
+        }
         connection = std::make_unique<services::ServerConnection>(
             [this](std::function<void()> work) { engine.mainThread().Post(std::move(work)); },
             net::Endpoint{"127.0.0.1", port});
@@ -81,7 +97,7 @@ struct Client {
         options.record = [this](const std::string& line) { record.push_back(line); };
         RegisterMatchScene(engine, options);
         rooms->ConnectAfterLogin();
-        Pump([&] { return rooms->isInLobby; });
+        Pump([&] { return rooms->isInLobby || connection->rooms().inRoom(); });
     }
     ~Client() {
         rooms.reset();

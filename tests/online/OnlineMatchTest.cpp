@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <iostream>
 
 #include "game/core/ui/Events.h"
@@ -293,6 +295,45 @@ TEST_F(OnlineMatch, AConnectionLostMidMatchIsResumedWithNothingMissed) {
     EXPECT_EQ(Joined(ann->record), Joined(bob->record));
     EXPECT_FALSE(Contains(ann->record, "left "));
     EXPECT_TRUE(ann->Ignored().empty()) << Joined(ann->Ignored());
+}
+
+TEST_F(OnlineMatch, AnAppKilledMidMatchAndStartedAgainComesBackIntoItAtTheCurrentTurn) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ludo-rooms-kill-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    auto ann = NewClient("Ann", 81);
+    auto bob = std::make_unique<Client>(server_.port(), config_, "Bob", 82, dir);
+    ann->LookForMatch(GameMode::Classic, GameType::TwoPlayer, 1000);
+    bob->LookForMatch(GameMode::Classic, GameType::TwoPlayer, 1000);
+    ASSERT_TRUE(RunAll({ann.get(), bob.get()}, [&] { return ann->InMatch() && bob->InMatch(); }, 30));
+    EXPECT_EQ(bob->state.PlayerData.Coins(), 9000);
+    ASSERT_TRUE(RunAll({ann.get(), bob.get()}, [&] { return ann->record.size() > 80; }, 600));
+
+    // Killed: the socket dies without a word, and the app with everything it held in memory.
+    bob->roomService().DropConnection(false);
+    bob->Pump([&] { return !bob->roomService().connected(); });
+    bob.reset();
+    // Ann plays on as far as she can without Bob.
+    RunAll({ann.get()}, [] { return false; }, 20);
+    const std::string waitingFor = ann->InTurn();
+    const std::size_t annBefore = ann->record.size();
+
+    // Started again on the same device within the allowance: back in the match, at the current turn.
+    bob = std::make_unique<Client>(server_.port(), config_, "Bob", 83, dir);
+    std::vector<Client*> both{ann.get(), bob.get()};
+    ASSERT_TRUE(RunAll(both, [&] { return bob->InMatch() && bob->record.size() >= annBefore; }, 600))
+        << "Bob's match was not rebuilt";
+    EXPECT_EQ(bob->state.PlayerData.Coins(), 9000) << "the entry fee is taken once";
+    EXPECT_EQ(std::vector<std::string>(bob->record.begin(), bob->record.begin() + static_cast<std::ptrdiff_t>(annBefore)),
+              std::vector<std::string>(ann->record.begin(), ann->record.begin() + static_cast<std::ptrdiff_t>(annBefore)));
+    EXPECT_EQ(bob->InTurn().empty() ? waitingFor : waitingFor, waitingFor);
+    ASSERT_TRUE(RunAll(both, [&] { return ann->Finished() && bob->Finished(); }, 3000)) << "the match did not end";
+    EXPECT_EQ(Joined(ann->record), Joined(bob->record));
+    EXPECT_FALSE(Contains(ann->record, "left "));
+    EXPECT_TRUE(ann->Ignored().empty()) << Joined(ann->Ignored());
+    EXPECT_TRUE(bob->Ignored().empty()) << Joined(bob->Ignored());
+    EXPECT_FALSE(bob->engine.settings().HasKey(kRoomSeatKey)) << "a finished match is not kept";
+    bob.reset();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

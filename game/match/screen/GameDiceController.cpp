@@ -96,8 +96,12 @@ void GameDiceController::RollDice() {
     MatchRoom* room = match_->room;
     PlayerController* seat = rules->SeatInTurn();
     // In a room every device plays the computer seats: their rolls come from the room's script.
-    const int value = room && seat && seat->IsBot ? rules->NextBotRoll() : match::RollDiceValue(*rules->random, sides);
-    if (room && seat && seat->mId == match_->gui->myId) room->SendRoll(value);
+    const bool mine = room && seat && seat->mId == match_->gui->myId;
+    int value = 0;
+    // A match rebuilt after a restart rolls what the journal says the player rolled.
+    if (!(mine && room->ReplayOwnRoll(value)))
+        value = room && seat && seat->IsBot ? rules->NextBotRoll() : match::RollDiceValue(*rules->random, sides);
+    if (mine) room->SendRoll(value);
     BeginAnimation(value);
 }
 

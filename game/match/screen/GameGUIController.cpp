@@ -231,10 +231,15 @@ void GameGUIController::PrepareBoard() {
         const bool paid = gm.Type != GameType::Private;
         firstPlacePrize = paid ? players * gm.PayoutCoins : 0;
         secondPlacePrize = paid ? (players - 2) * gm.PayoutCoins : 0;
-        // The entry fee is taken when the board is ready, also if the player leaves at once.
-        gm.PlayerData.SetCoins(gm.PlayerData.Coins() - gm.PayoutCoins);
-        const int played = ParseDecimalInt(gm.PlayerData.GetKeyValue(StoredKeys::GAMES_PLAYED_KEY)).value_or(0);
-        gm.PlayerData.UpdateOrAddUserData(StoredKeys::GAMES_PLAYED_KEY, std::to_string(played + 1));
+        // The entry fee is taken when the board is ready, also if the player leaves at once; a match
+        // rebuilt after a restart took it already.
+        if (!room->feeTaken()) {
+            gm.PlayerData.SetCoins(gm.PlayerData.Coins() - gm.PayoutCoins);
+            const int played = ParseDecimalInt(gm.PlayerData.GetKeyValue(StoredKeys::GAMES_PLAYED_KEY)).value_or(0);
+            gm.PlayerData.UpdateOrAddUserData(StoredKeys::GAMES_PLAYED_KEY, std::to_string(played + 1));
+            // Saved with the coins in one step: a restart never takes the fee twice, nor never.
+            room->MarkFeeTaken();
+        }
         room->SendReady();
     }
     if (mInfoObject && mInfoObject->panel) mInfoObject->panel->SetActive(false);
@@ -253,8 +258,9 @@ void GameGUIController::PrepareBoard() {
         infoRulesText->text = RulesOf(rules->pos.mode);
         infoRulesText->node()->SetActive(gm.OfflineMode);
     }
-    if (Online()) {
-        // A person who is no longer in the room takes no turn.
+    if (Online() && !room->restoring()) {
+        // A person who is no longer in the room takes no turn (in a rebuilt match the journal says
+        // when each one left).
         std::vector<PlayerController*> gone;
         for (PlayerController* seat : gm.mActivePlayers)
             if (!seat->IsBot && seat->mId != myId && !room->InRoom(seat->mId)) gone.push_back(seat);
@@ -263,6 +269,7 @@ void GameGUIController::PrepareBoard() {
             SetPlayerDisconnected(seat);
         }
     }
+    if (room) room->BoardReady();
 }
 
 void GameGUIController::SetCurrentPlayerIndex(const std::string& id) {

@@ -1,6 +1,9 @@
 #include "game/match/screen/MatchRoom.h"
 
+#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+
+#include <sstream>
 
 #include "engine/core/Engine.h"
 #include "game/core/config/Config.h"
@@ -29,10 +32,127 @@ std::string Text(const services::EventContent& c) {
 }  // namespace
 
 MatchRoom::MatchRoom(std::shared_ptr<MatchContext> match) : match_(std::move(match)), rooms_(match_->rooms) {
-    if (rooms_) {
-        rooms_->AddListener(this);
-        roomsAlive_ = rooms_->lifeToken();
+    if (!rooms_) return;
+    rooms_->AddListener(this);
+    roomsAlive_ = rooms_->lifeToken();
+    roomName_ = rooms_->roomName();
+    // A seat of this room kept by an earlier run: the match comes back from its journal.
+    const auto kept = nlohmann::json::parse(match_->gui->engine().settings().GetString(kRoomSeatKey), nullptr, false);
+    if (kept.is_object() && kept.value("room", "") == rooms_->roomName() && kept.contains("journal") &&
+        kept["journal"].is_array()) {
+        for (const auto& line : kept["journal"])
+            if (line.is_string()) replay_.push_back(line.get<std::string>());
+        appliedRs_ = kept.value("rs", std::int64_t{0});
+        feeTaken_ = kept.value("fee_taken", false);
+        restoring_ = true;
+        spdlog::info("Rebuilding the match of room {} from {} journal lines", rooms_->roomName(), replay_.size());
     }
+    Persist();
+}
+
+void MatchRoom::BoardReady() {
+    // What the room sent while the match was not standing yet.
+    if (rooms_) rooms_->ReleaseHeldEvents();
+}
+
+void MatchRoom::Journal(std::string line) {
+    journal_.push_back(std::move(line));
+    Persist();
+}
+
+void MatchRoom::Persist() {
+    if (forgotten_ || !rooms_) return;
+    const GameManager& gm = *match_->state;
+    nlohmann::json opponents = nlohmann::json::array();
+    for (const Opponent& o : gm.mOpponents) {
+        nlohmann::json data = nlohmann::json::object();
+        for (const auto& [key, record] : o.data) data[key] = record.Value;
+        opponents.push_back({{"id", o.mId}, {"data", data}});
+    }
+    nlohmann::json lines = journal_;
+    for (const auto& l : replay_) lines.push_back(l);
+    const nlohmann::json seat = {
+        {"room", roomName_},
+        {"token", rooms_->resumeToken()},
+        {"rs", appliedRs_},
+        {"setup",
+         {{"mode", ToInt(gm.Mode)}, {"type", ToInt(gm.Type)}, {"required", gm.RequiredPlayers},
+          {"fee", gm.PayoutCoins}, {"region", gm.mRegion}, {"first", gm.firstPlayerInGame},
+          {"players", gm.mPlayersCount}, {"dice", gm.botDiceValues}, {"delays", gm.botDelays},
+          {"opponents", opponents}}},
+        {"fee_taken", feeTaken_},
+        {"journal", lines}};
+    engine::SettingsStore& settings = match_->gui->engine().settings();
+    settings.SetString(kRoomSeatKey, seat.dump());
+    (void)settings.Save();
+}
+
+void MatchRoom::MarkFeeTaken() {
+    feeTaken_ = true;
+    Persist();
+}
+
+void MatchRoom::ForgetSeat() {
+    if (forgotten_) return;
+    forgotten_ = true;
+    engine::SettingsStore& settings = match_->gui->engine().settings();
+    settings.DeleteKey(kRoomSeatKey);
+    (void)settings.Save();
+}
+
+bool MatchRoom::ReplayOwnRoll(int& value) const {
+    if (!restoring_ || replay_.empty() || replay_.front().rfind("own 50 ", 0) != 0) return false;
+    const auto fields = SplitFields(std::string_view(replay_.front()).substr(7));
+    return !fields.empty() && ParseField(fields[0], value);
+}
+
+void MatchRoom::Replay() {
+    GameGUIController* gui = match_->gui;
+    while (!replay_.empty()) {
+        const std::string line = replay_.front();
+        std::istringstream in(line);
+        std::string kind;
+        in >> kind;
+        if (kind == "in" || kind == "left") {
+            Incoming next;
+            in >> next.rs;
+            if (kind == "left") {
+                next.left = true;
+                in >> next.userId;
+            } else {
+                int code = 0;
+                std::string content;
+                in >> code >> next.userId >> content;
+                next.event.code = static_cast<std::uint8_t>(code);
+                next.event.senderId = next.userId;
+                next.event.content = content;
+            }
+            replay_.pop_front();
+            inbox_.push_back(std::move(next));
+            continue;
+        }
+        if (gui->turnSerial == 0) return;
+        PlayerController* me = gui->mPlayers[0];
+        // The local player's own steps: taken as the journal has them, when the match asks for them.
+        if (line.rfind("own 50 ", 0) == 0) {
+            if (me->mDice->clickable() && !me->mDice->rolling) me->mDice->RollDice();
+            return;
+        }
+        if (line.rfind("own 51 ", 0) == 0) {
+            int pawn = -1;
+            const auto fields = SplitFields(std::string_view(line).substr(7));
+            if (!fields.empty() && ParseField(fields[0], pawn) && pawn >= 0 && pawn < match::kPawnsPerSeat) {
+                LudoPawnController* p = me->mPawns[static_cast<std::size_t>(pawn)];
+                if (p->button && p->button->interactable) p->MakeMove();
+            }
+            return;
+        }
+        return;  // a turn end or a finish: the match gets there by itself
+    }
+    restoring_ = false;
+    spdlog::info("The match of room {} is rebuilt; {} events came meanwhile", roomName_, live_.size());
+    for (Incoming& in : live_) inbox_.push_back(std::move(in));
+    live_.clear();
 }
 
 MatchRoom::~MatchRoom() {
@@ -40,6 +160,21 @@ MatchRoom::~MatchRoom() {
 }
 
 void MatchRoom::Send(std::uint8_t code, services::EventContent content, double delay) {
+    const std::string line = "own " + std::to_string(code) + " " + Text(content);
+    if (restoring_) {
+        // Sent before the restart: the others have it.
+        if (!replay_.empty() && replay_.front() == line) {
+            replay_.pop_front();
+            Journal(line);
+            return;
+        }
+        // The rebuild went another way than the journal; from here the match is this device's own.
+        spdlog::error("The rebuilt match left its journal at \"{}\" (journal: \"{}\")", line,
+                      replay_.empty() ? std::string() : replay_.front());
+        replay_.clear();
+        Replay();
+    }
+    if (code != Code(EnumRoom::ReadyToPlay)) Journal(line);
     const double now = match_->gui->engine().time().unscaledTime;
     // Nothing overtakes a move that waits for its moment.
     double due = now + delay;
@@ -59,13 +194,16 @@ void MatchRoom::SendMove(int pawnIndex, int steps) {
 
 void MatchRoom::SendTurnEnd() { Send(Code(EnumRoom::NextPlayerTurn), match_->gui->myId); }
 void MatchRoom::SendFinished() { Send(Code(EnumRoom::FinishedGame), match_->gui->myId); }
-void MatchRoom::SendReady() { Send(Code(EnumRoom::ReadyToPlay), std::int32_t{0}); }
+void MatchRoom::SendReady() {
+    if (!restoring_) Send(Code(EnumRoom::ReadyToPlay), std::int32_t{0});
+}
 
 void MatchRoom::SetAllowance(double seconds) {
     if (rooms_) rooms_->SetBackgroundTimeout(seconds);
 }
 
 void MatchRoom::Leave() {
+    ForgetSeat();
     // What waits still goes: the others learn the last move before the departure.
     for (const Outgoing& o : outbox_) rooms_->RaiseEvent(o.code, o.content);
     outbox_.clear();
@@ -119,7 +257,7 @@ void MatchRoom::OnEvent(const services::RoomEvent& event) {
         case Code(EnumGame::PawnMove):
         case Code(EnumRoom::NextPlayerTurn):
         case Code(EnumRoom::FinishedGame):
-            inbox_.push_back({false, event, event.senderId});
+            (restoring_ ? live_ : inbox_).push_back({false, event, event.senderId, rooms_->frameRs()});
             Update();
             break;
         case Code(EnumRoom::SendChatMessage):
@@ -142,7 +280,7 @@ void MatchRoom::OnEvent(const services::RoomEvent& event) {
 
 void MatchRoom::OnMemberLeft(const services::RoomMember& member, const std::string& reason) {
     spdlog::info("Player disconnected: {} ({})", member.userId, reason);
-    inbox_.push_back({true, {}, member.userId});
+    (restoring_ ? live_ : inbox_).push_back({true, {}, member.userId, rooms_->frameRs()});
     Update();
 }
 
@@ -170,6 +308,7 @@ bool MatchRoom::Busy() const {
 
 void MatchRoom::Update() {
     if (!rooms_) return;
+    if (restoring_) Replay();
     const double now = match_->gui->engine().time().unscaledTime;
     while (!outbox_.empty() && outbox_.front().due <= now) {
         rooms_->RaiseEvent(outbox_.front().code, outbox_.front().content);
@@ -181,9 +320,12 @@ void MatchRoom::Update() {
         if (v == Verdict::Wait) return;
         Incoming in = std::move(inbox_.front());
         inbox_.pop_front();
+        if (in.rs > appliedRs_) appliedRs_ = in.rs;
         if (v == Verdict::Apply) Apply(in);
         else if (!why.empty()) Ignore(in, why);
+        if (v != Verdict::Apply) Persist();
     }
+    if (match_->gui->IsGameFinished) ForgetSeat();
 }
 
 void MatchRoom::Ignore(const Incoming& in, const std::string& why) {
@@ -249,9 +391,12 @@ void MatchRoom::Apply(const Incoming& in) {
     GameGUIController* gui = match_->gui;
     LudoGameController* rules = match_->rules;
     if (in.left) {
+        Journal("left " + std::to_string(in.rs) + " " + in.userId);
         if (PlayerController* seat = SeatOf(in.userId)) gui->SetPlayerDisconnected(seat);
         return;
     }
+    Journal("in " + std::to_string(in.rs) + " " + std::to_string(in.event.code) + " " + in.userId + " " +
+            std::get<std::string>(in.event.content));
     const auto fields = SplitFields(std::get<std::string>(in.event.content));
     PlayerController* seat = rules->SeatInTurn();
     int value = 0;

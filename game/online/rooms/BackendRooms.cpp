@@ -1,5 +1,6 @@
 #include "game/online/rooms/BackendRooms.h"
 
+#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -123,8 +124,16 @@ void BackendRooms::ConnectAfterLogin() {
         if (!token.ok()) return spdlog::warn("Room token: {}", token.status().message());
         authToken = *token;
         BackendId = services_.backend->accountId();
-        // How long a paused app keeps its connection.
-        services_.rooms->Connect(authToken, kGameVersion, kLongAllowance);
+        // A match an earlier run was playing when it ended: its seat is resumed, the match rebuilt.
+        const auto kept = nlohmann::json::parse(engine_.settings().GetString(kRoomSeatKey), nullptr, false);
+        if (kept.is_object() && kept.value("token", "") != "") {
+            spdlog::info("Resuming the seat in room {}", kept.value("room", ""));
+            services_.rooms->ResumeSeat(kept["token"].get<std::string>(), kept.value("rs", std::int64_t{0}));
+            services_.rooms->HoldEvents();
+            restoring_ = true;
+        }
+        // How long a paused app keeps its connection (a resumed match: as long as in the match).
+        services_.rooms->Connect(authToken, kGameVersion, restoring_ ? kMatchmakingAllowance : kLongAllowance);
     });
 }
 
@@ -132,11 +141,66 @@ void BackendRooms::OnConnected() {
     isInMaster = true;
     if (BackendId.empty()) BackendId = services_.rooms->userId();
     spdlog::info("Connected to the room service as {}", BackendId);
-    services_.rooms->JoinLobby();
+    if (!services_.rooms->inRoom()) services_.rooms->JoinLobby();
+}
+
+void BackendRooms::OnResumed() {
+    if (!restoring_) return;  // a connection of this run came back: the match never stopped
+    restoring_ = false;
+    RestoreMatch();
+}
+
+void BackendRooms::RestoreMatch() {
+    const auto kept = nlohmann::json::parse(engine_.settings().GetString(kRoomSeatKey), nullptr, false);
+    const auto setup = kept.is_object() ? kept.value("setup", nlohmann::json::object()) : nlohmann::json::object();
+    GameManager& gm = state_;
+    gm.Mode = static_cast<GameMode>(setup.value("mode", 0));
+    gm.Type = static_cast<GameType>(setup.value("type", 0));
+    gm.RequiredPlayers = setup.value("required", 2);
+    gm.PayoutCoins = setup.value("fee", 0);
+    gm.mRegion = setup.value("region", 0);
+    gm.firstPlayerInGame = setup.value("first", BackendId);
+    gm.mPlayersCount = setup.value("players", gm.RequiredPlayers);
+    gm.ReadyPlayersCount = gm.RequiredPlayers;  // everyone was ready before
+    gm.botDiceValues = setup.value("dice", std::vector<int>{});
+    gm.botDelays = setup.value("delays", std::vector<float>{});
+    gm.OfflineMode = false;
+    gm.mOpponents.clear();
+    const nlohmann::json opponents = setup.value("opponents", nlohmann::json::array());
+    for (const auto& o : opponents) {
+        Opponent op;
+        op.mId = o.value("id", "");
+        const nlohmann::json data = o.value("data", nlohmann::json::object());
+        for (const auto& [key, value] : data.items())
+            if (value.is_string()) op.data[key].Value = value.get<std::string>();
+        if (const Config* config = Cfg()) {
+            const int avatar = ParseDecimalInt(PictureIndexKey(op.data, StoredKeys::AVATAR_INDEX_KEY)).value_or(0);
+            if (op.isBot()) op.mAvatar = config->RandomAvatar(avatar);
+            else if (!config->customAvatars.empty())
+                op.mAvatar = config->customAvatars[static_cast<std::size_t>(avatar) < config->customAvatars.size()
+                                                       ? static_cast<std::size_t>(avatar)
+                                                       : 0];
+            op.mFrame = config->GetFrame(ParseDecimalInt(PictureIndexKey(op.data, StoredKeys::AVATAR_FRAME_INDEX_KEY)).value_or(0));
+        }
+        gm.mOpponents.push_back(std::move(op));
+    }
+    startSequence_ = true;
+    gm.gameSceneStarted = false;
+    spdlog::info("Back in room {}: the match is rebuilt", services_.rooms->roomName());
+    LoadGameScene();
 }
 
 void BackendRooms::OnConnectFailed(const engine::Status& why) {
     spdlog::warn("Room service: {}", why.message());
+    if (restoring_) {
+        // The seat is gone (its allowance ran out, or the match ended): start afresh.
+        restoring_ = false;
+        services_.rooms->ReleaseHeldEvents();
+        engine_.settings().DeleteKey(kRoomSeatKey);
+        (void)engine_.settings().Save();
+        connecting_ = false;
+        return ConnectAfterLogin();
+    }
     state_.RestartForConnectionRefresh();
 }
 

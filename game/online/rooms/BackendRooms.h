@@ -88,6 +88,7 @@ public:
 
     // RoomListener.
     void OnConnected() override;
+    void OnResumed() override;
     void OnConnectFailed(const engine::Status& why) override;
     void OnDisconnected(const engine::Status& why) override;
     void OnJoinedLobby() override;
@@ -121,6 +122,8 @@ private:
     void Toast(const std::string& text);
     void Alert(const std::string& title, const std::string& text);
     int ComputersInRoom() const;
+    // The match kept by an earlier run, back in its seat: the state it needs, then its scene.
+    void RestoreMatch();
 
     struct Step {
         double due;
@@ -134,6 +137,7 @@ private:
     std::vector<Step> steps_;
     unsigned generation_ = 0;
     bool connecting_ = false;
+    bool restoring_ = false;  // resuming the seat of a match an earlier run kept
     double nextConnect_ = 0;
     bool filling_ = false;        // the owner closed the room and waits for it to say so
     bool startSequence_ = false;  // the start of this room's match has begun

@@ -24,6 +24,9 @@ enum class EnumRoom : std::uint8_t {
     CanNotPlayAgain = 182,
 };
 
+// The settings key under which a device keeps the seat of its running room match.
+inline constexpr const char* kRoomSeatKey = "ROOM_SEAT";
+
 constexpr std::uint8_t Code(EnumGame c) { return static_cast<std::uint8_t>(c); }
 constexpr std::uint8_t Code(EnumRoom c) { return static_cast<std::uint8_t>(c); }
 

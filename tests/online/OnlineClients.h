@@ -186,13 +186,18 @@ struct Client {
 };
 
 // Steps every device a frame at a time, with a little real time for the network between rounds,
-// until `done` or `gameSeconds` of game time have passed; whether `done` became true.
+// until `done` or `gameSeconds` of game time have passed; whether `done` became true. Played
+// matches run as fast as the machine goes; where waits in game time race answers that take real
+// time (matchmaking: the 5 s before computers fill a room), `realTime` keeps game time from
+// running ahead of the clock, so a loaded machine does not change what happens.
 inline bool RunAll(const std::vector<Client*>& clients, const std::function<bool()>& done, double gameSeconds,
-                   double dt = 0.05) {
+                   bool realTime = false, double dt = 0.05) {
+    const auto start = std::chrono::steady_clock::now();
     for (double t = 0; t < gameSeconds; t += dt) {
         if (done()) return true;
         for (Client* c : clients) c->Step(dt);
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        if (realTime) std::this_thread::sleep_until(start + std::chrono::duration<double>(t + dt));
+        else std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     return done();
 }

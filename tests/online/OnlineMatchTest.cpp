@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <iostream>
 
+#include "game/core/config/Config.h"
 #include "game/core/ui/Events.h"
 #include "game/online/rooms/RoomCodes.h"
 #include "tests/online/OnlineClients.h"
@@ -84,7 +85,7 @@ TEST_F(OnlineMatch, AModifiedClientsIllegalEventsAreIgnoredAndTheMatchGoesOn) {
     // Bob's device is modified: besides its own honest events it sends ones the rules forbid.
     const std::string b = bob->id();
     auto raise = [&](EnumGame code, const std::string& content) { bob->roomService().RaiseEvent(Code(code), content); };
-    bool outOfTurn = false, badRoll = false, yardPawn = false;
+    bool outOfTurn = false, badRoll = false, yardPawn = false, duplicate = false;
     bob->beforeTap = [&] {
         auto* gui = bob->Gui();
         if (!gui || gui->IsGameFinished || gui->turnSerial == 0) return;
@@ -98,6 +99,12 @@ TEST_F(OnlineMatch, AModifiedClientsIllegalEventsAreIgnoredAndTheMatchGoesOn) {
             badRoll = true;
             raise(EnumGame::DiceRoll, "7;" + b);
             raise(EnumGame::PawnMove, "9;" + b + ";3");
+        }
+        // Its honest roll once more.
+        if (!duplicate && badRoll && inTurn == b && !bob->record.empty() && bob->record.back().rfind("roll " + b + " ", 0) == 0) {
+            duplicate = true;
+            raise(EnumGame::DiceRoll, bob->record.back().substr(bob->record.back().size() - 1) + ";" + b);
+            return;
         }
         // A roll below 6 with a pawn out and one in the yard: the yard pawn may not move.
         if (!yardPawn && inTurn == b && !bob->record.empty() && bob->record.back().rfind("roll " + b + " ", 0) == 0) {
@@ -116,8 +123,9 @@ TEST_F(OnlineMatch, AModifiedClientsIllegalEventsAreIgnoredAndTheMatchGoesOn) {
         }
     };
     ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 3000)) << "the match did not end";
-    EXPECT_TRUE(outOfTurn && badRoll && yardPawn);
+    EXPECT_TRUE(outOfTurn && badRoll && yardPawn && duplicate);
     const auto& ignored = ann->Ignored();
+    EXPECT_TRUE(Contains(ignored, "no roll expected now")) << Joined(ignored);
     EXPECT_TRUE(Contains(ignored, "is not in turn")) << Joined(ignored);
     EXPECT_TRUE(Contains(ignored, "not a roll of 1 to 6")) << Joined(ignored);
     EXPECT_TRUE(Contains(ignored, "no move expected now")) << Joined(ignored);
@@ -333,6 +341,37 @@ TEST_F(OnlineMatch, AnAppKilledMidMatchAndStartedAgainComesBackIntoItAtTheCurren
     EXPECT_FALSE(bob->engine.settings().HasKey(kRoomSeatKey)) << "a finished match is not kept";
     bob.reset();
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(OnlineMatch, AChallengeRoomIsMadeByTheChallengedAndJoinedByTheChallengerAtTheBetOfItsTable) {
+    auto ann = NewClient("Ann", 91);  // challenged: makes the room
+    auto bob = NewClient("Bob", 92);  // challenger: joins it
+    const int region = 1;
+    const int fee = config_->bidCards[region].entryFee;
+    const std::string room = "CH-" + bob->id();
+    ann->state.Type = GameType::Challange;
+    ann->state.Mode = GameMode::Quick;
+    ann->state.RequiredPlayers = 2;
+    ann->state.PayoutCoins = fee;
+    ann->state.mRegion = region;
+    ann->rooms->CreatePrivateRoom(room);
+    std::vector<Client*> all{ann.get(), bob.get()};
+    ASSERT_TRUE(RunAll(all, [&] { return ann->rooms->roomOwner; }, 5, true));
+    bob->Pump([&] {
+        for (const auto& r : bob->rooms->rooms()->roomList())
+            if (r.name == room) return true;
+        return false;
+    });
+    bob->state.RequiredPlayers = 2;
+    bob->rooms->JoinChallenge(room, region, GameMode::Quick);
+    ASSERT_TRUE(RunAll(all, [&] { return ann->InMatch() && bob->InMatch(); }, 30, true)) << "the match scene did not load";
+    EXPECT_EQ(bob->state.Type, GameType::Challange);
+    EXPECT_EQ(bob->state.PayoutCoins, fee);
+    EXPECT_EQ(bob->state.Mode, GameMode::Quick);
+    ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 3000)) << "the match did not end";
+    EXPECT_EQ(Joined(ann->record), Joined(bob->record));
+    EXPECT_EQ(bob->state.PlayerData.Coins(), 10000 - fee);
+    EXPECT_EQ(ann->Gui()->firstPlacePrize, 2 * fee);
 }
 
 }  // namespace

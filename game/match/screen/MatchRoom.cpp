@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "game/core/config/Config.h"
 #include "game/core/state/GameManager.h"
+#include "game/core/ui/Events.h"
 #include "game/match/screen/GameDiceController.h"
 #include "game/match/screen/GameGUIController.h"
 #include "game/match/screen/LudoGameController.h"
@@ -161,7 +162,7 @@ MatchRoom::~MatchRoom() {
 
 void MatchRoom::Send(std::uint8_t code, services::EventContent content, double delay) {
     const std::string line = "own " + std::to_string(code) + " " + Text(content);
-    if (restoring_) {
+    if (restoring_ && code != Code(EnumRoom::ReadyToPlay)) {
         // Sent before the restart: the others have it.
         if (!replay_.empty() && replay_.front() == line) {
             replay_.pop_front();
@@ -174,7 +175,10 @@ void MatchRoom::Send(std::uint8_t code, services::EventContent content, double d
         replay_.clear();
         Replay();
     }
-    if (code != Code(EnumRoom::ReadyToPlay)) Journal(line);
+    // The journal keeps what moves the match; chat, readiness and rematch requests are not replayed.
+    if (code == Code(EnumGame::DiceRoll) || code == Code(EnumGame::PawnMove) || code == Code(EnumRoom::NextPlayerTurn) ||
+        code == Code(EnumRoom::FinishedGame))
+        Journal(line);
     const double now = match_->gui->engine().time().unscaledTime;
     // Nothing overtakes a move that waits for its moment.
     double due = now + delay;
@@ -196,6 +200,14 @@ void MatchRoom::SendTurnEnd() { Send(Code(EnumRoom::NextPlayerTurn), match_->gui
 void MatchRoom::SendFinished() { Send(Code(EnumRoom::FinishedGame), match_->gui->myId); }
 void MatchRoom::SendReady() {
     if (!restoring_) Send(Code(EnumRoom::ReadyToPlay), std::int32_t{0});
+}
+
+void MatchRoom::SendPlayAgain(const std::string& playerName) {
+    Send(Code(EnumRoom::PlayAgain), playerName + " Want's to Play Again;" + match_->gui->myId);
+}
+
+void MatchRoom::SendCanNotPlayAgain() {
+    Send(Code(EnumRoom::CanNotPlayAgain), "Can't Play right now;" + match_->gui->myId);
 }
 
 void MatchRoom::SetAllowance(double seconds) {
@@ -260,6 +272,17 @@ void MatchRoom::OnEvent(const services::RoomEvent& event) {
             (restoring_ ? live_ : inbox_).push_back({false, event, event.senderId, rooms_->frameRs()});
             Update();
             break;
+        case Code(EnumRoom::PlayAgain):
+        case Code(EnumRoom::CanNotPlayAgain): {
+            const auto* text = std::get_if<std::string>(&event.content);
+            if (!text) break;
+            const auto fields = SplitFields(*text);
+            PlayerController* seat = fields.size() >= 2 ? SeatOf(fields[1]) : nullptr;
+            if (!seat || !IsRemote(seat)) break;
+            ShowBubble(seat, &fields[0], -1);
+            if (event.code == Code(EnumRoom::PlayAgain)) Events::RequestPlayAgainNotification.Call(seat);
+            break;
+        }
         case Code(EnumRoom::SendChatMessage):
         case Code(EnumRoom::SendChatEmojiMessage): {
             const auto* text = std::get_if<std::string>(&event.content);

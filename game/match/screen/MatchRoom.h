@@ -44,6 +44,9 @@ public:
     void SendTurnEnd();
     void SendFinished();
     void SendReady();
+    // A rematch asked for, or refused (the results window's).
+    void SendPlayAgain(const std::string& playerName);
+    void SendCanNotPlayAgain();
     void SetAllowance(double seconds);
     void Leave();
     bool InRoom(const std::string& userId) const;

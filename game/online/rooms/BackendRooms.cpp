@@ -436,7 +436,8 @@ void BackendRooms::OpponentJoined(const Opponent& opponent) {
     Events::RequestOpponentJoined.Call(opponent);
     if (onOpponentJoined) onOpponentJoined(opponent);
     spdlog::info("Current players count: {}", state_.mPlayersCount);
-    if (state_.mPlayersCount >= state_.RequiredPlayers && RandomType(state_.Type)) {
+    // A full room starts on its owner (a private host may start earlier with fewer people).
+    if (state_.mPlayersCount >= state_.RequiredPlayers) {
         services_.rooms->SetRoomOpen(false, true);
         if (roomOwner) RunStartSequence();
     }

@@ -319,9 +319,11 @@ TEST_F(OnlineMatch, AnAppKilledMidMatchAndStartedAgainComesBackIntoItAtTheCurren
     bob->roomService().DropConnection(false);
     bob->Pump([&] { return !bob->roomService().connected(); });
     bob.reset();
-    // Ann plays on as far as she can without Bob.
+    // Ann plays on as far as she can without Bob: to Bob's turn, where she waits.
+    const std::string bobId = ann->state.mOpponents.front().mId;
     RunAll({ann.get()}, [] { return false; }, 20);
     const std::string waitingFor = ann->InTurn();
+    EXPECT_EQ(waitingFor, bobId);
     const std::size_t annBefore = ann->record.size();
 
     // Started again on the same device within the allowance: back in the match, at the current turn.
@@ -332,7 +334,7 @@ TEST_F(OnlineMatch, AnAppKilledMidMatchAndStartedAgainComesBackIntoItAtTheCurren
     EXPECT_EQ(bob->state.PlayerData.Coins(), 9000) << "the entry fee is taken once";
     EXPECT_EQ(std::vector<std::string>(bob->record.begin(), bob->record.begin() + static_cast<std::ptrdiff_t>(annBefore)),
               std::vector<std::string>(ann->record.begin(), ann->record.begin() + static_cast<std::ptrdiff_t>(annBefore)));
-    EXPECT_EQ(bob->InTurn().empty() ? waitingFor : waitingFor, waitingFor);
+    EXPECT_EQ(bob->InTurn(), waitingFor) << "back at the current turn";
     ASSERT_TRUE(RunAll(both, [&] { return ann->Finished() && bob->Finished(); }, 3000)) << "the match did not end";
     EXPECT_EQ(Joined(ann->record), Joined(bob->record));
     EXPECT_FALSE(Contains(ann->record, "left "));

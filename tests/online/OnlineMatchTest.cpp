@@ -56,6 +56,26 @@ TEST_F(OnlineMatch, TwoPeopleMeetInARandomClassicRoomAndEveryDeviceRecordsTheSam
     EXPECT_EQ(ann->state.mOpponents.front().mId, bob->rooms->BackendId);
     EXPECT_EQ(bob->state.mOpponents.front().mId, ann->rooms->BackendId);
 
+    // Bob's messages show over his seat on Ann's screen; a phrase with ';' names no sender.
+    PlayerController* bobSeat = nullptr;
+    for (PlayerController* p : ann->Gui()->mPlayers)
+        if (p->mId == bob->id()) bobSeat = p;
+    ASSERT_NE(bobSeat, nullptr);
+    bob->roomService().RaiseEvent(Code(EnumRoom::SendChatMessage), "Good luck!;" + bob->id());
+    ASSERT_TRUE(RunAll(all, [&] { return bobSeat->mChatBubble->activeSelf(); }, 2, true));
+    EXPECT_EQ(bobSeat->mChatBubbleText->GetComponent<engine::Text>()->text, "Good luck!");
+    EXPECT_FALSE(bobSeat->mChatbubbleImage->activeSelf());
+    RunAll(all, [] { return false; }, 3.5);
+    EXPECT_FALSE(bobSeat->mChatBubble->activeSelf()) << "the bubble goes after a while";
+    bob->roomService().RaiseEvent(Code(EnumRoom::SendChatEmojiMessage), "99;" + bob->id());
+    ASSERT_TRUE(RunAll(all, [&] { return bobSeat->mChatBubble->activeSelf(); }, 2, true));
+    EXPECT_TRUE(bobSeat->mChatbubbleImage->activeSelf()) << "an index past the last emoji shows the last one";
+    EXPECT_FALSE(bobSeat->mChatBubbleText->activeSelf());
+    RunAll(all, [] { return false; }, 3.5);
+    bob->roomService().RaiseEvent(Code(EnumRoom::SendChatMessage), "a;b;" + bob->id());
+    RunAll(all, [] { return false; }, 1, true);
+    EXPECT_FALSE(bobSeat->mChatBubble->activeSelf());
+
     ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 3000)) << "the match did not end";
     EXPECT_GT(ann->record.size(), 100u);
     EXPECT_EQ(Joined(ann->record), Joined(bob->record));

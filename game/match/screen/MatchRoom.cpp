@@ -162,7 +162,10 @@ MatchRoom::~MatchRoom() {
 
 void MatchRoom::Send(std::uint8_t code, services::EventContent content, double delay) {
     const std::string line = "own " + std::to_string(code) + " " + Text(content);
-    if (restoring_ && code != Code(EnumRoom::ReadyToPlay)) {
+    // The journal keeps what moves the match; chat, readiness and rematch requests are not replayed.
+    const bool journaled = code == Code(EnumGame::DiceRoll) || code == Code(EnumGame::PawnMove) ||
+                           code == Code(EnumRoom::NextPlayerTurn) || code == Code(EnumRoom::FinishedGame);
+    if (restoring_ && journaled) {
         // Sent before the restart: the others have it.
         if (!replay_.empty() && replay_.front() == line) {
             replay_.pop_front();
@@ -175,10 +178,7 @@ void MatchRoom::Send(std::uint8_t code, services::EventContent content, double d
         replay_.clear();
         Replay();
     }
-    // The journal keeps what moves the match; chat, readiness and rematch requests are not replayed.
-    if (code == Code(EnumGame::DiceRoll) || code == Code(EnumGame::PawnMove) || code == Code(EnumRoom::NextPlayerTurn) ||
-        code == Code(EnumRoom::FinishedGame))
-        Journal(line);
+    if (journaled) Journal(line);
     const double now = match_->gui->engine().time().unscaledTime;
     // Nothing overtakes a move that waits for its moment.
     double due = now + delay;

@@ -9,7 +9,8 @@ ServerConnection::ServerConnection(net::Deliver deliver, net::Endpoint endpoint)
       gameServices_(http_),
       analytics_(http_),
       identity_(http_),
-      push_(http_, backend_, std::move(deliver)) {}
+      push_(http_, backend_, deliver),
+      rooms_(http_.endpoint(), std::move(deliver)) {}
 
 ServerConnection::~ServerConnection() = default;
 
@@ -20,6 +21,7 @@ Services ServerConnection::services() {
     s.gameServices = &gameServices_;
     s.analytics = &analytics_;
     s.push = &push_;
+    s.rooms = &rooms_;
     s.identity = &identity_;
     return s;
 }

@@ -9,6 +9,7 @@
 #include "services/gameservices/ServerGameServices.h"
 #include "services/identity/DevIdentityProvider.h"
 #include "services/push/ServerPush.h"
+#include "services/rooms/ServerRooms.h"
 #include "services/net/HttpTransport.h"
 #include "services/net/NetworkThread.h"
 
@@ -25,6 +26,7 @@ public:
     // The services this connection provides; the others stay null.
     Services services();
     net::HttpTransport& http() { return http_; }
+    ServerRooms& rooms() { return rooms_; }
 
 private:
     net::NetworkThread thread_;
@@ -35,6 +37,7 @@ private:
     ServerAnalytics analytics_;
     DevIdentityProvider identity_;
     ServerPush push_;
+    ServerRooms rooms_;
 };
 
 }  // namespace ludo::services

@@ -14,6 +14,7 @@
 #include "engine/sdl/DesktopPlatform.h"
 #include "engine/settings/SqliteSettingsStore.h"
 #include "game/account/login/BackendManager.h"
+#include "game/online/rooms/BackendRooms.h"
 #include "game/account/login/LoginScreen.h"
 #include "game/core/startup/EngineAppLifecycle.h"
 #include "game/core/startup/StartupScene.h"
@@ -196,13 +197,18 @@ int main(int argc, char** argv) {
     ludo::GameManager::SetLifecycle(&lifecycle);
     ludo::BackendManager backend(engine, connection.services(), *secrets, ludo::GameManager::Instance(), clock);
     backend.InstallStartupHooks();
+    // The room side: connected after each login, the lobby, rooms and the computer fill.
+    ludo::BackendRooms rooms(engine, connection.services(), ludo::GameManager::Instance(), nullptr);
+    rooms.connectAfterLogin = true;
 
     ludo::StartupSceneOptions startup;
     startup.services = connection.services();
     startup.extraScreens.push_back([&backend](engine::Engine& e) { ludo::BuildLoginScreen(e, &backend); });
     ludo::RegisterStartupScene(engine, startup);
     ludo::RegisterMenuScene(engine);
-    ludo::RegisterMatchScene(engine);
+    ludo::MatchSceneOptions match;
+    match.rooms = connection.services().rooms;
+    ludo::RegisterMatchScene(engine, match);
     engine.scenes().LoadScene(ludo::kStartupSceneIndex);
 
     int status = 0;

@@ -1,5 +1,6 @@
 #include "game/match/Board.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
 
@@ -48,6 +49,26 @@ std::vector<std::string> OrderPlayerIds(const std::string& localId,
                 std::swap(otherIds[i], otherIds[i + 1]);
     otherIds.insert(otherIds.begin(), localId);
     return otherIds;
+}
+
+SeatedPlayers SeatPlayersAtOneTable(const std::string& localId, std::vector<std::string> otherIds) {
+    std::vector<std::string> all = std::move(otherIds);
+    all.push_back(localId);
+    std::sort(all.begin(), all.end(), [](const std::string& a, const std::string& b) { return ComparePlayerIds(a, b) < 0; });
+    const std::vector<int> places = SeatsForPlayers(static_cast<int>(all.size()));
+    SeatedPlayers out;
+    if (places.empty()) return out;
+    int own = 0;
+    for (std::size_t k = 0; k < all.size(); ++k)
+        if (all[k] == localId) own = places[k];
+    std::vector<std::pair<int, std::string>> bySeat;
+    for (std::size_t k = 0; k < all.size(); ++k) bySeat.emplace_back((places[k] - own + kSeatCount) % kSeatCount, all[k]);
+    std::sort(bySeat.begin(), bySeat.end());
+    for (auto& [seat, id] : bySeat) {
+        out.seats.push_back(seat);
+        out.ids.push_back(std::move(id));
+    }
+    return out;
 }
 
 StackPlacement StackPlacementFor(int k, int n) {

@@ -98,6 +98,16 @@ std::vector<std::string> OrderPlayerIds(const std::string& localId,
                                         std::vector<std::string> otherIds);
 int ComparePlayerIds(const std::string& a, const std::string& b);  // -1, 0 or 1
 
+// The seats of a room match: one table for every device. All ids are sorted (ComparePlayerIds) and
+// the k-th takes place SeatsForPlayers(n)[k] at the table; each device turns the table so that its
+// own id sits in seat 0. The turn order, which follows the seats, and which pawns meet on which
+// square are then the same everywhere. `ids` and `seats` run in seat order.
+struct SeatedPlayers {
+    std::vector<std::string> ids;
+    std::vector<int> seats;
+};
+SeatedPlayers SeatPlayersAtOneTable(const std::string& localId, std::vector<std::string> otherIds);
+
 // Several pawns on one square sit in a centred row. Pawn k (0-based) of n is shifted by `dx`
 // reference units from the square's centre and scaled by `scale` of its initial scale.
 struct StackPlacement {

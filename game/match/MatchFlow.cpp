@@ -47,6 +47,16 @@ MatchFlow::Finish MatchFlow::FinishedGame() {
     return f;
 }
 
+bool MatchFlow::SeatLeft(int seat) {
+    if (gameFinished_) return true;
+    if (!pos_.seats[seat].finished) --activePlayers_;
+    if (activePlayers_ > 1) return false;
+    for (int s = 0; s < kSeatCount; ++s)
+        if (pos_.seats[s].inPlay && !pos_.seats[s].finished && !pos_.seats[s].left) Place(s);
+    gameFinished_ = true;
+    return true;
+}
+
 void MatchFlow::FinishStalled() {
     if (gameFinished_) return;
     for (int s : RankStalledSeats(pos_)) Place(s);

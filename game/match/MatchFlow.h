@@ -30,6 +30,10 @@ public:
     // place; the match goes on until one seat is left, which takes the last place.
     Finish FinishedGame();
 
+    // The seat's player left the room (SeatLeaves has marked it): it takes no place and no turn.
+    // When one seat is left playing it takes the next place and the match is over (true).
+    bool SeatLeft(int seat);
+
     // No seat can move any more (IsStalled): the seats still playing are placed by progress and
     // the match is over.
     void FinishStalled();

@@ -327,4 +327,28 @@ void UnmakeMove(Position& pos, TurnState& turn, const MoveUndo& undo) {
     turn = undo.turn;
 }
 
+std::array<PawnId, kPawnsPerSeat> SeatLeaves(Position& pos, int seat, int* sentHome) {
+    std::array<PawnId, kPawnsPerSeat> home{};
+    int n = 0;
+    SeatState& s = pos.seats[seat];
+    if (!s.inPlay || s.left) {
+        if (sentHome) *sentHome = 0;
+        return home;
+    }
+    s.left = true;
+    if (!s.finished) {
+        for (int i = 0; i < kPawnsPerSeat; ++i) {
+            const PawnId p = MakePawn(seat, i);
+            PawnState& pawn = pos.Pawn(p);
+            if (pawn.currentPosition == kYard) continue;
+            pos.squares[pos.SquareOf(p)].RemovePawn(p);
+            pawn = PawnState{};
+            home[n++] = p;
+        }
+        s.finishedPawns = 0;
+    }
+    if (sentHome) *sentHome = n;
+    return home;
+}
+
 }  // namespace ludo::match

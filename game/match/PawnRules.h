@@ -97,6 +97,11 @@ struct MoveUndo {
 MoveEnd MakeMove(Position& pos, TurnState& turn, PawnId mover, MoveUndo& undo);
 void UnmakeMove(Position& pos, TurnState& turn, const MoveUndo& undo);
 
+// A seat whose player left the room: marked left (skipped like a finished seat); unless it had
+// finished, its pawns go back to the yard (blocks dissolved, arrivals home uncounted). Returns the
+// pawns that were on the board, which a screen flies home.
+std::array<PawnId, kPawnsPerSeat> SeatLeaves(Position& pos, int seat, int* sentHome);
+
 // ---- inline definitions ----
 
 namespace detail {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 
 #include <spdlog/spdlog.h>
 
@@ -43,7 +45,7 @@ struct Hub::Peer {
     std::string sessionHash;  // the login session its room token came from
     std::string version;
     std::string resumeToken;
-    int backgroundTimeout = 0;  // seconds
+    double backgroundTimeout = 0;  // seconds, fractions allowed (kept to the millisecond)
     RealtimeConnection* conn = nullptr;
     Room* room = nullptr;
     int actor = 0;
@@ -218,6 +220,14 @@ void Hub::Handle(RealtimeConnection* conn, ConnState& cs, const Json& msg) {
         return Reply(conn, msg, Json{{"t", "left"}});
     }
     if (type == "list_rooms") return ListRooms(peer, msg);
+    if (type == "set_background_timeout") {
+        // The allowance changes with what the device does (short while matchmaking, long while
+        // hosting or after a match); it holds for the next loss of the connection.
+        auto allowance = ReadBackgroundTimeout(msg);
+        if (!allowance.ok()) return SendError(conn, msg, allowance.error().code, allowance.error().message);
+        peer.backgroundTimeout = *allowance;
+        return Reply(conn, msg, Json{{"t", "background_timeout_set"}, {"background_timeout", *allowance}});
+    }
     if (type == "push_ack") {
         auto ids = GetArray(msg, "ids", true);
         if (!ids.ok() || (*ids)->size() > 500)
@@ -232,6 +242,18 @@ void Hub::Handle(RealtimeConnection* conn, ConnState& cs, const Json& msg) {
         return;
     }
     SendError(conn, msg, "unknown_type", "unknown message type \"" + type + "\"");
+}
+
+Result<double> Hub::ReadBackgroundTimeout(const Json& msg) const {
+    const double max = config_.maxBackgroundTimeoutSeconds;
+    auto t = GetNumber(msg, "background_timeout", 0, max);
+    if (!t.ok()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", max);
+        return BadRequest(t.error().code, std::string("background_timeout is 0 to ") + text + " seconds");
+    }
+    // Milliseconds are the timer's grain; 10.2 stays 10.2 in the answer.
+    return std::round(*t * 1000) / 1000;
 }
 
 void Hub::Hello(RealtimeConnection* conn, ConnState& cs, const Json& msg) {
@@ -291,12 +313,11 @@ void Hub::FinishHello(RealtimeConnection* conn, ConnState& cs, const Json& msg, 
                       const std::string& sessionHash) {
     auto version = GetString(msg, "version", 16);
     if (!version.ok()) return SendError(conn, msg, version.error().code, version.error().message);
-    int timeout = 0;
+    double timeout = 0;
     if (msg.contains("background_timeout")) {
-        auto t = GetInt(msg, "background_timeout", 0, config_.maxBackgroundTimeoutSeconds);
-        if (!t.ok()) return SendError(conn, msg, t.error().code, "background_timeout is 0 to " +
-                                                                 std::to_string(config_.maxBackgroundTimeoutSeconds));
-        timeout = static_cast<int>(*t);
+        auto t = ReadBackgroundTimeout(msg);
+        if (!t.ok()) return SendError(conn, msg, t.error().code, t.error().message);
+        timeout = *t;
     }
 
     std::shared_ptr<Peer> peer;
@@ -733,7 +754,8 @@ void Hub::Pause(const std::shared_ptr<Peer>& peer) {
     if (member) member->active = false;
     Broadcast(room, Json{{"t", "player_paused"}, {"actor", peer->actor}}, peer->actor);
     if (room.master == peer->actor) ElectMaster(room);
-    peer->pauseTimer = std::make_unique<RealtimeTimer>(io_, std::chrono::seconds(peer->backgroundTimeout));
+    const auto allowance = std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(peer->backgroundTimeout * 1000)));
+    peer->pauseTimer = std::make_unique<RealtimeTimer>(io_, allowance);
     std::weak_ptr<Peer> weak = peer;
     peer->pauseTimer->async_wait([this, weak](const boost::system::error_code& ec) {
         if (ec) return;  // cancelled by a resume or a leave

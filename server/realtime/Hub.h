@@ -111,6 +111,7 @@ private:
     void ReceivedUnguarded(RealtimeConnection* conn, ConnState& cs, std::string_view text);
     void Handle(RealtimeConnection* conn, ConnState& cs, const Json& msg);
     void Hello(RealtimeConnection* conn, ConnState& cs, const Json& msg);
+    Result<double> ReadBackgroundTimeout(const Json& msg) const;
     // The rest of a hello once storage said whether its session still lasts.
     void FinishHello(RealtimeConnection* conn, ConnState& cs, const Json& msg, const std::string& userId,
                      const std::string& sessionHash);

@@ -130,7 +130,7 @@ std::optional<Json> RealtimeClient::WaitType(const std::string& type,
 }
 
 std::optional<Json> RealtimeClient::Hello(
-    const std::string& token, const std::string& version, int backgroundTimeout,
+    const std::string& token, const std::string& version, double backgroundTimeout,
     const std::optional<std::pair<std::string, std::int64_t>>& resume) {
     Json hello = {{"t", "hello"},
                   {"token", token},

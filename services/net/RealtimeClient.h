@@ -40,7 +40,7 @@ public:
 
     // Sends hello and waits for "welcome" (or "resumed"/"resume_failed" when resuming).
     std::optional<Json> Hello(
-        const std::string& token, const std::string& version, int backgroundTimeout = 0,
+        const std::string& token, const std::string& version, double backgroundTimeout = 0,
         const std::optional<std::pair<std::string, std::int64_t>>& resume = std::nullopt);
 
     // A normal close: the server takes it as leaving.

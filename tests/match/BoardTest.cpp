@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace ludo::match {
 namespace {
 
@@ -74,6 +78,39 @@ TEST(Board, PawnsSharingASquareSitInACentredRow) {
     float sum = 0;
     for (int k = 0; k < 3; ++k) sum += StackPlacementFor(k, 3).dx;
     EXPECT_NEAR(sum, 0.0f, 1e-5f);
+}
+
+TEST(Board, EveryDeviceOfARoomSitsAtOneTable) {
+    // Three and four people, each device seated at 0: the same cycle of turns and the same
+    // distances between seats (which pawns meet where) on every device.
+    for (const std::vector<std::string>& ids : {std::vector<std::string>{"C9", "a1", "B7"},
+                                               std::vector<std::string>{"_BOT_3", "F0", "_BOT_4", "0A"},
+                                               std::vector<std::string>{"x", "Y"}}) {
+        std::map<std::string, std::map<std::string, int>> offset;  // device -> other -> seat distance
+        std::map<std::string, std::vector<std::string>> cycle;     // device -> turn order from the first id
+        for (const std::string& me : ids) {
+            std::vector<std::string> others;
+            for (const std::string& o : ids)
+                if (o != me) others.push_back(o);
+            const SeatedPlayers table = SeatPlayersAtOneTable(me, others);
+            ASSERT_EQ(table.ids.size(), ids.size());
+            EXPECT_EQ(table.ids.front(), me);
+            EXPECT_EQ(table.seats.front(), 0);
+            std::map<std::string, int> seatOf;
+            for (std::size_t k = 0; k < table.ids.size(); ++k) seatOf[table.ids[k]] = table.seats[k];
+            for (const std::string& o : ids) offset[me][o] = (seatOf[o] - seatOf[ids[0]] + 4) % 4;
+            // Turns go round the seats in order: start from ids[0].
+            std::vector<std::string> order;
+            std::size_t start = 0;
+            while (table.ids[start] != ids[0]) ++start;
+            for (std::size_t k = 0; k < table.ids.size(); ++k) order.push_back(table.ids[(start + k) % table.ids.size()]);
+            cycle[me] = order;
+        }
+        for (const std::string& me : ids) {
+            EXPECT_EQ(offset[me], offset[ids[0]]) << me;
+            EXPECT_EQ(cycle[me], cycle[ids[0]]) << me;
+        }
+    }
 }
 
 }  // namespace

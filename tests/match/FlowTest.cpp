@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/match/MatchFlow.h"
+#include "game/match/PawnRules.h"
 #include "game/match/SeatClock.h"
 #include "game/match/TurnRules.h"
 
@@ -133,6 +134,23 @@ TEST(MatchFlow, AStalledMatchPlacesTheRestByProgress) {
     flow.FinishStalled();
     EXPECT_EQ(flow.playersFinished(), (std::vector<int>{1, 2, 0}));
     EXPECT_TRUE(flow.IsGameFinished());
+}
+
+TEST(MatchFlow, ASeatThatLeavesTakesNoPlaceAndTheLastOneLeftWins) {
+    Position pos = Position::Start(Mode::Classic, 0, {0, 1, 2});
+    MatchFlow flow(pos, 0);
+    pos.currentSeat = 1;
+    SeatLeaves(pos, 1, nullptr);
+    EXPECT_FALSE(flow.SeatLeft(1)) << "two seats still play";
+    flow.PassTurn();
+    EXPECT_EQ(pos.currentSeat, 2) << "the left seat is skipped";
+    EXPECT_EQ(NextSeatInTurn(pos, 2), 0);
+    SeatLeaves(pos, 2, nullptr);
+    EXPECT_TRUE(flow.SeatLeft(2));
+    EXPECT_TRUE(flow.IsGameFinished());
+    EXPECT_EQ(flow.playersFinished(), (std::vector<int>{0}));
+    EXPECT_EQ(pos.seats[0].place, 1);
+    EXPECT_EQ(pos.seats[1].place, 0);
 }
 
 }  // namespace

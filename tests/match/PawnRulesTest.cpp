@@ -292,5 +292,36 @@ TEST(GetMoveScore, FirstMatchingRuleWins) {
     }
 }
 
+TEST(SeatLeaves, ItsPawnsGoHomeAndTheBoardStaysWhole) {
+    // A Master seat with a block, a loose pawn beside another seat's pawn and one pawn home.
+    Fixture f(Mode::Master, {0, 1, 2});
+    f.Put(1, 0, 10).Put(1, 1, 10).Block(1, 0, 1).Put(1, 2, 20).Put(1, 3, kHomeIndex).Put(2, 0, 3);
+    f.pos.seats[1].canEnterHome = true;
+    ASSERT_FALSE(CheckInvariants(f.pos).has_value());
+    int sent = 0;
+    const auto home = SeatLeaves(f.pos, 1, &sent);
+    EXPECT_EQ(sent, 4);
+    EXPECT_EQ(home[0], MakePawn(1, 0));
+    EXPECT_TRUE(f.pos.seats[1].left);
+    EXPECT_EQ(f.pos.seats[1].finishedPawns, 0);
+    for (int i = 0; i < kPawnsPerSeat; ++i) {
+        EXPECT_EQ(f.pos.Pawn(MakePawn(1, i)).currentPosition, kYard);
+        EXPECT_FALSE(f.pos.InBlock(MakePawn(1, i)));
+    }
+    EXPECT_EQ(f.pos.Pawn(MakePawn(2, 0)).currentPosition, 3) << "other seats keep their pawns";
+    EXPECT_EQ(CheckInvariants(f.pos), std::nullopt);
+    SeatLeaves(f.pos, 1, &sent);
+    EXPECT_EQ(sent, 0) << "a seat leaves once";
+
+    // A seat that had finished keeps its pawns home.
+    Fixture done(Mode::Quick);
+    done.Put(2, 0, kHomeIndex).Put(2, 1, kHomeIndex);
+    done.pos.seats[2].finished = true;
+    SeatLeaves(done.pos, 2, &sent);
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(done.pos.seats[2].finishedPawns, 2);
+    EXPECT_EQ(CheckInvariants(done.pos), std::nullopt);
+}
+
 }  // namespace
 }  // namespace ludo::match

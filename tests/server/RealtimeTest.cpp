@@ -361,6 +361,38 @@ TEST_F(RealtimeTest, APausedMemberLeavesWhenItsTimeOutEnds) {
     EXPECT_EQ((*failed)["t"], "resume_failed");
 }
 
+TEST_F(RealtimeTest, TheAllowanceTakesFractionsAndChangesAfterHello) {
+    // 10.2 s, as a device asks for while it looks for a random match.
+    auto a = NewPlayer();
+    RealtimeClient c;
+    ASSERT_TRUE(c.Connect("127.0.0.1", server_.port()));
+    auto welcome = c.Hello(server_.RoomToken(a.account), "1.4", 10.2);
+    ASSERT_TRUE(welcome);
+    ASSERT_EQ((*welcome)["t"], "welcome") << welcome->dump();
+    EXPECT_DOUBLE_EQ((*welcome)["background_timeout"].get<double>(), 10.2);
+
+    for (const Json& bad : {Json(-1), Json(300.5), Json("30"), Json(nullptr)}) {
+        auto refused = Request(c, {{"t", "set_background_timeout"}, {"background_timeout", bad}}, "error");
+        EXPECT_EQ(refused["code"], "invalid_field") << bad.dump();
+        EXPECT_EQ(refused["in"], "set_background_timeout");
+    }
+    auto set = Request(c, {{"t", "set_background_timeout"}, {"background_timeout", 300}}, "background_timeout_set");
+    EXPECT_EQ(set["background_timeout"], 300);
+
+    // Lowered after joining, the new allowance is the one a lost connection gets.
+    auto b = NewPlayer("1.4", 300);
+    auto other = NewPlayer();
+    Request(*b.ws, {{"t", "create"}, {"name", "room-7"}}, "joined");
+    Request(*other.ws, {{"t", "join"}, {"name", "room-7"}}, "joined");
+    Request(*b.ws, {{"t", "set_background_timeout"}, {"background_timeout", 2.5}}, "background_timeout_set");
+    b.ws->Drop();
+    Expect(*other.ws, "player_paused");
+    server_.AdvanceTimers(2000ms);
+    EXPECT_FALSE(other.ws->WaitType("player_left", 100ms));
+    server_.AdvanceTimers(700ms);
+    EXPECT_EQ(Expect(*other.ws, "player_left")["reason"], "timeout");
+}
+
 TEST_F(RealtimeTest, MessagesAreRateLimitedPerConnection) {
     TestServer limited("sqlite", [](server::ServerConfig& c) {
         c.wsRatePerConnection = 1;

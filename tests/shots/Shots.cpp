@@ -17,6 +17,8 @@
 #include "game/core/startup/StartupScene.h"
 #include "game/core/state/GameManager.h"
 #include "game/match/screen/GameDiceController.h"
+#include "game/core/config/Config.h"
+#include "game/core/config/StaticDataController.h"
 #include "game/match/screen/GameGUIController.h"
 #include "game/match/screen/LudoGameController.h"
 #include "game/match/screen/LudoPawnController.h"
@@ -479,6 +481,22 @@ std::vector<Shot> Shots() {
              s.AtMyTurn(GameMode::Classic, 3, 5, kAlmostDone3);
              s.Roll(1);
              s.bot().StepSeconds(9);
+         }},
+        {"match-left", "a match of four whose seat 1 left the room: its marker, no name, its pawns back home",
+         [](Stage& s) {
+             s.StartMatch(GameMode::Classic, 4, 5, [](ludo::GameManager& gm) { SetOpponent(gm, 0, "Marta", 5, 2); });
+             s.PlayFor(60);
+             s.gui()->SetPlayerDisconnected(s.seat(1));
+             s.bot().StepSeconds(0.6);
+         }},
+        {"match-chat", "messages received in a match: a phrase over one seat, an emoji over another",
+         [](Stage& s) {
+             s.AtMyTurn(GameMode::Quick, 4, 5);
+             const std::string phrase = "Well played!";
+             s.seat(1)->ShowMessage(&phrase, nullptr, 3);
+             const auto& emojis = ludo::StaticDataController::Instance()->mConfig->emojis;
+             s.seat(3)->ShowMessage(nullptr, &emojis[3], 3);
+             s.bot().StepSeconds(0.5);
          }},
         {"winner", "the winner popup at the end of a match of two",
          [](Stage& s) {

@@ -9,6 +9,7 @@
 #include "game/match/screen/GameGUIController.h"
 #include "game/match/screen/LudoGameController.h"
 #include "game/match/screen/MatchArt.h"
+#include "game/match/screen/MatchRoom.h"
 #include "game/match/screen/PlayerController.h"
 #include "game/account/StoredKeys.h"
 
@@ -92,8 +93,16 @@ void GameDiceController::RollDice() {
     if (auto* gui = match_->gui) gui->PauseTimers();
     if (mButton) mButton->interactable = false;
     const int sides = mSides.empty() ? 6 : static_cast<int>(mSides.size());
-    BeginAnimation(match::RollDiceValue(*rules->random, sides));
-    // A room match would announce the roll here; an offline match has nobody to tell.
+    MatchRoom* room = match_->room;
+    PlayerController* seat = rules->SeatInTurn();
+    // In a room every device plays the computer seats: their rolls come from the room's script.
+    const bool mine = room && seat && seat->mId == match_->gui->myId;
+    int value = 0;
+    // A match rebuilt after a restart rolls what the journal says the player rolled.
+    if (!(mine && room->ReplayOwnRoll(value)))
+        value = room && seat && seat->IsBot ? rules->NextBotRoll() : match::RollDiceValue(*rules->random, sides);
+    if (mine) room->SendRoll(value);
+    BeginAnimation(value);
 }
 
 void GameDiceController::RollDice(int value) {
@@ -103,6 +112,7 @@ void GameDiceController::RollDice(int value) {
 
 void GameDiceController::BeginAnimation(int value) {
     mSteps = value;
+    if (auto* gui = match_->gui) gui->Record("roll " + mPlayerId + " " + std::to_string(value));
     rolling = true;
     if (mDiceValue) mDiceValue->node()->SetActive(false);
     if (mDiceAnim) mDiceAnim->node()->SetActive(true);
@@ -142,7 +152,8 @@ void GameDiceController::SetDiceValue() {
     if (mDiceAnim) mDiceAnim->node()->SetActive(false);
     auto* rules = match_->rules;
     PlayerController* seat = rules ? rules->SeatInTurn() : nullptr;
-    if (rules && (match_->state->IsMyTurn || (seat && seat->IsBot))) rules->HighlightPawnsToMove(mSteps);
+    if (rules && match_->room && match_->room->IsRemote(seat)) rules->ShowRemoteRoll(mSteps);
+    else if (rules && (match_->state->IsMyTurn || (seat && seat->IsBot))) rules->HighlightPawnsToMove(mSteps);
 }
 
 }  // namespace ludo

@@ -15,6 +15,8 @@
 #include "game/match/screen/GameDiceController.h"
 #include "game/match/screen/LudoGameController.h"
 #include "game/match/screen/LudoPawnController.h"
+#include "game/match/screen/MatchRoom.h"
+#include "services/rooms/RoomService.h"
 #include "game/match/screen/MatchArt.h"
 #include "game/match/screen/PlayerController.h"
 #include "game/match/screen/UpdatePlayerTimer.h"
@@ -76,10 +78,22 @@ const char* Ordinal(int place) {
 
 }  // namespace
 
+GameGUIController::GameGUIController(std::shared_ptr<MatchContext> match) : match_(std::move(match)) {}
+
+GameGUIController::~GameGUIController() = default;
+
 void GameGUIController::Awake() { instance_ = this; }
+
+bool GameGUIController::Online() const { return room != nullptr; }
+
+void GameGUIController::Record(const std::string& line) const {
+    if (match_->record) match_->record(line);
+}
 
 void GameGUIController::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
+    match_->room = nullptr;
+    room.reset();
     GameManager& gm = *match_->state;
     gm.mActivePlayers.clear();
     gm.mCurrentPlayer = nullptr;
@@ -102,8 +116,15 @@ void GameGUIController::PlaySound(const std::string& clip) {
 void GameGUIController::OnEnable() {
     GameManager& gm = *match_->state;
     mConfig = match_->config;
-    // The local seat's id: the backend id once the login issue provides one; offline "Player_1".
+    // The local seat's id: the room service's user id (the account) in a room match, else "Player_1".
     myId = kLocalOfflineId;
+    room.reset();
+    if (!gm.OfflineMode && match_->rooms && !match_->rooms->userId().empty()) {
+        myId = match_->rooms->userId();
+        room = std::make_unique<MatchRoom>(match_);
+    }
+    match_->room = room.get();
+    finishWindowStarted_ = false;
     mAutoPlay.Reset();
     if (autoPlay) autoPlay->SetActive(false);
     gm.StopTimer = false;
@@ -134,14 +155,23 @@ void GameGUIController::PrepareBoard() {
 
     std::vector<std::string> others;
     for (const Opponent& o : gm.mOpponents) others.push_back(o.mId);
-    // Offline the seats keep the set-up's order (people and computers as chosen); a room sorts its
-    // ids so that every device seats them alike.
-    std::vector<std::string> ids = match::OrderPlayerIds(myId, others);
-    if (gm.OfflineMode) {
-        ids = {myId};
-        ids.insert(ids.end(), others.begin(), others.end());
+    std::vector<std::string> ids;
+    std::vector<int> seats;
+    if (Online()) {
+        // One table for every device of the room: the same turn order and the same meetings.
+        match::SeatedPlayers table = match::SeatPlayersAtOneTable(myId, others);
+        ids = std::move(table.ids);
+        seats = std::move(table.seats);
+    } else {
+        // Offline the seats keep the set-up's order (people and computers as chosen).
+        if (gm.OfflineMode) {
+            ids = {myId};
+            ids.insert(ids.end(), others.begin(), others.end());
+        } else {
+            ids = match::OrderPlayerIds(myId, others);
+        }
+        seats = match::SeatsForPlayers(static_cast<int>(ids.size()));
     }
-    const std::vector<int> seats = match::SeatsForPlayers(static_cast<int>(ids.size()));
     if (seats.empty()) engine::Log::Error("A match needs 2 to 4 players, got " + std::to_string(ids.size()));
     rules->pos = match::Position::Start(static_cast<match::Mode>(gm.Mode), boardTurn, seats);
     rules->pace = gm.OfflineMode ? MatchPace::ForSetting(engine().settings().GetInt(MatchPace::kSettingKey, MatchPace::kNormal))
@@ -209,11 +239,34 @@ void GameGUIController::PrepareBoard() {
     // Offline the local player moves first.
     currentPlayerIndex = gm.OfflineMode || gm.firstPlayerInGame.empty() ? myId : gm.firstPlayerInGame;
     SetCurrentPlayerIndex(currentPlayerIndex);
+    if (rules->pos.currentSeat < 0 || !rules->pos.seats[static_cast<std::size_t>(rules->pos.currentSeat)].inPlay ||
+        mPlayers[static_cast<std::size_t>(rules->pos.currentSeat)]->mId != currentPlayerIndex) {
+        // The first mover is not at the table (it left before the match): the local player starts.
+        currentPlayerIndex = myId;
+        SetCurrentPlayerIndex(myId);
+    }
     if (saved_ && !ResumeSaved()) saved_.reset();
     flow = std::make_unique<match::MatchFlow>(rules->pos, 0);
     if (saved_)
         for (int s : flow->playersFinished()) ShowPlace(s);
+    if (Online() && gm.Type == GameType::Private) gm.RequiredPlayers = gm.mPlayersCount;
     requiredToStart = gm.RequiredPlayers;
+    if (Online()) {
+        const int players = flow->ActivePlayersInRoom();
+        const bool paid = gm.Type != GameType::Private;
+        firstPlacePrize = paid ? players * gm.PayoutCoins : 0;
+        secondPlacePrize = paid ? (players - 2) * gm.PayoutCoins : 0;
+        // The entry fee is taken when the board is ready, also if the player leaves at once; a match
+        // rebuilt after a restart took it already.
+        if (!room->feeTaken()) {
+            gm.PlayerData.SetCoins(gm.PlayerData.Coins() - gm.PayoutCoins);
+            const int played = ParseDecimalInt(gm.PlayerData.GetKeyValue(StoredKeys::GAMES_PLAYED_KEY)).value_or(0);
+            gm.PlayerData.UpdateOrAddUserData(StoredKeys::GAMES_PLAYED_KEY, std::to_string(played + 1));
+            // Saved with the coins in one step: a restart never takes the fee twice, nor never.
+            room->MarkFeeTaken();
+        }
+        room->SendReady();
+    }
     if (mInfoObject && mInfoObject->panel) mInfoObject->panel->SetActive(false);
     if (mMenuObject && mMenuObject->panel) mMenuObject->panel->SetActive(false);
     if (gm.OfflineMode && mChatButton) mChatButton->SetActive(false);
@@ -230,6 +283,18 @@ void GameGUIController::PrepareBoard() {
         infoRulesText->text = RulesOf(rules->pos.mode);
         infoRulesText->node()->SetActive(gm.OfflineMode);
     }
+    if (Online() && !room->restoring()) {
+        // A person who is no longer in the room takes no turn (in a rebuilt match the journal says
+        // when each one left).
+        std::vector<PlayerController*> gone;
+        for (PlayerController* seat : gm.mActivePlayers)
+            if (!seat->IsBot && seat->mId != myId && !room->InRoom(seat->mId)) gone.push_back(seat);
+        for (PlayerController* seat : gone) {
+            engine::Log::Info("Ready players: " + std::to_string(gm.ReadyPlayersCount));
+            SetPlayerDisconnected(seat);
+        }
+    }
+    if (room) room->BoardReady();
 }
 
 void GameGUIController::SetCurrentPlayerIndex(const std::string& id) {
@@ -302,6 +367,8 @@ void GameGUIController::BeginSeatTurn(bool fresh) {
     }
     SetCurrentPlayerIndex(currentPlayerIndex);
     PlayerController* seat = mPlayers[static_cast<std::size_t>(rules->pos.currentSeat)];
+    Record("turn " + seat->mId);
+    if (room) room->TurnStarted(seat);
     seat->mDice->DisableDiceShadow();
     if (turnBoard && PeopleShare() && IsLocalPerson(seat)) FaceSeat(seat->seatIndex);
     seat->SetTurnShown(true);
@@ -546,6 +613,7 @@ void GameGUIController::CheckForAutoPlay(bool check) {
 }
 
 void GameGUIController::Update() {
+    if (room) room->Update();
     const bool held = engine().input().PointerHeld();
     // Any press anywhere hands the game back to the player.
     if (held && !pointerWasHeld_) CheckForAutoPlay(false);
@@ -561,9 +629,48 @@ void GameGUIController::SendFinishTurn() {
         StopAndFinishGame();
         return;
     }
+    if (room && mPlayers[static_cast<std::size_t>(rules->pos.currentSeat)]->mId == myId) room->SendTurnEnd();
+    PassTurnOn();
+}
+
+void GameGUIController::PassTurnOn() {
+    if (IsGameFinished || !flow || flow->ActivePlayersInRoom() <= 1) return;
     flow->PassTurn();
     currentPlayerIndex = mPlayers[static_cast<std::size_t>(rules->pos.currentSeat)]->mId;
     SetTurn();
+}
+
+void GameGUIController::SetPlayerDisconnected(PlayerController* seat) {
+    GameManager& gm = *match_->state;
+    requiredToStart -= 1;
+    gm.ReadyPlayersCount -= 1;
+    if (!seat || IsGameFinished || !flow) return;
+    const int s = seat->seatIndex;
+    if (rules->pos.seats[static_cast<std::size_t>(s)].left) return;
+    const bool inTurn = s == rules->pos.currentSeat;
+    int sent = 0;
+    const auto home = match::SeatLeaves(rules->pos, s, &sent);
+    Record("left " + seat->mId);
+    seat->OnPlayerLeftRoom();
+    seat->mDice->node()->SetActive(false);
+    if (seat->mTimer) seat->mTimer->SetActive(false);
+    seat->finishedPawns = 0;
+    for (int i = 0; i < sent; ++i) rules->Pawn(home[static_cast<std::size_t>(i)])->GoToInitPosition();
+    for (LudoPawnController* p : seat->mPawns) p->Highlight(false);
+    rules->RefreshBlocks();
+    const bool over = flow->SeatLeft(s);
+    engine::Log::Info("Active players: " + std::to_string(flow->ActivePlayersInRoom()));
+    if (over) {
+        for (int f : flow->playersFinished()) ShowPlace(f);
+        StopAndFinishGame();
+        return;
+    }
+    if (inTurn) {
+        flow->PassTurn();
+        currentPlayerIndex = mPlayers[static_cast<std::size_t>(rules->pos.currentSeat)]->mId;
+        if (turnSerial > 0 && gm.ReadyPlayersCount >= requiredToStart) SetTurn();
+        else SetCurrentPlayerIndex(currentPlayerIndex);
+    }
 }
 
 void GameGUIController::ShowPlace(int seatIndex) {
@@ -578,6 +685,11 @@ void GameGUIController::FinishedGame() {
     match::MatchFlow::Finish f = flow->FinishedGame();
     if (f.place == 0) return;
     engine::Log::Info("SET FINISH");
+    Record("finish " + mPlayers[static_cast<std::size_t>(f.seat)]->mId + " " + std::to_string(f.place));
+    if (room && f.own) {
+        room->SetAllowance(300);
+        room->SendFinished();
+    }
     ShowPlace(f.seat);
     // With people sharing the device each of them sees the popup of its own finish.
     f.own = f.own || (PeopleShare() && IsLocalPerson(mPlayers[static_cast<std::size_t>(f.seat)]));
@@ -683,6 +795,7 @@ void GameGUIController::LeaveAction() {
     IsGameFinished = true;
     // Leaving is giving the match up: it is not offered again.
     if (gm.OfflineMode) OfflineMatchSetup::Forget(engine().settings());
+    if (room) room->Leave();
     gm.RoomOwner = false;
     gm.resetAllData();
     // Offline there is no connection to refresh: the player goes straight back to the menu.

@@ -19,13 +19,14 @@ namespace ludo {
 class Config;
 class PlayerController;
 class LudoGameController;
+class MatchRoom;
 
 // One match on screen: prepares the board and the seats, shows the start, finish, watch-or-leave
 // and winner popups, starts each turn, runs the seat rings and auto-play, places the finishers and
 // ends the match, and carries the screen's buttons.
 class GameGUIController : public engine::Component {
 public:
-    explicit GameGUIController(std::shared_ptr<MatchContext> match) : match_(std::move(match)) {}
+    explicit GameGUIController(std::shared_ptr<MatchContext> match);
 
     static GameGUIController* Instance() { return instance_; }
 
@@ -75,6 +76,7 @@ public:
     match::AutoPlay mAutoPlay;
     unsigned turnSerial = 0;  // grows with every turn start
     std::unique_ptr<match::MatchFlow> flow;
+    std::unique_ptr<MatchRoom> room;  // the room of an online match; null offline
 
     int ActivePlayersInRoom() const;
     bool iFinished() const;
@@ -106,6 +108,13 @@ public:
 
     // Called by the rules.
     void SendFinishTurn();
+    // The turn passes on from the seat in turn (after its end here, or reported by its device).
+    void PassTurnOn();
+    // The player of a seat left the room: the seat shows it, its pawns go home, its turns pass.
+    void SetPlayerDisconnected(PlayerController* seat);
+    // One line of the match's record (MatchContext::record).
+    void Record(const std::string& line) const;
+    bool Online() const;
     void FinishedGame();
     void PauseTimers();
     void RestartTimer(match::TimerAction action);
@@ -134,6 +143,7 @@ public:
     void OnEnable() override;
     void OnDestroy() override;
     void Update() override;
+    ~GameGUIController() override;
     // A touch anywhere that no button takes hands the game back to the player.
     bool HandlesPointer() const override { return true; }
     void OnPointerDown(const engine::PointerEvent&) override { CheckForAutoPlay(false); }

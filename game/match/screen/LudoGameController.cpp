@@ -10,6 +10,7 @@
 #include "game/match/screen/GameGUIController.h"
 #include "game/match/screen/LudoPawnController.h"
 #include "game/match/screen/MatchArt.h"
+#include "game/match/screen/MatchRoom.h"
 #include "game/match/screen/PlayerController.h"
 
 namespace ludo {
@@ -66,6 +67,23 @@ void LudoGameController::HighlightPawnsToMove(int steps) {
         case match::HighlightOutcome::ComputerChoice: StartCoroutine(MovePawn(pawn, d.withDelay)); break;
         case match::HighlightOutcome::WaitForTap: break;
     }
+}
+
+int LudoGameController::NextBotRoll() {
+    const auto& values = match_->state->botDiceValues;
+    const int n = static_cast<int>(values.size());
+    const int v = n > 0 ? values[static_cast<std::size_t>(botRolls % n)] : 0;
+    ++botRolls;
+    // An unreadable script leaves no values: then a draw of this device's own.
+    return v >= 1 && v <= 6 ? v : random->Range(1, 7);
+}
+
+void LudoGameController::ShowRemoteRoll(int steps) {
+    auto* gui = match_->gui;
+    gui->RestartTimer(match::TimerAction::AutoMove);
+    const match::HighlightDecision d = match::FindMovablePawns(pos, turn, steps);
+    gui->ShowRoll(SeatInTurn(), steps, d.outcome);
+    if (match_->room) match_->room->RemoteRollShown(steps, d);
 }
 
 void LudoGameController::setMyTurn() {
@@ -138,8 +156,12 @@ void LudoGameController::Unhighlight() {
 void LudoGameController::OnMoveFinished(match::PawnId pawn, bool decidesHere) {
     auto* gui = match_->gui;
     const match::MoveEnd end = match::MoveFinished(pos, turn, pawn, decidesHere);
-    for (int i = 0; i < end.capturedCount; ++i) Pawn(end.captured[static_cast<std::size_t>(i)])->GoToInitPosition();
     PlayerController* seat = SeatInTurn();
+    for (int i = 0; i < end.capturedCount; ++i) {
+        LudoPawnController* captured = Pawn(end.captured[static_cast<std::size_t>(i)]);
+        gui->Record("capture " + captured->seat->mId + " " + std::to_string(captured->index) + " by " + seat->mId);
+        captured->GoToInitPosition();
+    }
     const match::SeatState& state = pos.seats[static_cast<std::size_t>(pos.currentSeat)];
     if (state.canEnterHome && !seat->canEnterHome) {
         seat->canEnterHome = true;
@@ -154,6 +176,12 @@ void LudoGameController::OnMoveFinished(match::PawnId pawn, bool decidesHere) {
             moved->atHomeEffect->node()->SetActive(true);
             moved->atHomeEffect->Emit(24);
         }
+    }
+    if (match_->room && match_->room->IsRemote(seat)) {
+        // The person's own device decides how the turn goes on; its next event says so.
+        match_->room->RemoteMoveEnded(end.next);
+        moved->myTurn = false;
+        return;
     }
     switch (end.next) {
         case match::TurnContinuation::None: break;

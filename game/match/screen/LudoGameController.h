@@ -39,6 +39,13 @@ public:
     MatchPace pace;  // the match's timing (fast only offline, by the player's choice)
     bool movedThisTurn = false;
     unsigned moveSerial = 0;  // grows with every move that starts
+    int botRolls = 0;         // computer rolls so far: online they come from the room's script in turn
+
+    // A computer seat's roll in a room match: the next value of the room's script, the same on
+    // every device.
+    int NextBotRoll();
+    // Another person's roll has been shown: what it allows, for the checks of its next event.
+    void ShowRemoteRoll(int steps);
 
     int Steps() const { return turn.Steps; }
     bool nextShotPossible() const { return turn.nextShotPossible; }

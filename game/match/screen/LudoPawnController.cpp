@@ -9,6 +9,7 @@
 #include "game/match/screen/GameGUIController.h"
 #include "game/match/screen/LudoGameController.h"
 #include "game/match/screen/MatchArt.h"
+#include "game/match/screen/MatchRoom.h"
 #include "game/match/screen/PlayerController.h"
 
 namespace ludo {
@@ -89,6 +90,8 @@ void LudoPawnController::MakeMove() {
         gui->ShowOwnMove(rules->turn.Steps, rules->pos.InBlock(id));
     }
     rules->Unhighlight();
+    // The full roll: the others halve it for a block themselves.
+    if (match_->room) match_->room->SendMove(index, rules->turn.Steps);
     StartMove();
 }
 
@@ -102,6 +105,7 @@ void LudoPawnController::StartMove() {
     auto* rules = match_->rules;
     rules->movedThisTurn = true;
     ++rules->moveSerial;
+    if (auto* gui = match_->gui) gui->Record("move " + seat->mId + " " + std::to_string(index) + " " + std::to_string(rules->turn.Steps));
     const match::MoveStart move = match::BeginMove(rules->pos, rules->turn, id);
     if (!move.fromYard) rules->RepositionPawns(rules->pos.SquareAt(id, move.from));
     StartCoroutine(Travel(move));

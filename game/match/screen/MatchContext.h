@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace ludo {
 
@@ -8,6 +10,10 @@ class Config;
 class GameManager;
 class GameGUIController;
 class LudoGameController;
+class MatchRoom;
+namespace services {
+class RoomService;
+}
 
 // What the parts of one match screen share, handed to each when the scene is built, so that a
 // screen can be built twice in one process (each on its own state) and its parts reached without
@@ -19,6 +25,11 @@ struct MatchContext {
     std::shared_ptr<const Config> config;  // null when the configuration did not load
     GameGUIController* gui = nullptr;
     LudoGameController* rules = nullptr;
+    // A room match: the room service (null offline) and the part that talks through it.
+    services::RoomService* rooms = nullptr;
+    MatchRoom* room = nullptr;
+    // Every roll, move, capture, finish and turn as a line of text (see docs/online-match.md).
+    std::function<void(const std::string&)> record;
 };
 
 }  // namespace ludo

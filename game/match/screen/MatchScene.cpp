@@ -262,6 +262,8 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     auto match = std::make_shared<MatchContext>();
     match->state = options.state ? options.state : &GameManager::Instance();
     match->config = options.config;
+    match->rooms = options.rooms;
+    match->record = options.record;
     if (!match->config)
         if (auto* holder = StaticDataController::Instance()) match->config = holder->mConfig;
 

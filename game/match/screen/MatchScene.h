@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/core/Engine.h"
 
@@ -10,12 +12,19 @@ namespace ludo {
 
 class Config;
 class GameManager;
+namespace services {
+class RoomService;
+}
 
 struct MatchSceneOptions {
     std::filesystem::path boardJson;  // empty: <assets>/data/board.json
     std::uint64_t seed = 0;           // every draw of a match comes from it; 0: a fresh seed per match
     GameManager* state = nullptr;     // the central state the match plays; null: GameManager::Instance()
     std::shared_ptr<const Config> config;  // null: the one StaticDataController holds
+    // The room service of room matches (null: none; a match with OfflineMode clear needs it).
+    services::RoomService* rooms = nullptr;
+    // Receives the match's record: one line per roll, move, capture, finish, turn and departure.
+    std::function<void(const std::string&)> record;
 };
 
 inline constexpr int kMatchSceneIndex = 2;

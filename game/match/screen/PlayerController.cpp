@@ -64,6 +64,29 @@ void PlayerController::Clear() {
     node()->SetActive(false);
 }
 
+void PlayerController::ShowMessage(const std::string* text, const Picture* emoji, double seconds) {
+    if (!mChatBubble) return;
+    mChatBubble->SetActive(true);
+    if (mChatBubbleText) {
+        mChatBubbleText->SetActive(text != nullptr);
+        if (auto* label = mChatBubbleText->GetComponent<engine::Text>(); label && text) label->text = *text;
+    }
+    if (mChatbubbleImage) {
+        mChatbubbleImage->SetActive(text == nullptr && emoji);
+        if (auto* image = mChatbubbleImage->GetComponent<engine::Image>(); image && emoji)
+            image->sprite = match_art::PictureFile(*emoji);
+    }
+    engine::Node* bubble = mChatBubble;
+    bubble->localScale = {0.2f, 0.2f, 1};
+    engine::DOScale(bubble, 1.0f, 0.25f)->SetEase(engine::Ease::OutBack);
+    StartCoroutine(HideMessage(seconds, ++bubbleSerial));
+}
+
+engine::Task PlayerController::HideMessage(double seconds, unsigned shown) {
+    co_await engine::WaitSeconds(seconds);
+    if (bubbleSerial == shown && mChatBubble) mChatBubble->SetActive(false);
+}
+
 void PlayerController::OnPlayerLeftRoom() {
     if (mLeftRoom) mLeftRoom->SetActive(true);
     isActive = false;

@@ -55,16 +55,23 @@ public:
     bool IsBot = false;
     int finishedPawns = 0;
     int matchPosition = 4;
+    unsigned bubbleSerial = 0;  // grows with every message shown, so an older one hides nothing
 
     void SetupPlayer(const std::string& name, const std::string& id, const Picture& avatar, const Picture& frame,
                      int level, int diceId, int pawnId, match::Colour colour);
     void OnPlayerLeftRoom();
+    // A message from this seat's player over its card: a phrase (`text`) or an emoji (`emoji`),
+    // for `seconds`; a newer one replaces it.
+    void ShowMessage(const std::string* text, const Picture* emoji, double seconds);
     void OnPlayerFinishedGame(int place);
     void ButtonClick();
     void SetTurnShown(bool shown);
     UpdatePlayerTimer* timer() const;
     // Hidden and emptied: a seat that nobody takes.
     void Clear();
+
+private:
+    engine::Task HideMessage(double seconds, unsigned shown);
 };
 
 }  // namespace ludo

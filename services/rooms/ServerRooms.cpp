@@ -1,0 +1,460 @@
+#include "services/rooms/ServerRooms.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace ludo::services {
+
+using engine::Status;
+using Json = nlohmann::json;
+
+// One connection and the worker that reads it. The client is replaced when a lost connection is
+// resumed, so every use of it goes through the lock.
+struct ServerRooms::Link {
+    std::mutex mutex;
+    std::unique_ptr<net::RealtimeClient> client;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> inRoom{false};
+    std::atomic<bool> noResume{false};
+    std::atomic<std::int64_t> lastRs{0};
+    std::atomic<double> timeout{0};
+    std::string resumeToken;  // under the lock
+    bool away = false;         // under the lock: the connection is lost and being resumed
+    std::vector<Json> held;    // under the lock: what the device sent meanwhile, in order
+    std::thread worker;
+
+    void Send(const Json& message) {
+        std::lock_guard lock(mutex);
+        if (away || (client && client->closed())) {
+            away = true;
+            held.push_back(message);
+        } else if (client) {
+            client->Send(message);
+        }
+    }
+    void Drop() {
+        std::lock_guard lock(mutex);
+        away = true;
+        if (client) client->Drop();
+    }
+    // The resumed connection takes over; what waited goes first.
+    void Back(std::unique_ptr<net::RealtimeClient> fresh) {
+        std::lock_guard lock(mutex);
+        client = std::move(fresh);
+        for (const Json& m : held) client->Send(m);
+        held.clear();
+        away = false;
+    }
+    ~Link() {
+        stop = true;
+        {
+            std::lock_guard lock(mutex);
+            if (client) client->Close();
+        }
+        if (worker.joinable()) worker.join();
+    }
+};
+
+namespace {
+
+RoomProperties ReadProps(const Json& j) {
+    RoomProperties props;
+    if (!j.is_object()) return props;
+    for (const auto& [key, value] : j.items()) {
+        if (value.is_string()) props[key] = value.get<std::string>();
+        else if (value.is_number_integer()) props[key] = value.get<std::int64_t>();
+        else if (value.is_boolean()) props[key] = std::int64_t{value.get<bool>() ? 1 : 0};
+    }
+    return props;
+}
+
+Json WriteProps(const RoomProperties& props) {
+    Json j = Json::object();
+    for (const auto& [key, value] : props) {
+        if (const auto* s = std::get_if<std::string>(&value)) j[key] = *s;
+        else j[key] = std::get<std::int64_t>(value);
+    }
+    return j;
+}
+
+std::vector<RoomInfo> ReadRooms(const Json& list) {
+    std::vector<RoomInfo> rooms;
+    if (!list.is_array()) return rooms;
+    for (const auto& r : list) {
+        if (!r.is_object()) continue;
+        RoomInfo info;
+        info.name = r.value("name", "");
+        info.players = r.value("players", 0);
+        info.maxPlayers = r.value("max_players", 0);
+        info.open = r.value("open", true);
+        if (auto p = r.find("props"); p != r.end()) info.properties = ReadProps(*p);
+        rooms.push_back(std::move(info));
+    }
+    return rooms;
+}
+
+RoomMember ReadMember(const Json& m) {
+    return {m.value("actor", 0), m.value("user_id", ""), m.value("active", true)};
+}
+
+Status Refusal(const Json& frame) {
+    return Status::Rejected(frame.value("message", frame.value("code", "refused")));
+}
+
+}  // namespace
+
+ServerRooms::ServerRooms(net::Endpoint endpoint, net::Deliver deliver)
+    : endpoint_(std::move(endpoint)), deliver_(std::move(deliver)) {}
+
+ServerRooms::~ServerRooms() {
+    *alive_ = false;
+    link_.reset();
+}
+
+void ServerRooms::AddListener(RoomListener* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
+}
+
+void ServerRooms::RemoveListener(RoomListener* listener) { std::erase(listeners_, listener); }
+
+template <typename F>
+void ServerRooms::Notify(F call) {
+    // A listener may remove itself or another one while it is called.
+    const auto snapshot = listeners_;
+    std::weak_ptr<bool> alive = alive_;
+    for (RoomListener* l : snapshot) {
+        if (!alive.lock()) return;
+        if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) call(*l);
+    }
+}
+
+void ServerRooms::ResumeSeat(const std::string& resumeToken, std::int64_t lastRs) {
+    seatToken_ = resumeToken;
+    seatRs_ = lastRs;
+}
+
+void ServerRooms::Connect(const std::string& roomToken, const std::string& gameVersion, double backgroundTimeout) {
+    Disconnect();
+    backgroundTimeout_ = backgroundTimeout;
+    auto link = std::make_shared<Link>();
+    link->timeout = backgroundTimeout;
+    link_ = link;
+    Link* raw = link.get();
+    const std::string seatToken = std::exchange(seatToken_, {});
+    const std::int64_t seatRs = std::exchange(seatRs_, 0);
+    raw->lastRs = seatRs;
+    raw->worker = std::thread([this, raw, endpoint = endpoint_, deliver = deliver_, roomToken, gameVersion, seatToken,
+                               alive = std::weak_ptr<bool>(alive_)]() {
+        auto toMain = [&](Json frame) {
+            deliver([this, alive, raw, frame = std::move(frame)] {
+                if (alive.lock() && link_.get() == raw) Handle(frame);
+            });
+        };
+        // One hello on a fresh socket: the answer, or nothing when the server cannot be reached.
+        auto open = [&](const std::string& resumeToken) -> std::optional<Json> {
+            auto client = std::make_unique<net::RealtimeClient>();
+            std::string error;
+            if (!client->Connect(endpoint.host, endpoint.port, &error)) return std::nullopt;
+            std::optional<std::pair<std::string, std::int64_t>> resume;
+            if (!resumeToken.empty()) resume = std::make_pair(resumeToken, raw->lastRs.load());
+            auto answer = client->Hello(roomToken, gameVersion, raw->timeout.load(), resume);
+            if (!answer) return std::nullopt;
+            {
+                std::lock_guard lock(raw->mutex);
+                if ((*answer).value("resume_token", "") != "") raw->resumeToken = (*answer)["resume_token"];
+            }
+            raw->Back(std::move(client));
+            return answer;
+        };
+
+        auto first = open(seatToken);
+        if (!first) {
+            toMain({{"t", "connect_failed"}, {"message", "cannot reach the room service at " + endpoint.ToString()}});
+            return;
+        }
+        if (first->value("t", "") == "resumed") raw->inRoom = true;
+        toMain(*first);
+        for (;;) {
+            net::RealtimeClient* client;
+            {
+                std::lock_guard lock(raw->mutex);
+                client = raw->client.get();
+            }
+            while (!raw->stop) {
+                auto frame = client->Next(std::chrono::milliseconds(100));
+                if (!frame) {
+                    if (client->closed()) break;
+                    continue;
+                }
+                if (frame->contains("rs") && (*frame)["rs"].is_number_integer()) {
+                    const auto rs = (*frame)["rs"].get<std::int64_t>();
+                    if (rs > raw->lastRs) raw->lastRs = rs;
+                }
+                const std::string t = frame->value("t", "");
+                if (t == "push") continue;  // push delivery has its own connection
+                if (t == "joined" || t == "resumed") raw->inRoom = true;
+                if (t == "left") raw->inRoom = false;
+                toMain(std::move(*frame));
+            }
+            if (raw->stop) return;
+            const int code = client->closeCode();
+            // A close the server chose (logged out, replaced, refused) is final; so is a loss
+            // with no seat to keep.
+            std::string token;
+            {
+                std::lock_guard lock(raw->mutex);
+                token = raw->resumeToken;
+            }
+            if (code != 0 || !raw->inRoom || raw->timeout <= 0 || token.empty() || raw->noResume) {
+                toMain({{"t", "lost"}, {"code", code}});
+                return;
+            }
+            {
+                std::lock_guard lock(raw->mutex);
+                raw->away = true;
+            }
+            toMain({{"t", "reconnecting"}});
+            const auto deadline = std::chrono::steady_clock::now() +
+                                  std::chrono::milliseconds(static_cast<std::int64_t>(raw->timeout * 1000));
+            std::optional<Json> back;
+            while (!raw->stop && std::chrono::steady_clock::now() < deadline) {
+                back = open(token);
+                if (back) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+            if (raw->stop) return;
+            if (!back || back->value("t", "") != "resumed") {
+                toMain({{"t", "lost"}, {"code", 0}, {"message", back ? back->value("code", "") : "no answer"}});
+                return;
+            }
+            toMain(*back);
+        }
+    });
+}
+
+void ServerRooms::Disconnect() {
+    link_.reset();
+    connected_ = welcomed_ = false;
+    inLobby_ = false;
+    pending_.clear();
+    if (inRoom_) ClearRoom();
+}
+
+void ServerRooms::DropConnection(bool resume) {
+    if (!link_) return;
+    link_->noResume = !resume;
+    link_->Drop();
+}
+
+void ServerRooms::Send(Json message) {
+    if (!link_) return;
+    if (!welcomed_) {
+        pending_.push_back(std::move(message));
+        return;
+    }
+    link_->Send(message);
+}
+
+void ServerRooms::SetBackgroundTimeout(double seconds) {
+    backgroundTimeout_ = seconds;
+    if (link_) link_->timeout = seconds;
+    Send({{"t", "set_background_timeout"}, {"background_timeout", seconds}});
+}
+
+void ServerRooms::JoinLobby() { Send({{"t", "join_lobby"}, {"limit", 100}}); }
+void ServerRooms::LeaveLobby() { Send({{"t", "leave_lobby"}}); }
+
+namespace {
+
+Json CreateOptions(const std::string& name, const RoomOptions& options) {
+    return {{"name", name},
+            {"max_players", options.maxPlayers},
+            {"open", options.isOpen},
+            {"visible", options.isVisible},
+            {"publish_user_id", true},
+            {"props", WriteProps(options.properties)},
+            {"lobby_props", options.lobbyProperties}};
+}
+
+}  // namespace
+
+void ServerRooms::JoinRandom(const RoomProperties& expected, const RoomOptions* createIfNone) {
+    Json m = {{"t", "join_random"}, {"rid", "random"}, {"expected", WriteProps(expected)}, {"max_players", 0}};
+    if (createIfNone) {
+        Json create = CreateOptions("", *createIfNone);
+        create.erase("name");
+        m["create_if_none"] = create;
+    }
+    Send(m);
+}
+
+void ServerRooms::CreateRoom(const std::string& name, const RoomOptions& options) {
+    Json m = CreateOptions(name, options);
+    m["t"] = "create";
+    m["rid"] = "create";
+    Send(m);
+}
+
+void ServerRooms::JoinRoom(const std::string& name) { Send({{"t", "join"}, {"rid", "join"}, {"name", name}}); }
+
+void ServerRooms::LeaveRoom() {
+    if (inRoom_) Send({{"t", "leave"}});
+}
+
+void ServerRooms::SetRoomOpen(bool open, bool visible) {
+    if (inRoom_) Send({{"t", "set_room"}, {"open", open}, {"visible", visible}});
+}
+
+void ServerRooms::RaiseEvent(std::uint8_t code, const EventContent& content) {
+    if (!inRoom_) return;
+    Json c;
+    if (const auto* s = std::get_if<std::string>(&content)) c = *s;
+    else if (const auto* i = std::get_if<std::int32_t>(&content)) c = *i;
+    Send({{"t", "event"}, {"code", code}, {"content", c}});
+}
+
+RoomMember* ServerRooms::Member(int actor) {
+    for (RoomMember& m : members_)
+        if (m.actor == actor) return &m;
+    return nullptr;
+}
+
+void ServerRooms::TakeRoom(const Json& room) {
+    inRoom_ = true;
+    inLobby_ = false;
+    roomName_ = room.value("name", "");
+    maxPlayers_ = room.value("max_players", 0);
+    props_ = ReadProps(room.value("props", Json::object()));
+    master_ = room.value("master", 0);
+    members_.clear();
+    if (auto m = room.find("members"); m != room.end() && m->is_array())
+        for (const auto& member : *m) members_.push_back(ReadMember(member));
+}
+
+void ServerRooms::ClearRoom() {
+    inRoom_ = false;
+    roomName_.clear();
+    props_.clear();
+    members_.clear();
+    actor_ = master_ = 0;
+    if (link_) link_->inRoom = false;
+}
+
+void ServerRooms::ReleaseHeldEvents() {
+    holding_ = false;
+    std::weak_ptr<bool> alive = alive_;
+    for (Json& frame : std::exchange(held_, {})) {
+        if (!alive.lock()) return;
+        Handle(frame);
+    }
+}
+
+void ServerRooms::Handle(const Json& frame) {
+    if (!frame.is_object()) return;
+    const std::string t = frame.value("t", "");
+    if (holding_ && (t == "event" || t == "player_left")) return held_.push_back(frame);
+    if (frame.contains("rs") && frame["rs"].is_number_integer()) {
+        frameRs_ = frame["rs"].get<std::int64_t>();
+        lastRs_ = std::max(lastRs_, frameRs_);
+    }
+    if (t == "welcome" || t == "resumed") {
+        const bool first = !welcomed_;
+        welcomed_ = connected_ = true;
+        userId_ = frame.value("user_id", userId_);
+        resumeToken_ = frame.value("resume_token", resumeToken_);
+        for (auto& m : std::exchange(pending_, {})) link_->Send(m);
+        if (t == "resumed") {
+            actor_ = frame.value("actor", actor_);
+            TakeRoom(frame.value("room", Json::object()));
+            if (userId_.empty())
+                for (const RoomMember& m : members_)
+                    if (m.actor == actor_) userId_ = m.userId;
+            if (first) Notify([](RoomListener& l) { l.OnConnected(); });
+            Notify([](RoomListener& l) { l.OnResumed(); });
+        } else {
+            Notify([](RoomListener& l) { l.OnConnected(); });
+        }
+    } else if (t == "connect_failed" || (!welcomed_ && (t == "error" || t == "resume_failed"))) {
+        const Status why = Status::Unavailable(frame.value("message", "the room service refused this device"));
+        link_.reset();
+        Notify([&](RoomListener& l) { l.OnConnectFailed(why); });
+    } else if (t == "lost") {
+        const Status why = Status::Unavailable("the room service connection was lost" +
+                                               (frame.value("message", "").empty() ? std::string() : ": " + frame.value("message", "")));
+        spdlog::info("Rooms: {}", why.message());
+        link_.reset();
+        connected_ = welcomed_ = inLobby_ = false;
+        if (inRoom_) ClearRoom();
+        Notify([&](RoomListener& l) { l.OnDisconnected(why); });
+    } else if (t == "reconnecting") {
+        spdlog::info("Rooms: the connection was lost; resuming the seat");
+    } else if (t == "lobby_joined" || t == "room_list") {
+        const bool entered = !inLobby_ && t == "lobby_joined";
+        inLobby_ = true;
+        roomList_ = ReadRooms(frame.value("rooms", Json::array()));
+        if (entered) Notify([](RoomListener& l) { l.OnJoinedLobby(); });
+        Notify([&](RoomListener& l) { l.OnRoomListUpdate(roomList_); });
+    } else if (t == "lobby_left") {
+        inLobby_ = false;
+        Notify([](RoomListener& l) { l.OnLeftLobby(); });
+    } else if (t == "joined") {
+        actor_ = frame.value("actor", 0);
+        TakeRoom(frame.value("room", Json::object()));
+        if (frame.value("created", false)) Notify([](RoomListener& l) { l.OnRoomCreated(); });
+        Notify([](RoomListener& l) { l.OnRoomJoined(); });
+    } else if (t == "create_failed") {
+        const Status why = Refusal(frame);
+        Notify([&](RoomListener& l) { l.OnCreateFailed(why); });
+    } else if (t == "join_failed") {
+        const Status why = Refusal(frame);
+        if (frame.value("rid", "") == "random") Notify([&](RoomListener& l) { l.OnRandomJoinFailed(why); });
+        else Notify([&](RoomListener& l) { l.OnJoinFailed(why); });
+    } else if (t == "left") {
+        ClearRoom();
+        Notify([](RoomListener& l) { l.OnRoomLeft(); });
+    } else if (t == "player_entered") {
+        if (!inRoom_) return;
+        RoomMember m{frame.value("actor", 0), frame.value("user_id", ""), true};
+        if (!Member(m.actor)) members_.push_back(m);
+        Notify([&](RoomListener& l) { l.OnMemberEntered(m); });
+    } else if (t == "player_left") {
+        if (!inRoom_) return;
+        RoomMember m{frame.value("actor", 0), frame.value("user_id", ""), false};
+        std::erase_if(members_, [&](const RoomMember& x) { return x.actor == m.actor; });
+        const std::string reason = frame.value("reason", "left");
+        Notify([&](RoomListener& l) { l.OnMemberLeft(m, reason); });
+    } else if (t == "player_paused" || t == "player_resumed") {
+        RoomMember* m = Member(frame.value("actor", 0));
+        if (!m) return;
+        m->active = t == "player_resumed";
+        const RoomMember copy = *m;
+        if (copy.active) Notify([&](RoomListener& l) { l.OnMemberResumed(copy); });
+        else Notify([&](RoomListener& l) { l.OnMemberPaused(copy); });
+    } else if (t == "master_changed") {
+        master_ = frame.value("actor", 0);
+        RoomMember* m = Member(master_);
+        const RoomMember copy = m ? *m : RoomMember{master_, "", true};
+        Notify([&](RoomListener& l) { l.OnMasterChanged(copy); });
+    } else if (t == "room_changed") {
+        Notify([](RoomListener& l) { l.OnRoomChanged(); });
+    } else if (t == "event") {
+        if (!inRoom_) return;
+        RoomEvent e;
+        const int code = frame.value("code", -1);
+        if (code < 0 || code > 255) return;
+        e.code = static_cast<std::uint8_t>(code);
+        const Json& c = frame.contains("content") ? frame["content"] : Json();
+        if (c.is_string()) e.content = c.get<std::string>();
+        else if (c.is_number_integer()) e.content = c.get<std::int32_t>();
+        e.senderActor = frame.value("actor", 0);
+        if (RoomMember* m = Member(e.senderActor)) e.senderId = m->userId;
+        Notify([&](RoomListener& l) { l.OnEvent(e); });
+    } else if (t == "error") {
+        spdlog::warn("Rooms: {} refused: {} {}", frame.value("in", "?"), frame.value("code", ""), frame.value("message", ""));
+    }
+}
+
+}  // namespace ludo::services

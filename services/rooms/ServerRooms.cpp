@@ -101,7 +101,11 @@ RoomMember ReadMember(const Json& m) {
 }
 
 Status Refusal(const Json& frame) {
-    return Status::Rejected(frame.value("message", frame.value("code", "refused")));
+    const std::string code = frame.value("code", "refused");
+    std::string message = frame.value("message", code);
+    // A room that does not exist is told apart: the screens answer it with their own message.
+    if (code == "room_not_found") return Status::NotFound(std::move(message));
+    return Status::Rejected(std::move(message));
 }
 
 }  // namespace

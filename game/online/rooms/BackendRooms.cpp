@@ -284,11 +284,12 @@ void BackendRooms::JoinRoomByID(const std::string& name, int region, GameMode mo
         state_.mRegion = region;
         state_.Mode = mode;
         if (services_.rooms) services_.rooms->SetBackgroundTimeout(kMatchmakingAllowance);
-        const auto& list = services_.rooms ? services_.rooms->roomList() : std::vector<services::RoomInfo>{};
-        if (list.empty()) spdlog::info("no rooms!");
-        const bool found = std::any_of(list.begin(), list.end(), [&](const services::RoomInfo& r) { return r.name == name; });
-        if (!found) return Toast("Room not avalible");
-        Events::RequestGameMatch.Call(name);
+        if (!services_.rooms) return Toast("Room not avalible");
+        const auto& list = services_.rooms->roomList();
+        // The lobby lists one page of rooms, so a room missing from it may still exist: the join
+        // itself tells, and a room that is not there is answered in OnJoinFailed.
+        if (std::any_of(list.begin(), list.end(), [&](const services::RoomInfo& r) { return r.name == name; }))
+            Events::RequestGameMatch.Call(name);
         services_.rooms->JoinRoom(name);
     });
 }
@@ -303,17 +304,20 @@ void BackendRooms::JoinChallenge(const std::string& name, int region, GameMode m
             state_.PayoutCoins = Cfg()->bidCards[static_cast<std::size_t>(region)].entryFee;
         state_.Mode = mode;
         if (services_.rooms) services_.rooms->SetBackgroundTimeout(kLongAllowance);
-        const auto& list = services_.rooms ? services_.rooms->roomList() : std::vector<services::RoomInfo>{};
-        if (list.empty()) spdlog::info("no rooms!");
-        const bool found = std::any_of(list.begin(), list.end(), [&](const services::RoomInfo& r) { return r.name == name; });
-        if (!found) return Toast("Room not avalible");
-        Events::RequestGameMatch.Call(name);
+        if (!services_.rooms) return Toast("Room not avalible");
+        const auto& list = services_.rooms->roomList();
+        // The lobby lists one page of rooms, so a room missing from it may still exist: the join
+        // itself tells, and a room that is not there is answered in OnJoinFailed.
+        if (std::any_of(list.begin(), list.end(), [&](const services::RoomInfo& r) { return r.name == name; }))
+            Events::RequestGameMatch.Call(name);
         services_.rooms->JoinRoom(name);
     });
 }
 
 void BackendRooms::OnJoinFailed(const engine::Status& why) {
     spdlog::info("Failed to join room: {}", why.message());
+    const bool byCode = state_.Type == GameType::Private || state_.Type == GameType::Challange;
+    if (byCode && why.code() == engine::StatusCode::kNotFound) return Toast("Room not avalible");
     if (state_.Type != GameType::Private) {
         // A challenge room that is gone: the player looks for a random match instead.
         if (!RandomType(state_.Type)) state_.Type = GameType::TwoPlayer, state_.RequiredPlayers = 2;

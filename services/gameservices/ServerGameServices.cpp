@@ -16,8 +16,16 @@ void ServerGameServices::Post(const std::string& target, const nlohmann::json& b
     });
 }
 
-void ServerGameServices::IncrementAchievement(const std::string& id, int steps, Done done) {
-    Post("/v1/achievements/increment", {{"id", id}, {"steps", steps}}, "achievement " + id, std::move(done));
+void ServerGameServices::IncrementAchievement(const std::string& id, double steps, Callback<AchievementState> done) {
+    if (!signedIn()) return done(Status::Unavailable("achievement " + id + ": no logged-in account"));
+    http_.Post("/v1/achievements/increment", {{"id", id}, {"steps", steps}}, [id, done = std::move(done)](net::HttpReply reply) {
+        if (!reply.status.ok()) return done(reply.status.WithContext("achievement " + id));
+        AchievementState state;
+        state.id = reply.body.value("id", id);
+        state.progress = reply.body.value("progress", 0.0);
+        state.unlocked = reply.body.value("unlocked", false);
+        done(state);
+    });
 }
 
 void ServerGameServices::UnlockAchievement(const std::string& id, Done done) {

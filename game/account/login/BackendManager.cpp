@@ -21,7 +21,11 @@ using engine::Status;
 BackendManager::BackendManager(engine::Engine& engine, services::Services services, engine::SettingsStore& secrets,
                                GameManager& state, const engine::WallClock& clock)
     : engine_(engine), services_(services), secrets_(secrets), state_(state), clock_(clock),
-      push_(engine, services, state) {
+      push_(engine, services, state),
+      games_(services.gameServices) {
+    if (Status loaded = games_.Load(engine_.options().assetsRoot / "data" / "achievements.json"); !loaded.ok())
+        spdlog::warn("The achievements table is not read, no achievement is reported: {}", loaded.ToString());
+    games_.Install();
     state_.PlayerData.AttachStores(&engine_.settings(), &secrets_);
     if (services_.backend) {
         upload_ = std::make_unique<UserDataUpload>(*services_.backend, state_.PlayerData);
@@ -194,8 +198,8 @@ services::Identity BackendManager::StoredIdentity(const std::string& provider) c
 void BackendManager::SignInWithProvider(const std::string& provider, const services::Identity& who,
                                         std::function<void(const std::string&)> refused) {
     if (!services_.identity) return refused("This sign-in is not available");
-    if (provider == "facebook" && state_.PlayerData.GetKeyValue(StoredKeys::FACEBOOK_ID_KEY).empty() && achievements_)
-        achievements_("achievement_facebook_champ", 1);
+    if (provider == "facebook" && state_.PlayerData.GetKeyValue(StoredKeys::FACEBOOK_ID_KEY).empty())
+        games_.IncrementAchievement("achievement_facebook_champ", 1);
     services_.identity->SignIn(provider, who, [this, provider, who, refused = std::move(refused),
                                                alive = std::weak_ptr<bool>(alive_)](engine::StatusOr<std::string> token) {
         if (!alive.lock()) return;

@@ -1,4 +1,8 @@
 # Helpers every folder uses, so that warnings and layout rules are the same everywhere.
+include(GNUInstallDirs)
+
+# Where the game's programs go: bin for `cmake --install`; the Debian packages put them in games.
+set(LUDO_GAMES_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING "Install folder of ludo and ludo-sim")
 
 # Strict warnings, as errors, for the project's own code only.
 function(ludo_warnings target)
@@ -51,3 +55,28 @@ macro(ludo_add_subfolders)
         endif()
     endforeach()
 endmacro()
+
+# ludo_install_gzipped(file destination target component [name]): installs `file` compressed, as
+# Debian wants manual pages and changelogs; `target` builds it with the rest.
+function(ludo_install_gzipped file destination target component)
+    get_filename_component(name ${file} NAME)
+    if(ARGC GREATER 4)
+        set(name ${ARGV4})
+    else()
+        set(name ${name}.gz)
+    endif()
+    set(gz ${CMAKE_CURRENT_BINARY_DIR}/${target}/${name})
+    add_custom_command(OUTPUT ${gz}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${target}
+        COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" sh ${file} ${gz}
+        DEPENDS ${file} VERBATIM)
+    add_custom_target(${target} ALL DEPENDS ${gz})
+    install(FILES ${gz} DESTINATION ${destination} COMPONENT ${component})
+endfunction()
+
+# ludo_manual_page(page.N component): installs a manual page of section N.
+function(ludo_manual_page page component)
+    get_filename_component(name ${page} NAME)
+    string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section ${name})
+    ludo_install_gzipped(${CMAKE_CURRENT_SOURCE_DIR}/${page} ${CMAKE_INSTALL_MANDIR}/man${section} man-${name} ${component})
+endfunction()

@@ -1,9 +1,11 @@
-// ludo-sim: whole matches between computer seats on the rules core, or the analysis of one position.
+// ludo-sim: whole matches between computer seats on the rules core, or the analysis of one
+// position.
 #include <chrono>
 #include <cstdint>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "apps/common/CommandLine.h"
 #include "game/match/notation/PositionFile.h"
@@ -17,12 +19,47 @@ Mode ModeNamed(const std::string& name) {
     return name == "quick" ? Mode::Quick : name == "master" ? Mode::Master : Mode::Classic;
 }
 
+std::optional<Policy> PolicyNamed(const std::string& name) {
+    for (Policy p : {Policy::Heuristic, Policy::Random, Policy::Hard})
+        if (name == PolicyName(p)) return p;
+    return std::nullopt;
+}
+
+// "hard,heuristic" gives the seats in play their policies in seat order; one name sets them all.
+std::optional<std::string> ReadPolicies(const std::string& text, MatchSetup& setup) {
+    std::vector<Policy> policies;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const std::string name =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const auto p = PolicyNamed(name);
+        if (!p) return "--policy: must be heuristic, random or hard, got '" + name + "'";
+        policies.push_back(*p);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    const std::vector<int> seats = SeatsForPlayers(setup.players);
+    if (policies.size() == 1) {
+        setup.SetPolicy(policies.front());
+        return std::nullopt;
+    }
+    if (policies.size() != seats.size())
+        return "--policy: " + std::to_string(policies.size()) + " policies for " +
+               std::to_string(seats.size()) + " seats; give one, or one per seat";
+    for (std::size_t i = 0; i < seats.size(); ++i)
+        setup.policy[static_cast<std::size_t>(seats[i])] = policies[i];
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{
-        "ludo-sim. Plays whole matches between computer seats and prints their statistics, or, with --position\n"
-        "and --roll, analyses one position (JSON, see docs/position-format.md) for a roll of the seat in turn."};
+        "ludo-sim. Plays whole matches between computer seats and prints their statistics, or, "
+        "with --position\n"
+        "and --roll, analyses one position (JSON, see docs/position-format.md) for a roll of the "
+        "seat in turn."};
     ludo::cli::Prepare(cli, "ludo-sim");
     SimulationOptions sim;
     std::string mode = "classic", policy = "heuristic", positionFile;
@@ -34,9 +71,20 @@ int main(int argc, char** argv) {
     cli.add_option("--mode", mode, "rule set: classic, quick or master")
         ->type_name("MODE")
         ->check(ludo::cli::OneOf({"classic", "quick", "master"}));
-    cli.add_option("--policy", policy, "how the computer seats choose: heuristic or random")
-        ->type_name("POLICY")
-        ->check(ludo::cli::OneOf({"heuristic", "random"}));
+    cli.add_option(
+           "--policy", policy,
+           "how the seats choose: heuristic (the built-in level), random or hard; one for all "
+           "seats, or one\n"
+           "per seat in play in seat order, comma-separated (hard,heuristic,heuristic,heuristic)")
+        ->type_name("POLICY");
+#ifdef NDEBUG
+    sim.setup.checkInvariants = false;
+#endif
+    cli.add_flag(
+        "--check-invariants,!--no-check-invariants", sim.setup.checkInvariants,
+        "run the whole-board check after every move (slower; on by default in debug builds)");
+    cli.add_flag("--time-decisions", sim.setup.timeDecisions,
+                 "time every choice among several pawns (on by itself when a seat plays hard)");
     cli.add_option("--seed", sim.seed, "seed of match 1; match n is seeded from it and n")
         ->type_name("S")
         ->check(ludo::cli::WholeNumberIn(0, INT64_MAX));
@@ -50,10 +98,14 @@ int main(int argc, char** argv) {
                            ->default_str("");
     position->needs(rollOption);
     rollOption->needs(position);
-    cli.footer("Exit status: 0 done; 1 a match broke a rule invariant; 2 a bad command line or position file.");
+    cli.footer(
+        "Exit status: 0 done; 1 a match broke a rule invariant; 2 a bad command line or position "
+        "file.");
     if (auto status = ludo::cli::Parse(cli, argc, argv)) return *status;
     sim.setup.mode = ModeNamed(mode);
-    sim.setup.policy = policy == "random" ? Policy::Random : Policy::Heuristic;
+    if (auto bad = ReadPolicies(policy, sim.setup)) return ludo::cli::Fail(cli, *bad);
+    for (Policy p : sim.setup.policy)
+        sim.setup.timeDecisions = sim.setup.timeDecisions || p == Policy::Hard;
 
     if (!positionFile.empty()) {
         const auto file = ReadPositionFile(positionFile);
@@ -67,7 +119,8 @@ int main(int argc, char** argv) {
 
     const auto started = std::chrono::steady_clock::now();
     const SimulationTotals totals = RunSimulation(sim);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << FormatSimulationReport(sim, totals, seconds);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << FormatSimulationReport(sim, totals, seconds, totals.cpuSeconds);
     return totals.brokenMatches == 0 ? 0 : 1;
 }

@@ -341,6 +341,90 @@ void BM_SessionResume(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionResume)->Iterations(5000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// 5,000 open rooms, and 50 callers sending join_random for a room that does not exist at the
+// per-connection rate limit (60 a second each); meanwhile one more client measures ping
+// round-trips: what one caller's search costs every other player on the network thread.
+void BM_JoinRandomAmongManyRooms(benchmark::State& state) {
+    RaiseDescriptorLimit();
+    constexpr int kRooms = 5000, kCallers = 50, kRate = 60, kPings = 300;
+    test::ServerProcess server(LUDO_SERVER_BIN, OpenLimits({"--fast-password-hash"}));
+    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server.port());
+    net::HttpClient http("127.0.0.1", server.port());
+    std::vector<Account> accounts;
+    for (int i = 0; i < kCallers + 1; ++i) accounts.push_back(NewGuest(http, i));
+
+    asio::io_context io(1);
+    std::vector<std::shared_ptr<LoadClient>> hosts;
+    std::atomic<int> ready{0}, failed{0};
+    for (int i = 0; i < kRooms; ++i) {
+        auto c = std::make_shared<LoadClient>(io, accounts[static_cast<std::size_t>(i % kCallers)].id);
+        c->Start(endpoint, accounts[static_cast<std::size_t>(i % kCallers)].roomToken, "room-" + std::to_string(i),
+                 [&](bool ok) { ok ? ++ready : ++failed; });
+        hosts.push_back(c);
+        if (i % 250 == 249) {
+            while (ready + failed < i + 1 - 200) io.run_for(1ms);
+        }
+    }
+    while (ready + failed < kRooms) io.run_for(5ms);
+    std::atomic<bool> stop{false};
+    std::thread keepHosts([&] {
+        while (!stop) io.run_for(10ms);
+    });
+
+    std::vector<std::unique_ptr<net::RealtimeClient>> callers;
+    for (int i = 0; i < kCallers; ++i) {
+        auto c = std::make_unique<net::RealtimeClient>();
+        c->Connect("127.0.0.1", server.port());
+        c->Hello(accounts[static_cast<std::size_t>(i)].roomToken, "1.4");
+        callers.push_back(std::move(c));
+    }
+    std::atomic<std::int64_t> searches{0};
+    std::thread load([&] {
+        const Json search = {{"t", "join_random"}, {"expected", {{"m", "no-such-room"}}}};
+        while (!stop) {
+            const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000 / kRate);
+            for (auto& c : callers) {
+                c->Send(search);
+                while (c->Next(0ms)) {
+                }
+            }
+            searches += kCallers;
+            std::this_thread::sleep_until(next);
+        }
+    });
+
+    net::RealtimeClient probe;
+    probe.Connect("127.0.0.1", server.port());
+    probe.Hello(accounts[kCallers].roomToken, "1.4");
+    std::vector<std::int32_t> rtt;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(1s);  // the load is running
+        const std::int64_t before = searches;
+        const auto started = std::chrono::steady_clock::now();
+        for (int i = 0; i < kPings; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            probe.Send({{"t", "ping"}});
+            if (!probe.WaitType("pong", 10s)) break;
+            rtt.push_back(static_cast<std::int32_t>(
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count()));
+            std::this_thread::sleep_for(5ms);
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        state.counters["searches_per_s"] = static_cast<double>(searches - before) / seconds;
+    }
+    stop = true;
+    load.join();
+    keepHosts.join();
+    const auto p = Summarise(rtt);
+    state.counters["rooms"] = ready.load();
+    state.counters["ping_p50_us"] = p.p50us;
+    state.counters["ping_p99_us"] = p.p99us;
+    std::printf("  %d rooms, %d callers: ping p50 %.0f us, p99 %.0f us\n", ready.load(), kCallers, p.p50us, p.p99us);
+    for (auto& c : hosts) c->Drop();
+    io.run_for(100ms);
+}
+BENCHMARK(BM_JoinRandomAmongManyRooms)->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace
 }  // namespace ludo::bench
 

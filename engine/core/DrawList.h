@@ -32,6 +32,7 @@ struct DrawCommand {
     TextAlign align = TextAlign::Center;
     VerticalAlign valign = VerticalAlign::Middle;
     bool wrap = false;
+    bool fitWidth = false;  // shrink, then cut, to stay within size.x (one line)
 };
 
 struct DrawList {

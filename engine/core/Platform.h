@@ -36,6 +36,8 @@ public:
     virtual void CancelNotification(int id) = 0;
     virtual NotificationStatus GetNotificationStatus(int id) const = 0;
     virtual bool IsNetworkReachable() const = 0;
+    // Whether the device offers Apple's sign-in (only Apple's own systems do).
+    virtual bool SupportsAppleSignIn() const { return false; }
     virtual void Quit() = 0;
     // Called once per frame (due notifications on desktop).
     virtual void Update() {}
@@ -70,6 +72,7 @@ public:
                                                                        : NotificationStatus::Unknown;
     }
     bool IsNetworkReachable() const override { return reachable; }
+    bool SupportsAppleSignIn() const override { return appleSignIn; }
     void Quit() override { quitRequested = true; }
 
     std::vector<std::string> opened, shared, channels;
@@ -78,6 +81,7 @@ public:
     int vibrations = 0;
     bool keepScreenOn = false;
     bool reachable = true;
+    bool appleSignIn = false;
     bool quitRequested = false;
 };
 

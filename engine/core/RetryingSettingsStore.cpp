@@ -6,7 +6,8 @@
 
 namespace engine {
 
-RetryingSettingsStore::RetryingSettingsStore(std::unique_ptr<SettingsStore> store) : store_(std::move(store)) {}
+RetryingSettingsStore::RetryingSettingsStore(std::unique_ptr<SettingsStore> store)
+    : store_(std::move(store)) {}
 
 void RetryingSettingsStore::Replace(std::unique_ptr<SettingsStore> store) {
     store_ = std::move(store);
@@ -41,15 +42,17 @@ void RetryingSettingsStore::Step() {
         return;
     }
     if (retries_ >= kMaxRetries) {
-        Log::Error("Saving the settings still fails after " + std::to_string(retries_) + " retries (" +
-                   saved.ToString() + "); the changes stay in memory until the next save");
+        Log::Error("Saving the settings still fails after " + std::to_string(retries_) +
+                   " retries (" + saved.ToString() +
+                   "); the changes stay in memory until the next save");
         return;
     }
     waitFrames_ = std::min(1 << retries_, kMaxWaitFrames);
 }
 
 void RetryingSettingsStore::Succeeded() {
-    if (failing_) Log::Warning("The settings are saved again after " + std::to_string(retries_) + " retries");
+    if (failing_)
+        Log::Warning("The settings are saved again after " + std::to_string(retries_) + " retries");
     failing_ = false;
     waitFrames_ = 0;
 }

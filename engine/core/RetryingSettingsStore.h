@@ -26,7 +26,9 @@ public:
     SettingsStore& store() { return *store_; }
 
     bool HasKey(std::string_view key) const override { return store_->HasKey(key); }
-    int GetInt(std::string_view key, int defaultValue = 0) const override { return store_->GetInt(key, defaultValue); }
+    int GetInt(std::string_view key, int defaultValue = 0) const override {
+        return store_->GetInt(key, defaultValue);
+    }
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const override {
         return store_->GetFloat(key, defaultValue);
     }
@@ -35,7 +37,9 @@ public:
     }
     void SetInt(std::string_view key, int value) override { store_->SetInt(key, value); }
     void SetFloat(std::string_view key, float value) override { store_->SetFloat(key, value); }
-    void SetString(std::string_view key, std::string_view value) override { store_->SetString(key, value); }
+    void SetString(std::string_view key, std::string_view value) override {
+        store_->SetString(key, value);
+    }
     void DeleteKey(std::string_view key) override { store_->DeleteKey(key); }
     void DeleteAll() override { store_->DeleteAll(); }
     Status Save() override;

@@ -361,10 +361,52 @@ void Painter::DrawRadial(SDL_Texture* tex, const DrawCommand& cmd, const SDL_FRe
     SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
-void Painter::DrawText(const DrawCommand& cmd, const Viewport& view) {
-    int px = std::max(4, static_cast<int>(std::lround(cmd.fontSize * view.scale)));
-    float boxW = cmd.size.x * view.scale, boxH = cmd.size.y * view.scale;
-    int wrapPx = cmd.wrap ? std::max(1, static_cast<int>(boxW)) : 0;
+std::pair<int, std::string> Painter::FitText(const DrawCommand& cmd, int px, int boxPx) {
+    const std::string key = cmd.font + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(boxPx) + '\x1f' + cmd.text;
+    if (auto it = fits_.find(key); it != fits_.end()) return it->second;
+    if (fits_.size() > kMaxTexts) fits_.clear();
+    auto width = [this, &cmd](int size, const std::string& text) {
+        int w = 0, h = 0;
+        TTF_Font* font = Font(cmd.font, size);
+        if (!font || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+        return w;
+    };
+    std::pair<int, std::string> fit{px, cmd.text};
+    if (const int w = width(px, cmd.text); w > boxPx) {
+        fit.first = std::max(std::max(4, px * 17 / 20), static_cast<int>(std::floor(px * static_cast<float>(boxPx) / w)));
+        TTF_Font* font = Font(cmd.font, fit.first);
+        const std::string ellipsis = font && TTF_GlyphIsProvided32(font, 0x2026) ? "\u2026" : "...";
+        // Drop whole characters from the end until the rest and the ellipsis fit.
+        while (!fit.second.empty() && width(fit.first, fit.second) > boxPx) {
+            std::string& t = fit.second;
+            if (t.size() >= ellipsis.size() && t.compare(t.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0)
+                t.erase(t.size() - ellipsis.size());
+            while (!t.empty() && (static_cast<unsigned char>(t.back()) & 0xC0) == 0x80) t.pop_back();
+            if (!t.empty()) t.pop_back();  // the last character's first byte
+            while (!t.empty() && t.back() == ' ') t.pop_back();
+            t += ellipsis;
+        }
+    }
+    fits_[key] = fit;
+    return fit;
+}
+
+void Painter::DrawText(const DrawCommand& drawn, const Viewport& view) {
+    int px = std::max(4, static_cast<int>(std::lround(drawn.fontSize * view.scale)));
+    float boxW = drawn.size.x * view.scale, boxH = drawn.size.y * view.scale;
+    int wrapPx = drawn.wrap ? std::max(1, static_cast<int>(boxW)) : 0;
+    DrawCommand fitted;
+    const DrawCommand* use = &drawn;
+    if (drawn.fitWidth && !drawn.wrap) {
+        auto [size, text] = FitText(drawn, px, static_cast<int>(boxW));
+        if (size != px || text != drawn.text) {
+            fitted = drawn;
+            fitted.text = std::move(text);
+            px = size;
+            use = &fitted;
+        }
+    }
+    const DrawCommand& cmd = *use;
     Cached* t = TextTexture(cmd, px, wrapPx);
     if (!t) return;
     SDL_SetTextureColorMod(t->texture, Channel(cmd.color.r), Channel(cmd.color.g), Channel(cmd.color.b));

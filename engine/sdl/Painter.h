@@ -59,6 +59,8 @@ private:
     TTF_Font* Font(const std::string& name, int px);
     const std::string& FontFile(const std::string& name);
     Cached* TextTexture(const DrawCommand& cmd, int px, int wrapPx);
+    // The size and text that keep a one-line text within `boxPx` pixels.
+    std::pair<int, std::string> FitText(const DrawCommand& cmd, int px, int boxPx);
     void DrawSprite(const DrawCommand& cmd, const Viewport& view);
     void DrawSliced(const DrawCommand& cmd, const Viewport& view, const SDL_FRect& dst);
     void DrawRadial(SDL_Texture* tex, const DrawCommand& cmd, const SDL_FRect& dst);
@@ -73,6 +75,7 @@ private:
     std::map<std::string, Cached> texts_;
     std::map<std::string, std::string> fontFiles_;  // font name → file, "" when none
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::string, std::pair<int, std::string>> fits_;
     std::set<std::string> missing_;
     struct Seen {
         int w = 0, h = 0;

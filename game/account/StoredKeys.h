@@ -59,6 +59,8 @@ struct StoredKeys {
     static constexpr std::string_view PRIVATE_ROOM_KEY = "PRIVATE_ROOM";
     static constexpr std::string_view LANGUAGE_KEY = "LANGUAGE";
     static constexpr std::string_view REMOVE_ADS_KEY = "REMOVE_ADS";
+    // The offline computer seats' level: 0 normal (the built-in choice), 1 hard.
+    static constexpr std::string_view COMPUTER_LEVEL_KEY = "COMPUTER_LEVEL";
 
     // Owned collections and slots.
     static constexpr std::string_view AVATARS_KEY = "AVATARS";

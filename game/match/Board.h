@@ -58,9 +58,19 @@ constexpr int PathIndexOnTrack(Colour c, int trackSquare) {
     return index <= kLastTrackIndex ? index : -1;
 }
 
+namespace detail {
+// Bit s: track square s is a start or star square (squares 52 and up are none).
+inline constexpr std::uint64_t kSafeSquares = [] {
+    std::uint64_t bits = 0;
+    for (int s = 0; s < kTrackSquares; ++s)
+        if (s % 13 == 0 || s % 13 == kStarPathIndex) bits |= std::uint64_t{1} << s;
+    return bits;
+}();
+}  // namespace detail
+
 // Start squares and star squares: no capture happens there, and blocks dissolve there.
 constexpr bool IsSafeSquare(SquareId s) {
-    return IsTrackSquare(s) && (s % 13 == 0 || s % 13 == kStarPathIndex);
+    return s < 64 && ((detail::kSafeSquares >> s) & 1u);
 }
 
 // A colour's home square: pawns there have finished.

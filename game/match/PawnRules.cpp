@@ -8,20 +8,6 @@ namespace ludo::match {
 
 namespace {
 
-// A square bars passing and landing when it holds two or more pawns and the first of them is in a
-// block. Pawns on a home square have finished and bar nothing: a block there must not keep the
-// seat's last pawns from arriving.
-bool Bars(const Position& pos, SquareId sq) {
-    const SquarePawns& list = pos.squares[sq];
-    return list.count >= 2 && pos.InBlock(list.pawns[0]) && !IsHomeSquare(sq);
-}
-
-int CountOwnedBy(const SquarePawns& list, int seat) {
-    int n = 0;
-    for (int i = 0; i < list.count; ++i) n += SeatOf(list.pawns[i]) == seat;
-    return n;
-}
-
 void ClearJoint(PawnState& pawn) {
     pawn.pawnInJoint = kNoPawn;
     pawn.mainInJoint = false;
@@ -66,65 +52,12 @@ const char* ContinuationName(TurnContinuation c) {
     return "?";
 }
 
-bool CheckIfCanMove(const Position& pos, PawnId p, int steps) {
-    const PawnState& pawn = pos.Pawn(p);
-    if (pawn.currentPosition == kYard) return steps == 6;
-
-    const int current = pawn.currentPosition;
-    // Blocks exist only where pawns may join; elsewhere no square ever bars.
-    if (pos.CanMakeJoint()) {
-        const bool inBlock = pos.InBlock(p);
-        if (inBlock) {
-            if (steps % 2 != 0) return false;
-            steps /= 2;
-        }
-        const int target = current + steps;
-        if (target < kPathLength) {
-            const SquareId sq = pos.SquareAt(p, target);
-            const SquarePawns& list = pos.squares[sq];
-            if (list.count == 2 && pos.InBlock(list.pawns[0]) && !IsHomeSquare(sq)) {
-                // Only a block lands on a block, and only on another seat's, which it captures.
-                return inBlock && SeatOf(list.pawns[0]) != SeatOf(p);
-            }
-        }
-        for (int i = 1; i <= steps; ++i) {
-            const int index = current + i;
-            if (index < kPathLength && Bars(pos, pos.SquareAt(p, index))) return false;
-        }
-    }
-    const int target = current + steps;
-    if (current == kHomeIndex || target > kHomeIndex) return false;
-    if (target <= kLastTrackIndex || !pos.needToKillOpponentToEnterHome) return true;
-    return pos.seats[pos.currentSeat].canEnterHome;
-}
-
-int GetMoveScore(const Position& pos, PawnId p, int steps) {
-    const PawnState& pawn = pos.Pawn(p);
-    if (pawn.currentPosition == kYard) return steps == 6 ? 300 : 0;
-    if (pos.mode == Mode::Quick && pos.seats[pos.currentSeat].canEnterHome) return 500;
-
-    const int s = pos.InBlock(p) ? steps / 2 : steps;
-    const int target = pawn.currentPosition + s;
-    if (target == kHomeIndex) return 1000;
-    if (target > kHomeIndex) return 0;
-
-    const bool hereSafe = IsSafeSquare(pos.SquareOf(p));
-    const SquareId there = pos.SquareAt(p, target);
-    if (!hereSafe && IsSafeSquare(there)) return 400;
-    const SquarePawns& list = pos.squares[there];
-    const int own = CountOwnedBy(list, SeatOf(p));
-    if (own > 0) return 700;
-    if (list.count > own) return 500;
-    return hereSafe ? -100 : 0;
-}
-
 MoveStart BeginMove(Position& pos, TurnState& turn, PawnId mover) {
     AssertWhole(pos, "before a move");
     PawnState& pawn = pos.Pawn(mover);
     MoveStart start;
     start.mover = mover;
     start.from = pawn.currentPosition;
-    if (pos.InBlock(mover)) turn.Steps /= 2;
 
     if (pawn.currentPosition == kYard) {
         // Blocks never stand in a yard: a captured block is split before it flies back.
@@ -132,16 +65,21 @@ MoveStart BeginMove(Position& pos, TurnState& turn, PawnId mover) {
         pawn.currentPosition = 0;
         start.fromYard = true;
     } else {
+        SquarePawns& from = pos.squares[pos.SquareOf(mover)];
         start.partner = pawn.pawnInJoint;
-        for (PawnId p : {start.partner, mover}) {
-            if (p == kNoPawn) continue;
-            PawnState& travelling = pos.Pawn(p);
-            const bool lifted = pos.squares[pos.SquareOf(p)].RemovePawn(p);
+        if (start.partner != kNoPawn) {
+            turn.Steps /= 2;
+            PawnState& partner = pos.Pawn(start.partner);
+            [[maybe_unused]] const bool lifted = from.RemovePawn(start.partner);
             assert(lifted);
-            (void)lifted;
-            travelling.currentPosition = static_cast<std::int8_t>(travelling.currentPosition + turn.Steps);
-            assert(travelling.currentPosition <= kHomeIndex);
+            partner.currentPosition =
+                static_cast<std::int8_t>(partner.currentPosition + turn.Steps);
+            assert(partner.currentPosition <= kHomeIndex);
         }
+        [[maybe_unused]] const bool lifted = from.RemovePawn(mover);
+        assert(lifted);
+        pawn.currentPosition = static_cast<std::int8_t>(pawn.currentPosition + turn.Steps);
+        assert(pawn.currentPosition <= kHomeIndex);
         start.squares = turn.Steps;
     }
     pawn.isOnBoard = true;
@@ -173,14 +111,14 @@ MoveEnd Arrive(Position& pos, TurnState& turn, PawnId p, bool decidesHere) {
             if (!partnerArrived) return end;
             keepGoing = false;
         }
-    } else {
+    } else if (list.count >= 2) {
         // Walk the pawns that were there before, latest arrival first.
         const SquarePawns before = list;
         for (int i = before.count - 2; i >= 0; --i) {
             const PawnId other = before.pawns[i];
             if (!list.Contains(other)) continue;  // already sent home with its block partner
             if (SeatOf(other) != SeatOf(p)) {
-                if (CountOwnedBy(list, SeatOf(other)) == 1 || pos.CanMakeJoint()) {
+                if (detail::CountOwnedBy(list, SeatOf(other)) == 1 || pos.CanMakeJoint()) {
                     turn.nextShotPossible = true;
                     pos.seats[pos.currentSeat].canEnterHome = true;
                     SendToYard(pos, list, other, end);
@@ -227,20 +165,24 @@ MoveEnd Arrive(Position& pos, TurnState& turn, PawnId p, bool decidesHere) {
 
 MoveEnd MoveFinished(Position& pos, TurnState& turn, PawnId p, bool decidesHere) {
     // The block partner, when it is still on its way, is the one pawn allowed on no square.
+#ifdef NDEBUG
+    return Arrive(pos, turn, p, decidesHere);
+#else
     const PawnId partner = pos.Pawn(p).pawnInJoint;
     const MoveEnd end = Arrive(pos, turn, p, decidesHere);
     const bool partnerTravelling = partner != kNoPawn && pos.Pawn(partner).currentPosition != kYard &&
                                    !pos.squares[pos.SquareOf(partner)].Contains(partner);
     AssertWhole(pos, "after a pawn's arrival", partnerTravelling ? partner : kNoPawn);
     return end;
+#endif
 }
 
 MoveEnd MakeWholeMove(Position& pos, TurnState& turn, PawnId mover, bool decidesHere,
                       MoveStart* startOut) {
     const MoveStart start = BeginMove(pos, turn, mover);
     if (startOut) *startOut = start;
-    MoveEnd first;
-    if (start.partner != kNoPawn) first = MoveFinished(pos, turn, start.partner, decidesHere);
+    if (start.partner == kNoPawn) return MoveFinished(pos, turn, mover, decidesHere);
+    const MoveEnd first = MoveFinished(pos, turn, start.partner, decidesHere);
     MoveEnd end = MoveFinished(pos, turn, mover, decidesHere);
 
     for (int i = 0; i < first.capturedCount; ++i) {
@@ -253,6 +195,33 @@ MoveEnd MakeWholeMove(Position& pos, TurnState& turn, PawnId mover, bool decides
     if (end.blockFormedWith == kNoPawn) end.blockFormedWith = first.blockFormedWith;
     if (end.next == TurnContinuation::None) end.next = first.next;
     return end;
+}
+
+MoveEnd MakeMove(Position& pos, TurnState& turn, PawnId mover, MoveUndo& undo) {
+    const PawnState& pawn = pos.Pawn(mover);
+    undo.fromYard = pawn.currentPosition == kYard;
+    int target = 0;
+    if (!undo.fromYard) {
+        undo.fromSquare = pos.SquareOf(mover);
+        undo.from = pos.squares[undo.fromSquare];
+        target = pawn.currentPosition + (pos.InBlock(mover) ? turn.Steps / 2 : turn.Steps);
+    }
+    undo.toSquare = pos.SquareAt(mover, target);
+    undo.to = pos.squares[undo.toSquare];
+    undo.pawns = pos.pawns;
+    undo.seats = pos.seats;
+    undo.currentSeat = pos.currentSeat;
+    undo.turn = turn;
+    return MakeWholeMove(pos, turn, mover, /*decidesHere=*/true);
+}
+
+void UnmakeMove(Position& pos, TurnState& turn, const MoveUndo& undo) {
+    pos.squares[undo.toSquare] = undo.to;
+    if (!undo.fromYard) pos.squares[undo.fromSquare] = undo.from;
+    pos.pawns = undo.pawns;
+    pos.seats = undo.seats;
+    pos.currentSeat = undo.currentSeat;
+    turn = undo.turn;
 }
 
 }  // namespace ludo::match

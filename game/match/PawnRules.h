@@ -10,12 +10,13 @@
 namespace ludo::match {
 
 // Whether the pawn may move by `steps`: out of the yard only with a 6, never onto or past a block,
-// never beyond its home square, into the home column only when its seat may enter.
-bool CheckIfCanMove(const Position& pos, PawnId pawn, int steps);
+// never beyond its home square, into the home column only when its seat may enter. Inline: it runs
+// four times per roll of every simulated match and every searched position.
+inline bool CheckIfCanMove(const Position& pos, PawnId pawn, int steps);
 
 // The value of moving the pawn by `steps`, for computer seats and automatic moves. Only meaningful
-// for a pawn that may move.
-int GetMoveScore(const Position& pos, PawnId pawn, int steps);
+// for a pawn that may move. Inline with the move check: both run for every movable pawn of a roll.
+inline int GetMoveScore(const Position& pos, PawnId pawn, int steps);
 
 // The start of a move: which pawns travel, from where to where.
 struct MoveStart {
@@ -28,8 +29,8 @@ struct MoveStart {
 };
 
 // Lifts the pawn (and its block partner) off its square and sets the new path index; the pawns join
-// the target square when their travel ends (MoveFinished). Halves turn.Steps for a block. The caller
-// must have checked the move with CheckIfCanMove.
+// the target square when their travel ends (MoveFinished). Halves turn.Steps for a block. The
+// caller must have checked the move with CheckIfCanMove.
 MoveStart BeginMove(Position& pos, TurnState& turn, PawnId mover);
 
 // How the turn goes on after a move has ended.
@@ -64,5 +65,95 @@ MoveEnd MoveFinished(Position& pos, TurnState& turn, PawnId pawn, bool decidesHe
 // the partner's captures and counts folded in.
 MoveEnd MakeWholeMove(Position& pos, TurnState& turn, PawnId mover, bool decidesHere,
                       MoveStart* start = nullptr);
+
+// What a whole move changed, enough to take it back: the two squares it touched as they were (a
+// move lifts pawns from one square and captures only on the one it reaches), every pawn, every seat
+// and the turn. A few hundred bytes instead of the whole position.
+struct MoveUndo {
+    SquareId fromSquare = 0;
+    SquareId toSquare = 0;
+    bool fromYard = false;
+    SquarePawns from, to;
+    std::array<PawnState, kSeatCount * kPawnsPerSeat> pawns{};
+    std::array<SeatState, kSeatCount> seats{};
+    int currentSeat = 0;
+    TurnState turn;
+};
+
+// A whole move decided on this device (MakeWholeMove with decidesHere), remembering in `undo` what
+// UnmakeMove needs to restore `pos` and `turn` exactly, including what the caller changes on the
+// seats or the seat in turn after the move (a finish, the turn passing). Search and counting walk
+// the tree with this pair instead of copying positions.
+MoveEnd MakeMove(Position& pos, TurnState& turn, PawnId mover, MoveUndo& undo);
+void UnmakeMove(Position& pos, TurnState& turn, const MoveUndo& undo);
+
+// ---- inline definitions ----
+
+namespace detail {
+// A square bars passing and landing when it holds two or more pawns and the first of them is in a
+// block. Pawns on a home square have finished and bar nothing: a block there must not keep the
+// seat's last pawns from arriving.
+inline bool Bars(const Position& pos, SquareId sq) {
+    const SquarePawns& list = pos.squares[sq];
+    return list.count >= 2 && pos.InBlock(list.pawns[0]) && !IsHomeSquare(sq);
+}
+inline int CountOwnedBy(const SquarePawns& list, int seat) {
+    int n = 0;
+    for (int i = 0; i < list.count; ++i) n += SeatOf(list.pawns[i]) == seat;
+    return n;
+}
+}  // namespace detail
+
+inline bool CheckIfCanMove(const Position& pos, PawnId p, int steps) {
+    const PawnState& pawn = pos.Pawn(p);
+    if (pawn.currentPosition == kYard) return steps == 6;
+
+    const int current = pawn.currentPosition;
+    // Blocks exist only where pawns may join; elsewhere no square ever bars.
+    if (pos.CanMakeJoint()) {
+        const bool inBlock = pos.InBlock(p);
+        if (inBlock) {
+            if (steps % 2 != 0) return false;
+            steps /= 2;
+        }
+        const int target = current + steps;
+        if (target < kPathLength) {
+            const SquareId sq = pos.SquareAt(p, target);
+            const SquarePawns& list = pos.squares[sq];
+            if (list.count == 2 && pos.InBlock(list.pawns[0]) && !IsHomeSquare(sq)) {
+                // Only a block lands on a block, and only on another seat's, which it captures.
+                return inBlock && SeatOf(list.pawns[0]) != SeatOf(p);
+            }
+        }
+        for (int i = 1; i <= steps; ++i) {
+            const int index = current + i;
+            if (index < kPathLength && detail::Bars(pos, pos.SquareAt(p, index))) return false;
+        }
+    }
+    const int target = current + steps;
+    if (current == kHomeIndex || target > kHomeIndex) return false;
+    if (target <= kLastTrackIndex || !pos.needToKillOpponentToEnterHome) return true;
+    return pos.seats[pos.currentSeat].canEnterHome;
+}
+
+inline int GetMoveScore(const Position& pos, PawnId p, int steps) {
+    const PawnState& pawn = pos.Pawn(p);
+    if (pawn.currentPosition == kYard) return steps == 6 ? 300 : 0;
+    if (pos.mode == Mode::Quick && pos.seats[pos.currentSeat].canEnterHome) return 500;
+
+    const int s = pos.InBlock(p) ? steps / 2 : steps;
+    const int target = pawn.currentPosition + s;
+    if (target == kHomeIndex) return 1000;
+    if (target > kHomeIndex) return 0;
+
+    const bool hereSafe = IsSafeSquare(pos.SquareOf(p));
+    const SquareId there = pos.SquareAt(p, target);
+    if (!hereSafe && IsSafeSquare(there)) return 400;
+    const SquarePawns& list = pos.squares[there];
+    const int own = detail::CountOwnedBy(list, SeatOf(p));
+    if (own > 0) return 700;
+    if (list.count > own) return 500;
+    return hereSafe ? -100 : 0;
+}
 
 }  // namespace ludo::match

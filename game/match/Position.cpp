@@ -13,25 +13,11 @@ const char* ModeName(Mode m) {
     return "?";
 }
 
-void SquarePawns::AddPawn(PawnId p) {
-    assert(count < kCapacity);
-    pawns[count++] = p;
-}
-
-bool SquarePawns::RemovePawn(PawnId p) {
-    for (int i = 0; i < count; ++i) {
-        if (pawns[i] != p) continue;
-        for (int j = i + 1; j < count; ++j) pawns[j - 1] = pawns[j];
-        --count;
-        return true;
-    }
-    return false;
-}
-
-bool SquarePawns::Contains(PawnId p) const {
+bool SquarePawns::operator==(const SquarePawns& other) const {
+    if (count != other.count) return false;
     for (int i = 0; i < count; ++i)
-        if (pawns[i] == p) return true;
-    return false;
+        if (pawns[i] != other.pawns[i]) return false;
+    return true;
 }
 
 Position Position::Start(Mode mode, int boardTurn, const std::vector<int>& seatsInPlay) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ struct PawnState {
     PawnId pawnInJoint = kNoPawn;          // the partner while in a block
     bool mainInJoint = false;              // the block's main pawn: the one that arrived second
     bool isOnBoard = false;
+
+    bool operator==(const PawnState&) const = default;
 };
 
 struct SeatState {
@@ -34,9 +37,11 @@ struct SeatState {
     bool isComputer = false;   // a computer seat: every device plays its turns itself
     bool canEnterHome = false; // may enter the home column (modes that ask for a capture first)
     std::uint8_t finishedPawns = 0;
-    bool finished = false;     // brought home the pawns its mode asks for
-    bool left = false;         // left the room; skipped like a finished seat
-    std::uint8_t place = 0;    // 1-based finishing place, 0 while playing
+    bool finished = false;   // brought home the pawns its mode asks for
+    bool left = false;       // left the room; skipped like a finished seat
+    std::uint8_t place = 0;  // 1-based finishing place, 0 while playing
+
+    bool operator==(const SeatState&) const = default;
 };
 
 // The pawns standing on one square, in order of arrival. Entry 0 matters: a square bars passing
@@ -46,10 +51,27 @@ struct SquarePawns {
     std::uint8_t count = 0;
     std::array<PawnId, kCapacity> pawns{};
 
-    void AddPawn(PawnId p);
+    void AddPawn(PawnId p) {
+        assert(count < kCapacity);
+        pawns[count++] = p;
+    }
     // Removes the first occurrence; false when the pawn was not there.
-    bool RemovePawn(PawnId p);
-    bool Contains(PawnId p) const;
+    bool RemovePawn(PawnId p) {
+        for (int i = 0; i < count; ++i) {
+            if (pawns[i] != p) continue;
+            for (int j = i + 1; j < count; ++j) pawns[j - 1] = pawns[j];
+            --count;
+            return true;
+        }
+        return false;
+    }
+    bool Contains(PawnId p) const {
+        for (int i = 0; i < count; ++i)
+            if (pawns[i] == p) return true;
+        return false;
+    }
+    // The same pawns in the same order (entries beyond the count are left-overs).
+    bool operator==(const SquarePawns& other) const;
 };
 
 // Everything the rules need to know about a match at one moment. A plain value: copy it to try a
@@ -78,6 +100,8 @@ struct Position {
     // The square a pawn stands on; only for pawns out of the yard.
     SquareId SquareOf(PawnId p) const { return SquareAt(p, pawns[p].currentPosition); }
     bool IsComputerTurn() const { return seats[currentSeat].isComputer; }
+
+    bool operator==(const Position&) const = default;
 };
 
 // The whole-board consistency check: every pawn is in its yard or on exactly the square of its path

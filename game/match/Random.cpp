@@ -13,25 +13,11 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-constexpr std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-
 }  // namespace
 
 int RandomSource::Range(int lo, int hiExclusive) {
     assert(hiExclusive > lo);
-    // Lemire's multiply-and-reject: exactly uniform, one multiplication in the common case.
-    const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hiExclusive) - lo);
-    const auto span32 = static_cast<std::uint32_t>(span);
-    std::uint64_t product = (NextBits() >> 32) * span32;
-    auto low = static_cast<std::uint32_t>(product);
-    if (low < span32) {
-        const std::uint32_t threshold = static_cast<std::uint32_t>(-span32) % span32;
-        while (low < threshold) {
-            product = (NextBits() >> 32) * span32;
-            low = static_cast<std::uint32_t>(product);
-        }
-    }
-    return lo + static_cast<int>(product >> 32);
+    return UniformRange(*this, lo, hiExclusive);
 }
 
 float RandomSource::RangeFloat(float lo, float hi) {
@@ -48,18 +34,6 @@ float RandomSource::RangeFloat(float lo, float hi) {
 
 SeededRandom::SeededRandom(std::uint64_t seed) {
     for (auto& word : s_) word = SplitMix(seed);
-}
-
-std::uint64_t SeededRandom::NextBits() {
-    const std::uint64_t result = Rotl(s_[1] * 5, 7) * 9;
-    const std::uint64_t t = s_[1] << 17;
-    s_[2] ^= s_[0];
-    s_[3] ^= s_[1];
-    s_[1] ^= s_[2];
-    s_[0] ^= s_[3];
-    s_[2] ^= t;
-    s_[3] = Rotl(s_[3], 45);
-    return result;
 }
 
 std::uint64_t SeriesSeed(std::uint64_t seed, std::uint64_t n) {

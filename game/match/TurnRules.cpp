@@ -1,9 +1,13 @@
 #include "game/match/TurnRules.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <cstring>
+#include <cstdint>
 
 #include "game/match/PawnRules.h"
+#include "game/match/Search.h"
 
 namespace ludo::match {
 
@@ -33,60 +37,117 @@ bool TwoHalvesOfOneBlock(const Position& pos, const TurnState& turn) {
     return turn.possiblePawns == 2 && turn.lastPawn != kNoPawn && pos.InBlock(turn.lastPawn);
 }
 
+// For each four-bit mask of movable pawns: how many, their indices in order (entries beyond the
+// count repeat the last; they are never read as pawns), and the last.
+struct MaskFacts {
+    std::uint8_t count = 0;
+    std::array<std::uint8_t, kPawnsPerSeat> index{};
+    std::uint8_t last = 0;
+};
+constexpr auto kMaskFacts = [] {
+    std::array<MaskFacts, 1u << kPawnsPerSeat> table{};
+    for (unsigned m = 0; m < table.size(); ++m) {
+        MaskFacts& f = table[m];
+        for (int i = 0; i < kPawnsPerSeat; ++i)
+            if (m >> i & 1u) f.index[f.count++] = static_cast<std::uint8_t>(i);
+        f.last = f.count ? f.index[f.count - 1] : 0;
+        for (int k = f.count; k < kPawnsPerSeat; ++k) f.index[k] = f.last;
+    }
+    return table;
+}();
+
+// Bit i: pawn i of the seat in turn may move by `steps`. Without blocks nothing bars a path, so
+// the check is a little arithmetic per pawn with no branch on the dice.
+unsigned MovableMask(const Position& pos, int steps) {
+    const int first = MakePawn(pos.currentSeat, 0);
+    unsigned mask = 0;
+    if (pos.CanMakeJoint()) {
+        for (int i = 0; i < kPawnsPerSeat; ++i)
+            mask |=
+                static_cast<unsigned>(CheckIfCanMove(pos, static_cast<PawnId>(first + i), steps))
+                << i;
+        return mask;
+    }
+    const int farthest =
+        !pos.needToKillOpponentToEnterHome || pos.seats[pos.currentSeat].canEnterHome
+            ? kHomeIndex
+            : kLastTrackIndex;
+    const unsigned six = steps == 6;
+    for (int i = 0; i < kPawnsPerSeat; ++i) {
+        const int at = pos.pawns[static_cast<std::size_t>(first + i)].currentPosition;
+        const unsigned yard = at == kYard;
+        // Bitwise, not logical: no branch per pawn.
+        const unsigned ok = (yard & six) | ((yard ^ 1u) & static_cast<unsigned>(at + steps <= farthest));
+        mask |= ok << i;
+    }
+    return mask;
+}
+
 }  // namespace
 
-HighlightDecision HighlightPawnsToMove(const Position& pos, TurnState& turn, int steps) {
+const char* ComputerLevelName(ComputerLevel level) {
+    return level == ComputerLevel::Hard ? "hard" : "normal";
+}
+
+HighlightDecision HighlightPawnsToMove(const Position& pos, TurnState& turn, int steps,
+                                       ComputerLevel level) {
+    HighlightDecision d = FindMovablePawns(pos, turn, steps);
+    if (d.outcome == HighlightOutcome::ComputerChoice)
+        d.pawn = ChooseComputerMove(pos, turn, steps, level);
+    return d;
+}
+
+PawnId ChooseComputerMove(const Position& pos, const TurnState& turn, int steps,
+                          ComputerLevel level) {
+    if (level == ComputerLevel::Hard) return SearchBestMove(pos, turn, steps).pawn;
+    return BestScoringPawn(pos, turn, steps);
+}
+
+HighlightDecision FindMovablePawns(const Position& pos, TurnState& turn, int steps) {
     HighlightDecision d;
     turn.lastPawn = kNoPawn;
     turn.Steps = steps;
 
-    if (steps == 6) {
-        turn.nextShotPossible = true;
-        ++turn.SixStepsCount;
-        d.secondSixInARow = turn.SixStepsCount == 2;
-        if (turn.SixStepsCount == 3) {
-            turn.nextShotPossible = false;
-            d.outcome = HighlightOutcome::EndTurnThreeSixes;
-            return d;
-        }
-    } else {
-        turn.SixStepsCount = 0;
+    // Sixes in a row: a six counts on, anything else starts again.
+    const bool six = steps == 6;
+    turn.nextShotPossible = six;
+    turn.SixStepsCount = six ? turn.SixStepsCount + 1 : 0;
+    d.secondSixInARow = turn.SixStepsCount == 2;
+    if (turn.SixStepsCount == 3) {
         turn.nextShotPossible = false;
+        d.outcome = HighlightOutcome::EndTurnThreeSixes;
+        return d;
     }
 
-    turn.movePossible = false;
-    turn.possiblePawns = 0;
-    turn.possible = false;
-    turn.botPawnCount = 0;
-    for (int i = 0; i < kPawnsPerSeat; ++i) {
-        const PawnId p = MakePawn(pos.currentSeat, i);
-        turn.possible = CheckIfCanMove(pos, p, steps);
-        if (!turn.possible) continue;
-        turn.lastPawn = p;
-        turn.movePossible = true;
-        ++turn.possiblePawns;
-        turn.botPawns[turn.botPawnCount++] = p;
-        d.movable = static_cast<std::uint8_t>(d.movable | (1u << i));
-    }
+    // The rest follows from the mask by table, without a branch on which pawns may move.
+    const unsigned mask = MovableMask(pos, steps);
+    const MaskFacts& facts = kMaskFacts[mask];
+    const int first = MakePawn(pos.currentSeat, 0);
+    d.movable = static_cast<std::uint8_t>(mask);
+    turn.movePossible = mask != 0;
+    turn.possiblePawns = facts.count;
+    turn.possible = (mask >> (kPawnsPerSeat - 1)) & 1u;  // the result for the last pawn checked
+    turn.botPawnCount = facts.count;
+    // Four pawn ids at once: the seat's first id added to each index byte (no byte overflows).
+    std::uint32_t packed;
+    std::memcpy(&packed, facts.index.data(), sizeof packed);
+    packed += static_cast<std::uint32_t>(first) * 0x01010101u;
+    std::memcpy(turn.botPawns.data(), &packed, sizeof packed);
+    turn.lastPawn = mask ? static_cast<PawnId>(first + facts.last) : kNoPawn;
 
+    // What happens follows from the count; only Master has blocks, whose halves move as one.
+    using O = HighlightOutcome;
+    static constexpr O kByCount[2][kPawnsPerSeat + 1] = {
+        {O::EndTurnNoMove, O::MoveOnlyPawn, O::WaitForTap, O::WaitForTap, O::WaitForTap},
+        {O::EndTurnNoMove, O::MoveOnlyPawn, O::ComputerChoice, O::ComputerChoice, O::ComputerChoice}};
     const bool computer = pos.IsComputerTurn();
-    if (TwoHalvesOfOneBlock(pos, turn)) {
-        d.outcome = HighlightOutcome::MoveBlock;
+    d.outcome = kByCount[computer][facts.count];
+    d.pawn = facts.count == 1 ? turn.lastPawn : kNoPawn;
+    d.withDelay = computer && facts.count >= 1;
+    if (pos.CanMakeJoint() && TwoHalvesOfOneBlock(pos, turn)) {
+        d.outcome = O::MoveBlock;
         d.pawn = NonMainHalf(pos, turn.lastPawn);
-    } else if (turn.possiblePawns == 1) {
-        d.outcome = HighlightOutcome::MoveOnlyPawn;
-        d.pawn = turn.lastPawn;
-        d.withDelay = computer;
-    } else if (turn.possiblePawns >= 2) {
-        if (computer) {
-            d.outcome = HighlightOutcome::ComputerChoice;
-            d.pawn = BestScoringPawn(pos, turn, steps);
-            d.withDelay = true;
-        } else {
-            d.outcome = HighlightOutcome::WaitForTap;
-        }
-    } else {
-        d.outcome = HighlightOutcome::EndTurnNoMove;
+        d.withDelay = false;
     }
     return d;
 }
@@ -176,6 +237,26 @@ std::vector<int> RankStalledSeats(const Position& pos) {
     std::vector<int> seats;
     for (const Entry& e : entries) seats.push_back(e.seat);
     return seats;
+}
+
+void FollowTurn(Position& pos, TurnState& turn, TurnContinuation next) {
+    if (next == TurnContinuation::RollAgain) return;
+    if (next == TurnContinuation::SeatFinished) {
+        int placed = 0;
+        for (const SeatState& s : pos.seats) placed += s.finished;
+        SeatState& seat = pos.seats[pos.currentSeat];
+        seat.finished = true;
+        seat.place = static_cast<std::uint8_t>(++placed);
+        if (SeatsStillPlaying(pos) == 1) {
+            const int last = NextSeatInTurn(pos, pos.currentSeat);
+            pos.seats[last].finished = true;
+            pos.seats[last].place = static_cast<std::uint8_t>(++placed);
+            return;
+        }
+    }
+    const int seat = NextSeatInTurn(pos, pos.currentSeat);
+    if (seat >= 0) pos.currentSeat = seat;
+    BeginTurn(turn);
 }
 
 int SeatsStillPlaying(const Position& pos) {

@@ -49,6 +49,23 @@ void MainMenu::SetTab(int index) {
     if (auto* toggle = mBottomButtons[index]->GetComponent<engine::Toggle>()) toggle->SetIsOn(true, false);
 }
 
+void MainMenu::ShowLocked(engine::Node* control, bool locked) {
+    engine::Node* lock = control->Find("Lock");
+    if (!lock) return;  // never locked (the Home tab)
+    lock->SetActive(locked);
+    const float alpha = locked ? 0.55f : 1.0f;
+    // A button's face is muted; a tab has no face of its own.
+    if (control->GetComponent<engine::Button>())
+        if (auto* image = control->GetComponent<engine::Image>())
+            image->color = locked ? engine::Color{0.50f, 0.48f, 0.66f, 1} : engine::Color{};
+    for (const char* part : {"Label", "Icon"}) {
+        engine::Node* n = control->Find(part);
+        if (!n) continue;
+        if (auto* text = n->GetComponent<engine::Text>()) text->color.a = alpha;
+        if (auto* image = n->GetComponent<engine::Image>()) image->color.a = alpha;
+    }
+}
+
 void MainMenu::UpdateUI() {
     GameManager& state = state_;
     SetTab(0);
@@ -78,6 +95,10 @@ void MainMenu::UpdateUI() {
             if (auto* toggle = n->GetComponent<engine::Toggle>()) toggle->interactable = true;
         }
     }
+    for (engine::Node* n : mMiddleButtons)
+        if (auto* button = n->GetComponent<engine::Button>()) ShowLocked(n, !button->interactable);
+    for (engine::Node* n : mBottomButtons)
+        if (auto* toggle = n->GetComponent<engine::Toggle>()) ShowLocked(n, !toggle->interactable);
     if (mRemoveAds) {
         mRemoveAds->SetActive(state.IsConnected());
         if (state.PlayerData.GetKeyValue(StoredKeys::REMOVE_ADS_KEY) == "TRUE") mRemoveAds->SetActive(false);
@@ -95,6 +116,19 @@ void MainMenu::UpdatePlayerInfo() {
 void MainMenu::ShowUILoader(bool show) {
     if (LoadingTitle) LoadingTitle->text = show ? "Loading Video" : "Loading Game";
     if (UILoader) UILoader->SetActive(show);
+}
+
+void MainMenu::OnShowConfig(int index) {
+    // The state outlives the menu, so the choice lands even if an ad ran past the menu's end.
+    auto open = [&state = state_, index] {
+        if (index == 0) state.Type = GameType::TwoPlayer;
+        else if (index == 1) state.Type = GameType::FourPlayer;
+        else if (index == 2) state.Type = GameType::Private;
+        if (state.Type == GameType::Private) Events::RequestPrivateConfig.Call(0);
+        else Events::RequestGameConfig.Call();
+    };
+    if (showInterstitial) showInterstitial(open);
+    else open();
 }
 
 void MainMenu::ShowOfflinePanel() {

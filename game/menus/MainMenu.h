@@ -45,11 +45,16 @@ public:
     void OnDestroy() override;
 
     void OnHome(bool on);
+    // A game-start button: 0 two players, 1 four players, 2 a private room; after an interstitial.
+    void OnShowConfig(int index);
     void ShowOfflinePanel();
     void OnExitGame();
     void UpdatePlayerInfo();
     void UpdateUI();
     void ShowUILoader(bool show);
+
+    // A control that cannot be used yet looks it: muted, with its lock (a child "Lock") showing.
+    static void ShowLocked(engine::Node* control, bool locked);
 
 private:
     void OnRequestHome();

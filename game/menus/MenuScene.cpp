@@ -10,6 +10,7 @@
 #include "game/core/ui/Theme.h"
 #include "game/core/ui/Widgets.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/SoundSwitch.h"
 #include "game/online/setup/OfflineConfigPopup.h"
 
 namespace ludo {
@@ -24,7 +25,13 @@ namespace {
 constexpr const char* kIconCoin = "art/ui/icon_coin.svg";
 constexpr const char* kIconGem = "art/ui/icon_gem.svg";
 constexpr const char* kIconComputer = "art/ui/icon_computer.svg";
-constexpr const char* kIconStar = "art/ui/icon_star.svg";
+constexpr const char* kIconLock = "art/ui/icon_lock.svg";
+constexpr const char* kIconHome = "art/ui/icon_home.svg";
+constexpr const char* kIconFriends = "art/ui/icon_friends.svg";
+constexpr const char* kIconDice = "art/ui/icon_dice.svg";
+constexpr const char* kIconShop = "art/ui/icon_shop.svg";
+constexpr const char* kIconSoundOn = "art/ui/icon_sound_on.svg";
+constexpr const char* kIconSoundOff = "art/ui/icon_sound_off.svg";
 
 engine::Text* WalletPill(Node* parent, std::string name, const char* icon, std::string amount, Vec2 position,
                          float width) {
@@ -60,43 +67,103 @@ void BuildPlayerCard(Node* canvas, MainMenu* menu, const Config* config, const l
     level->align = engine::TextAlign::Left;
 }
 
+// A control of a screen that is not built yet: muted, with a lock on its right (MainMenu::ShowLocked
+// switches the look with the control's state).
+engine::Button* LockedButton(Node* parent, const char* name, const char* label, Vec2 position, Vec2 size) {
+    auto* button = AddButton(parent, name, label, ButtonStyle::Secondary, position, size);
+    Node* n = button->node();
+    for (std::string part : {"Label", "LabelShadow"}) {
+        Node* text = n->Find(part);
+        text->SetRect({text->anchoredPosition.x - 24, text->anchoredPosition.y}, {size.x - 110, size.y});
+    }
+    AddImage(n, "Lock", kIconLock, {size.x / 2 - 46, 8}, {52, 52});
+    return button;
+}
+
 void BuildHomePage(Node* canvas, MainMenu* menu) {
     const Theme& theme = Theme::Current();
     Node* home = canvas->AddChild("Home")->Stretch();
 
-    Node* emblem = AddImage(home, "Emblem", art::kLogo, {0, 380}, {600, 600})->node();
+    Node* emblem = AddImage(home, "Emblem", art::kLogo, {0, 470}, {440, 440})->node();
     engine::DOScale(emblem, 1.04f, 1.6f)->SetEase(engine::Ease::InOutSine)->SetLoops(-1, engine::LoopType::Yoyo);
     menu->mTitle = emblem;
-    auto* shadow = AddLabel(home, "TitleShadow", "LUDO", 150, theme.Color("shadow").WithAlpha(0.6f),
-                            FontRole::Display, {5, 0}, {900, 180});
+    auto* shadow = AddLabel(home, "TitleShadow", "LUDO", 130, theme.Color("shadow").WithAlpha(0.6f),
+                            FontRole::Display, {5, 192}, {900, 160});
     shadow->wrap = false;
-    auto* title = AddLabel(home, "Title", "LUDO", 150, theme.Color("accent"), FontRole::Display, {0, 8}, {900, 180});
+    auto* title = AddLabel(home, "Title", "LUDO", 130, theme.Color("accent"), FontRole::Display, {0, 200}, {900, 160});
     title->wrap = false;
 
-    auto* offline = AddButton(home, "PlayOffline", "VS COMPUTER", ButtonStyle::Primary, {0, -190}, {820, 168});
-    AddImage(offline->node(), "Icon", kIconComputer, {-300, 5}, {110, 110});
+    // What works today first and largest: a match against the computer on this device.
+    auto* offline = AddButton(home, "PlayOffline", "VS COMPUTER", ButtonStyle::Primary, {0, 20}, {820, 160});
+    AddImage(offline->node(), "Icon", kIconComputer, {-300, 5}, {106, 106});
     offline->AddListener([menu] { menu->ShowOfflinePanel(); });
     auto* sub = AddLabel(home, "PlayOfflineHint", "Offline on this device  ·  2 to 4 players", 32,
-                         theme.Color("textMuted"), FontRole::Bold, {0, -310}, {820, 50});
+                         theme.Color("textMuted"), FontRole::Bold, {0, -92}, {820, 50});
     sub->wrap = false;
 
-    // A short how-to-play card, so a newcomer knows the rules before the first roll.
-    auto* panel = AddImage(home, "HowToPlay", art::kPanel, {0, -600}, {900, 390});
+    // The online game-start buttons, shown locked while there is no connection.
+    auto* panel = AddImage(home, "Online", art::kPanel, {0, -410}, {900, 440});
     SetBorder(panel, 48, 48, 48, 48);
     Node* p = panel->node();
-    auto* head = AddLabel(p, "Title", "HOW TO PLAY", 42, theme.Color("textGold"), FontRole::Display, {0, 130},
+    auto* head = AddLabel(p, "Title", "PLAY ONLINE", 40, theme.Color("textGold"), FontRole::Display, {0, 158},
                           {800, 60});
     head->wrap = false;
-    const char* tips[] = {"Roll a 6 to bring a pawn out of the yard.", "Land on a lone rival pawn to send it home.",
-                          "Bring your pawns home first to win."};
-    for (int i = 0; i < 3; ++i) {
-        float y = 40 - i * 85.0f;
-        AddImage(p, "Star" + std::to_string(i + 1), kIconStar, {-375, y}, {56, 56});
-        auto* line = AddLabel(p, "Tip" + std::to_string(i + 1), tips[i], 34, theme.Color("textLight"), FontRole::Text,
-                              {50, y}, {740, 70});
-        line->wrap = false;
-        line->align = engine::TextAlign::Left;
+    const Vec2 half{380, 124};
+    engine::Button* two = LockedButton(p, "TwoPlayers", "2 PLAYERS", {-200, 50}, half);
+    engine::Button* four = LockedButton(p, "FourPlayers", "4 PLAYERS", {200, 50}, half);
+    engine::Button* room = LockedButton(p, "PrivateRoom", "PRIVATE ROOM", {0, -90}, {780, 124});
+    int index = 0;
+    for (engine::Button* b : {two, four, room}) {
+        b->AddListener([menu, index] { menu->OnShowConfig(index); });
+        menu->mMiddleButtons.push_back(b->node());
+        ++index;
     }
+    auto* note = AddLabel(p, "Note", "Needs a server: coming in a later update", 30, theme.Color("textMuted"),
+                          FontRole::Bold, {0, -180}, {800, 50});
+    note->wrap = false;
+}
+
+// The tab bar: Home, Friends, Equipments, Shop. Only Home has its page yet.
+void BuildTabBar(Node* canvas, MainMenu* menu) {
+    const Theme& theme = Theme::Current();
+    auto* bar = AddImage(canvas, "Tabs", art::kPanel, {0, -858}, {1060, 196});
+    SetBorder(bar, 48, 48, 48, 48);
+    struct Tab {
+        const char* name;
+        const char* label;
+        const char* icon;
+    };
+    const Tab tabs[] = {{"Home", "HOME", kIconHome},
+                        {"Friends", "FRIENDS", kIconFriends},
+                        {"Equipments", "EQUIPMENT", kIconDice},
+                        {"Shop", "SHOP", kIconShop}};
+    for (int i = 0; i < 4; ++i) {
+        Node* tab = bar->node()->AddChild(tabs[i].name)->SetRect({-390 + 260.0f * i, 0}, {250, 176});
+        auto* hit = tab->AddComponent<engine::Image>();
+        hit->color = engine::Color{1, 1, 1, 0};  // takes the taps over the whole tab
+        auto* on = AddImage(tab, "On", art::kButtonRound, {0, 22}, {118, 118});
+        AddImage(tab, "Icon", tabs[i].icon, {0, 24}, {78, 78});
+        auto* label = AddLabel(tab, "Label", tabs[i].label, 28, theme.Color("textLight"), FontRole::Display, {0, -58},
+                               {240, 44});
+        label->wrap = false;
+        if (i > 0) AddImage(tab, "Lock", kIconLock, {52, 62}, {46, 46});
+        auto* toggle = tab->AddComponent<engine::Toggle>();
+        toggle->onGraphic = on->node();
+        toggle->clickSound = art::kClickSound;
+        on->node()->SetActive(false);
+        if (i == 0) toggle->onValueChanged = [menu](bool isOn) { menu->OnHome(isOn); };
+        menu->mBottomButtons.push_back(tab);
+    }
+}
+
+// Sound on or off, until the settings screen holds the switch.
+void BuildSoundSwitch(Node* canvas) {
+    engine::Button* button = AddButton(canvas, "Sound", "", ButtonStyle::Round, {452, 690}, {112, 112});
+    auto* sound = button->node()->AddComponent<SoundSwitch>();
+    sound->icon = AddImage(button->node(), "Icon", kIconSoundOn, {0, 2}, {64, 64});
+    sound->onIcon = kIconSoundOn;
+    sound->offIcon = kIconSoundOff;
+    button->AddListener([sound] { sound->Toggle(); });
 }
 
 void BuildLoader(Node* canvas, MainMenu* menu) {
@@ -130,7 +197,9 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     BuildPlayerCard(menuNode, menu, config, player);
     WalletPill(menuNode, "Coins", kIconCoin, Config::GetAbreviation(player.Coins()), {170, 830}, 230);
     WalletPill(menuNode, "Gems", kIconGem, Config::GetAbreviation(player.Gems()), {420, 830}, 180);
+    BuildSoundSwitch(menuNode);
     BuildHomePage(menuNode, menu);
+    BuildTabBar(menuNode, menu);
     BuildLoader(menuNode, menu);
     canvas->AddComponent<QuitGame>();  // the back key asks before leaving the app
 

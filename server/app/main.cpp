@@ -81,7 +81,6 @@ int main(int argc, char** argv) {
     CLI::App app{"ludo-server: accounts, player data, friends, push and the realtime room service"};
     app.option_defaults()->always_capture_default();
     const auto count = CLI::Range(std::size_t{1}, std::size_t{1} << 40);
-    const auto zeroOrMore = CLI::Range(std::size_t{0}, std::size_t{1} << 40);
     const auto rate = CLI::Range(0.0, 1e9);
     const auto seconds = CLI::Range(0, 86400);
     app.add_option("--listen", listen, "address:port to listen on");
@@ -137,7 +136,6 @@ int main(int argc, char** argv) {
     app.add_flag("--dev-identity-provider-any-address", cfg.devIdentityProviderAnyAddress,
                  "allow the development identity provider on an address other than loopback");
     app.add_flag("--fast-password-hash", fastHash, "minimum Argon2id cost (tests and benchmarks only)");
-    (void)zeroOrMore;
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -106,9 +106,13 @@ private:
     Result<Json> ProviderLogin(const HttpRequest&, const std::string&, const Json& body);
     Result<Json> Logout(const HttpRequest&, const std::string&, const Json& body);
     Result<Json> RealtimeToken(const HttpRequest&, const std::string&, const Json& body);
-    Result<Json> IssueSession(const std::string& accountId, bool created, const std::string& country);
-    Result<std::string> NewAccount(const std::string& provider, const std::string& subject,
-                                   const std::string& secretHash, const std::string& country, bool& created);
+    // The answer of every login; a new session of an existing account; a new account with its
+    // first session, in one step (a racing login that made the identity first gets a session
+    // of that account, or 409 identity_taken when a secret must match).
+    Json SessionAnswer(const std::string& accountId, bool created, const std::string& token, std::int64_t expiresAt);
+    Result<Json> IssueSession(const std::string& accountId, const std::string& country);
+    Result<Json> NewAccount(const std::string& provider, const std::string& subject, const std::string& secretHash,
+                            const std::string& country, const std::string& displayName);
 
     // Player data, friends, push registration, config, analytics, achievements (UserApi.cpp).
     Result<Json> GetAccount(const HttpRequest&, const std::string&, const Json&);

@@ -56,31 +56,36 @@ bool ValidEmail(std::string_view email) {
            std::all_of(last.begin(), last.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
 }
 
-Result<Json> Api::IssueSession(const std::string& accountId, bool created, const std::string& country) {
-    const auto now = clock_.NowMs();
-    std::string token = RandomToken(32);
-    const auto expires = now + config_.sessionTtlMs;
-    LUDO_TRY(store_.PutSession(HashToken(token), accountId, now, expires));
-    if (!created) LUDO_TRY(store_.TouchLogin(accountId, country, now));
+Json Api::SessionAnswer(const std::string& accountId, bool created, const std::string& token, std::int64_t expiresAt) {
     ++metrics_.logins;
     return Json{{"account_id", accountId},
                 {"created", created},
                 {"session_token", token},
-                {"session_expires_at", FormatIsoUtc(expires)}};
+                {"session_expires_at", FormatIsoUtc(expiresAt)}};
 }
 
-Result<std::string> Api::NewAccount(const std::string& provider, const std::string& subject,
-                                    const std::string& secretHash, const std::string& country, bool& created) {
+Result<Json> Api::IssueSession(const std::string& accountId, const std::string& country) {
+    const auto now = clock_.NowMs();
+    const std::string token = RandomToken(32);
+    const auto expires = now + config_.sessionTtlMs;
+    LUDO_TRY(store_.PutSession(HashToken(token), accountId, now, expires, country));
+    return SessionAnswer(accountId, false, token, expires);
+}
+
+Result<Json> Api::NewAccount(const std::string& provider, const std::string& subject, const std::string& secretHash,
+                             const std::string& country, const std::string& displayName) {
+    const auto now = clock_.NowMs();
+    const std::string token = RandomToken(32);
+    const NewSession session{HashToken(token), now + config_.sessionTtlMs};
     // Account ids are random: two ids colliding is a constraint error, retried with a new id.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        auto r = store_.CreateAccount(provider, subject, secretHash, RandomHex(16), country, clock_.NowMs());
+        auto r = store_.CreateAccount(provider, subject, secretHash, RandomHex(16), country, displayName, now, session);
         if (r.ok()) {
-            created = r->created;
-            if (!created && !secretHash.empty() && !r->identity.secretHash.empty()) {
-                // A racing login created the identity first; this caller must prove the same secret.
+            if (r->created) return SessionAnswer(r->identity.accountId, true, token, session.expiresAt);
+            // A racing login created the identity first; this caller must prove the same secret.
+            if (!secretHash.empty() && !r->identity.secretHash.empty())
                 return Error{409, "identity_taken", "this identity was just created by another login"};
-            }
-            return r->identity.accountId;
+            return IssueSession(r->identity.accountId, country);
         }
         if (r.error().code != "constraint") return r.error();
     }
@@ -103,15 +108,12 @@ Result<Json> Api::GuestLogin(const HttpRequest& request, const std::string&, con
     if (*found) {
         if (!VerifyPassword((*found)->secretHash, *secret))
             return Unauthorized("the device secret does not match this custom id");
-        return IssueSession((*found)->accountId, false, request.country);
+        return IssueSession((*found)->accountId, request.country);
     }
     if (!*create) return NotFound("account_not_found", "no account has this custom id");
     auto hash = HashPassword(*secret, passwordCost_);
     if (!hash.ok()) return hash.error();
-    bool created = false;
-    auto account = NewAccount("custom", *customId, *hash, request.country, created);
-    if (!account.ok()) return account.error();
-    return IssueSession(*account, created, request.country);
+    return NewAccount("custom", *customId, *hash, request.country, "");
 }
 
 Result<Json> Api::EmailRegister(const HttpRequest& request, const std::string&, const Json& body) {
@@ -133,12 +135,9 @@ Result<Json> Api::EmailRegister(const HttpRequest& request, const std::string&, 
     if (*found) return Conflict("email_taken", "Email address already exists");
     auto hash = HashPassword(*password, passwordCost_);
     if (!hash.ok()) return hash.error();
-    bool created = false;
-    auto account = NewAccount("email", subject, *hash, request.country, created);
-    if (!account.ok()) return account.error();
-    if (!created) return Conflict("email_taken", "Email address already exists");
-    if (!displayName.empty()) LUDO_TRY(store_.SetDisplayName(*account, displayName));
-    return IssueSession(*account, true, request.country);
+    auto answer = NewAccount("email", subject, *hash, request.country, displayName);
+    if (!answer.ok() && answer.error().code == "identity_taken") return Conflict("email_taken", "Email address already exists");
+    return answer;
 }
 
 Result<Json> Api::EmailLogin(const HttpRequest& request, const std::string&, const Json& body) {
@@ -152,7 +151,7 @@ Result<Json> Api::EmailLogin(const HttpRequest& request, const std::string&, con
     // address is checked against a hash of nothing, so timing does not tell which exist.
     const bool match = VerifyPassword(*found ? (*found)->secretHash : dummyHash_, *password);
     if (!*found || !match) return Unauthorized("User not found or password is wrong");
-    return IssueSession((*found)->accountId, false, request.country);
+    return IssueSession((*found)->accountId, request.country);
 }
 
 Result<Json> Api::EmailRecover(const HttpRequest&, const std::string&, const Json& body) {
@@ -204,13 +203,10 @@ Result<Json> Api::ProviderLogin(const HttpRequest& request, const std::string&, 
     if (!found.ok()) return found.error();
     Result<Json> session = Json();
     if (*found) {
-        session = IssueSession((*found)->accountId, false, request.country);
+        session = IssueSession((*found)->accountId, request.country);
     } else {
         if (!*create) return NotFound("account_not_found", "no account is linked to this identity");
-        bool created = false;
-        auto account = NewAccount(provider, who->subject, "", request.country, created);
-        if (!account.ok()) return account.error();
-        session = IssueSession(*account, created, request.country);
+        session = NewAccount(provider, who->subject, "", request.country, "");
     }
     if (!session.ok()) return session;
     (*session)["provider_user"] = {{"id", who->subject}, {"name", who->name}, {"email", who->email}};

@@ -10,6 +10,26 @@
 
 namespace ludo::server {
 
+HttpRequest ToApiRequest(http::request<http::string_body> req, const std::string& remoteAddress,
+                         const std::string& countryHeader) {
+    const std::string target(req.target());
+    const auto q = target.find('?');
+    HttpRequest request;
+    request.method = std::string(req.method_string());
+    request.path = target.substr(0, q);
+    if (q != std::string::npos) request.query = ParseQuery(target.substr(q + 1));
+    request.body = std::move(req.body());
+    request.authorization = std::string(req[http::field::authorization]);
+    request.contentType = std::string(req[http::field::content_type]);
+    request.remoteAddress = remoteAddress;
+    if (!countryHeader.empty()) {
+        std::string c(req[countryHeader]);
+        if (c.size() == 2 && std::isalpha(static_cast<unsigned char>(c[0])) && std::isalpha(static_cast<unsigned char>(c[1])))
+            request.country = {static_cast<char>(std::toupper(c[0])), static_cast<char>(std::toupper(c[1]))};
+    }
+    return request;
+}
+
 HttpSession::HttpSession(tcp::socket socket, Transport& transport)
     : stream_(std::move(socket)), transport_(transport), metrics_(transport.metrics()) {
     beast::error_code ec;
@@ -104,19 +124,7 @@ void HttpSession::HandleRead(beast::error_code ec) {
         return Respond(std::move(r), keepAlive);
     }
 
-    HttpRequest request;
-    request.method = std::string(req.method_string());
-    request.path = path;
-    if (q != std::string::npos) request.query = ParseQuery(target.substr(q + 1));
-    request.body = std::move(req.body());
-    request.authorization = std::string(req[http::field::authorization]);
-    request.contentType = std::string(req[http::field::content_type]);
-    request.remoteAddress = remote_;
-    if (!transport_.config().countryHeader.empty()) {
-        std::string c(req[transport_.config().countryHeader]);
-        if (c.size() == 2 && std::isalpha(static_cast<unsigned char>(c[0])) && std::isalpha(static_cast<unsigned char>(c[1])))
-            request.country = {static_cast<char>(std::toupper(c[0])), static_cast<char>(std::toupper(c[1]))};
-    }
+    HttpRequest request = ToApiRequest(std::move(req), remote_, transport_.config().countryHeader);
     stream_.expires_never();
     transport_.SubmitHttp(std::move(request), [self = shared_from_this(), keepAlive](HttpResponse response) {
         self->Respond(std::move(response), keepAlive && !self->transport_.stopping());

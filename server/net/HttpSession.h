@@ -10,6 +10,12 @@ namespace ludo::server {
 
 class Transport;
 struct HttpResponse;
+struct HttpRequest;
+
+// What the backend sees of one parsed request: method, path, decoded query, body, the headers it
+// reads, the caller's address and the country a trusted proxy set in `countryHeader`.
+HttpRequest ToApiRequest(http::request<http::string_body> request, const std::string& remoteAddress,
+                         const std::string& countryHeader);
 
 // One HTTP connection: reads requests one at a time (keep-alive), hands each to the backend and
 // writes its answer, or turns itself into a realtime session on an upgrade to /v1/realtime.

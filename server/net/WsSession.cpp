@@ -14,7 +14,6 @@ namespace {
 // One gathered write carries at most this many frames (two buffers each); what queues up
 // meanwhile goes in the next.
 constexpr std::size_t kFramesPerWrite = 32;
-constexpr std::size_t kReadBufferBytes = 1024;
 constexpr auto kCloseDeadline = std::chrono::seconds(5);
 // Past the server's budget for buffered output, a connection holding more than this unsent is
 // the one that goes.
@@ -28,7 +27,8 @@ WsSession::WsSession(tcp::socket socket, Transport& transport)
       timer_(handshake_->get_executor()),
       transport_(transport),
       metrics_(transport.metrics()),
-      budget_(transport.budget()) {
+      budget_(transport.budget()),
+      reader_(transport.config().maxWsMessageBytes) {
     ++metrics_.wsConnections;
 }
 
@@ -58,7 +58,7 @@ void WsSession::OnAccepted(beast::error_code ec) {
     socket_.non_blocking(true, ec);
     if (ec || closing_) return CloseSocket();
     opened_ = true;
-    lastReceived_ = openedAt_ = std::chrono::steady_clock::now();
+    lastReceived_ = openedAt_ = TimerClock::now();
     transport_.hub().Opened(this);
     ArmKeepAlive();
     DoRead();
@@ -69,113 +69,32 @@ void WsSession::OnAccepted(beast::error_code ec) {
 // ---- reading ----
 
 void WsSession::DoRead() {
-    if (readSize_ == readCapacity_) {
-        // Full with the start of one frame: that frame is larger (its size passed the message
-        // limit when its header came).
-        std::size_t grown = std::max<std::size_t>(readCapacity_ * 2, kReadBufferBytes);
-        auto bigger = std::make_unique<char[]>(grown);
-        if (readSize_ > 0) std::memcpy(bigger.get(), read_.get(), readSize_);
-        read_ = std::move(bigger);
-        readCapacity_ = grown;
-    }
-    socket_.async_read_some(asio::buffer(read_.get() + readSize_, readCapacity_ - readSize_),
+    char* at = reader_.space();
+    socket_.async_read_some(asio::buffer(at, reader_.spaceSize()),
                             [self = shared_from_this()](beast::error_code ec, std::size_t n) { self->OnRead(ec, n); });
 }
 
 void WsSession::OnRead(beast::error_code ec, std::size_t bytes) {
     if (ec) return Lost();
-    lastReceived_ = std::chrono::steady_clock::now();
-    const bool filled = readSize_ + bytes == readCapacity_;
-    readSize_ += bytes;
-    if (failed_ || peerClosed_) {
-        readSize_ = 0;
-    } else {
-        Consume();
-    }
-    // Idle connections should not keep the memory of their largest message.
-    if (!filled && readCapacity_ > kReadBufferBytes && readSize_ <= kReadBufferBytes / 2) {
-        auto smaller = std::make_unique<char[]>(kReadBufferBytes);
-        if (readSize_ > 0) std::memcpy(smaller.get(), read_.get(), readSize_);
-        read_ = std::move(smaller);
-        readCapacity_ = kReadBufferBytes;
-    }
+    lastReceived_ = TimerClock::now();
+    reader_.Received(bytes, *this);
     DoRead();
 }
 
-void WsSession::Consume() {
-    char* buf = read_.get();
-    const std::size_t len = readSize_;
-    std::size_t pos = 0;
-    while (pos < len && !failed_ && !peerClosed_) {
-        ws::FrameHeader h;
-        const auto parsed = ws::ParseHeader(std::string_view(buf + pos, len - pos), ws::From::kClient, h);
-        if (parsed == ws::ParseResult::kIncomplete) break;
-        if (parsed == ws::ParseResult::kProtocolError) return Fail(ws::kProtocolError, "protocol error");
-        const bool control = (h.opcode & 0x08) != 0;
-        // Refused on the header, before the body arrives.
-        if (!control && message_.size() + h.length > transport_.config().maxWsMessageBytes)
-            return Fail(ws::kTooBig, "message too big");
-        if (len - pos - h.headerBytes < h.length) break;
-        char* payload = buf + pos + h.headerBytes;
-        const auto payloadSize = static_cast<std::size_t>(h.length);
-        ws::Unmask(payload, payloadSize, h.mask);
-        pos += h.headerBytes + payloadSize;
-        OnFrame(h, std::string_view(payload, payloadSize));
-    }
-    if (failed_ || peerClosed_) {
-        readSize_ = 0;
-        return;
-    }
-    if (pos > 0 && pos < len) std::memmove(buf, buf + pos, len - pos);
-    readSize_ = len - pos;
-}
-
-void WsSession::OnFrame(const ws::FrameHeader& h, std::string_view payload) {
-    switch (h.opcode) {
-        case ws::kText:
-        case ws::kBinary:
-            if (inMessage_) return Fail(ws::kProtocolError, "a fragmented message is unfinished");
-            if (h.fin) return OnMessage(h.opcode, payload);
-            inMessage_ = true;
-            messageOpcode_ = h.opcode;
-            message_.assign(payload);
-            return;
-        case ws::kContinuation:
-            if (!inMessage_) return Fail(ws::kProtocolError, "continuation without a message");
-            message_.append(payload);
-            if (!h.fin) return;
-            inMessage_ = false;
-            OnMessage(messageOpcode_, message_);
-            message_.clear();
-            if (message_.capacity() > 4096) message_.shrink_to_fit();
-            return;
-        case ws::kPing:
-            if (!closing_) Queue(std::make_shared<const std::string>(payload), ws::kPong);
-            return;
-        case ws::kPong: return;  // arrival alone shows the peer is there
-        case ws::kClose: return OnPeerClose(payload);
-        default: return Fail(ws::kProtocolError, "protocol error");
-    }
+void WsSession::OnPing(std::string_view payload) {
+    if (!closing_) Queue(std::make_shared<const std::string>(payload), ws::kPong);
 }
 
 void WsSession::OnMessage(std::uint8_t opcode, std::string_view payload) {
     if (closing_) return;  // once our close is on its way, nothing more is served
     if (opcode != ws::kText) {
-        ++transport_.metrics().wsBadFrames;
+        ++metrics_.wsBadFrames;
         return Close(ws::kUnknownData, "text frames only");
     }
     transport_.hub().Received(this, payload);
 }
 
-void WsSession::OnPeerClose(std::string_view payload) {
-    std::uint16_t code = ws::kNoStatus;
-    if (payload.size() == 1) return Fail(ws::kProtocolError, "bad close frame");
-    if (payload.size() >= 2) {
-        code = static_cast<std::uint16_t>((static_cast<std::uint8_t>(payload[0]) << 8) | static_cast<std::uint8_t>(payload[1]));
-        if (!ws::ValidCloseCode(code)) return Fail(ws::kProtocolError, "bad close code");
-        // The reason is text: bytes that are not UTF-8 break the frame, not the session.
-        if (!IsValidUtf8(payload.substr(2))) return Fail(ws::kBadPayload, "close reason is not UTF-8");
-    }
+void WsSession::OnPeerClose(std::uint16_t code) {
     peerClosed_ = true;
     // A normal close from the client means it left; anything else is a lost or paused device
     // that may come back within its time-out.
@@ -192,6 +111,8 @@ void WsSession::OnPeerClose(std::string_view payload) {
         CloseSocket();
     }
 }
+
+void WsSession::OnProtocolFault(std::uint16_t code, const char* reason) { Fail(code, reason); }
 
 void WsSession::Fail(std::uint16_t code, const char* reason) {
     ++transport_.metrics().wsBadFrames;
@@ -361,7 +282,7 @@ void WsSession::Unqueued(std::size_t payloadBytes) {
 
 void WsSession::ArmKeepAlive() {
     const int idle = transport_.config().wsIdleTimeoutSeconds;
-    using Steady = std::chrono::steady_clock;
+    using Steady = TimerClock;
     auto due = Steady::time_point::max();
     // Half the idle time without a byte brings a ping; the whole of it, and the device counts
     // as gone.
@@ -379,7 +300,7 @@ void WsSession::ArmKeepAlive() {
 
 void WsSession::OnTick(beast::error_code ec) {
     if (ec || closing_ || !socket_.is_open()) return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = TimerClock::now();
     if (!authenticated && transport_.config().helloTimeoutSeconds > 0 &&
         now - openedAt_ >= std::chrono::seconds(transport_.config().helloTimeoutSeconds)) {
         ++transport_.metrics().wsHelloTimeouts;

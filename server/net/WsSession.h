@@ -7,6 +7,7 @@
 
 #include "server/net/Beast.h"
 #include "server/net/WsFrame.h"
+#include "server/net/WsReader.h"
 #include "server/realtime/Hub.h"
 
 namespace ludo::server {
@@ -18,7 +19,9 @@ class Transport;
 // messages, pongs, pings, the close frame) leaves through one queue with one write in flight,
 // and all frames waiting when a write starts go out in that one gathered write. Text messages
 // go to the hub; pings keep the connection checked and a silent peer times out.
-class WsSession final : public std::enable_shared_from_this<WsSession>, public RealtimeConnection {
+class WsSession final : public std::enable_shared_from_this<WsSession>,
+                        public RealtimeConnection,
+                        private WsFrameHandler {
 public:
     WsSession(tcp::socket socket, Transport& transport);
     ~WsSession() override;
@@ -39,10 +42,11 @@ private:
     void OnAccepted(beast::error_code ec);
     void DoRead();
     void OnRead(beast::error_code ec, std::size_t bytes);
-    void Consume();
-    void OnFrame(const ws::FrameHeader& header, std::string_view payload);
-    void OnMessage(std::uint8_t opcode, std::string_view payload);
-    void OnPeerClose(std::string_view payload);
+    // WsFrameHandler: what the reader makes of the client's frames.
+    void OnMessage(std::uint8_t opcode, std::string_view payload) override;
+    void OnPing(std::string_view payload) override;
+    void OnPeerClose(std::uint16_t code) override;
+    void OnProtocolFault(std::uint16_t code, const char* reason) override;
     void Fail(std::uint16_t code, const char* reason);
     void Lost();
 
@@ -61,19 +65,12 @@ private:
 
     std::unique_ptr<websocket::stream<beast::tcp_stream>> handshake_;  // only during the upgrade
     tcp::socket socket_;
-    asio::steady_timer timer_;  // keep-alive while open, then the close deadline
+    RealtimeTimer timer_;  // keep-alive and the hello deadline while open, then the close deadline
     Transport& transport_;
     Metrics& metrics_;      // both outlive the transport (see Transport)
     BufferBudget& budget_;
 
-    // What the socket gave that is not handled yet: at most the start of one frame between
-    // reads. Small, and grown only while a large frame arrives.
-    std::unique_ptr<char[]> read_;
-    std::size_t readCapacity_ = 0;
-    std::size_t readSize_ = 0;
-    std::string message_;  // a fragmented message being put together
-    std::uint8_t messageOpcode_ = 0;
-    bool inMessage_ = false;
+    WsReader reader_;  // what the socket gave that is not handled yet
 
     std::vector<Out> queue_;
     std::size_t head_ = 0;        // first entry not yet completely written
@@ -91,8 +88,8 @@ private:
     bool failed_ = false;        // the peer broke the protocol; its input is ignored
     bool finished_ = false;      // the hub was told the connection is over
     bool pingOut_ = false;       // a keep-alive ping went out since the peer last sent
-    std::chrono::steady_clock::time_point lastReceived_{};
-    std::chrono::steady_clock::time_point openedAt_{};
+    TimerClock::time_point lastReceived_{};
+    TimerClock::time_point openedAt_{};
 };
 
 }  // namespace ludo::server

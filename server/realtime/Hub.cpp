@@ -28,7 +28,7 @@ const std::string kMaxPlayersKey = "\x01max_players";
 
 std::int64_t SteadyMs() {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return duration_cast<milliseconds>(TimerClock::now().time_since_epoch()).count();
 }
 
 bool ValidRoomName(const std::string& s) {
@@ -49,7 +49,7 @@ struct Hub::Peer {
     int actor = 0;
     bool inLobby = false;
     std::size_t lobbyPage = kLobbyPageDefault;
-    std::unique_ptr<boost::asio::steady_timer> pauseTimer;
+    std::unique_ptr<RealtimeTimer> pauseTimer;
 };
 
 struct RealtimeConnState {
@@ -487,28 +487,19 @@ void Hub::Reindex(Room& room) {
     if (joinable == room.indexed) return;
     room.indexed = joinable;
     const RoomKey key{room.order, &room};
-    auto each = [&](const std::function<void(std::set<RoomKey>&, const std::function<void()>&)>& fn) {
-        auto drop = [&](auto& map, const auto& k) {
-            return [&map, k] {
-                if (auto it = map.find(k); it != map.end() && it->second.empty()) map.erase(it);
-            };
-        };
-        fn(joinable_[room.version], drop(joinable_, room.version));
-        const auto max = std::make_tuple(room.version, kMaxPlayersKey, std::to_string(room.maxPlayers));
-        fn(byProperty_[max], drop(byProperty_, max));
-        for (const auto& [k, v] : room.props.items()) {
-            const auto prop = std::make_tuple(room.version, k, Dump(v));
-            fn(byProperty_[prop], drop(byProperty_, prop));
-        }
-    };
-    each([&](std::set<RoomKey>& set, const std::function<void()>& dropIfEmpty) {
+    auto update = [&](auto& index, const auto& indexKey) {
         if (joinable) {
-            set.insert(key);
-        } else {
-            set.erase(key);
-            dropIfEmpty();
+            index[indexKey].insert(key);
+            return;
         }
-    });
+        auto it = index.find(indexKey);
+        if (it == index.end()) return;
+        it->second.erase(key);
+        if (it->second.empty()) index.erase(it);
+    };
+    update(joinable_, room.version);
+    update(byProperty_, std::make_tuple(room.version, kMaxPlayersKey, std::to_string(room.maxPlayers)));
+    for (const auto& [k, v] : room.props.items()) update(byProperty_, std::make_tuple(room.version, k, Dump(v)));
 }
 
 void Hub::Unindex(Room& room) {
@@ -742,7 +733,7 @@ void Hub::Pause(const std::shared_ptr<Peer>& peer) {
     if (member) member->active = false;
     Broadcast(room, Json{{"t", "player_paused"}, {"actor", peer->actor}}, peer->actor);
     if (room.master == peer->actor) ElectMaster(room);
-    peer->pauseTimer = std::make_unique<boost::asio::steady_timer>(io_, std::chrono::seconds(peer->backgroundTimeout));
+    peer->pauseTimer = std::make_unique<RealtimeTimer>(io_, std::chrono::seconds(peer->backgroundTimeout));
     std::weak_ptr<Peer> weak = peer;
     peer->pauseTimer->async_wait([this, weak](const boost::system::error_code& ec) {
         if (ec) return;  // cancelled by a resume or a leave

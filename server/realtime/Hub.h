@@ -14,13 +14,13 @@
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/steady_timer.hpp>
 
 #include "server/core/Clock.h"
 #include "server/core/Config.h"
 #include "server/core/Json.h"
 #include "server/core/Metrics.h"
 #include "server/core/RateLimiter.h"
+#include "server/core/TimerClock.h"
 #include "server/core/PushRecord.h"
 #include "server/realtime/RoomEvents.h"
 
@@ -177,7 +177,7 @@ private:
     std::map<std::tuple<std::string, std::string, std::string>, std::set<RoomKey>> byProperty_;
     std::map<std::string, std::set<Peer*>> lobbies_;                             // by version
     std::set<std::string> dirtyLobbies_;
-    boost::asio::steady_timer lobbyTimer_;
+    RealtimeTimer lobbyTimer_;
     bool lobbyTimerArmed_ = false;
     std::uint64_t nextRoomOrder_ = 1;
 };

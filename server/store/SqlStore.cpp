@@ -32,20 +32,23 @@ Result<std::optional<Identity>> SqlStore::FindIdentity(const std::string& provid
 
 Result<Store::Created> SqlStore::CreateAccount(const std::string& provider, const std::string& subject,
                                                const std::string& secretHash, const std::string& newAccountId,
-                                               const std::string& country, std::int64_t now) {
+                                               const std::string& country, const std::string& displayName,
+                                               std::int64_t now, const NewSession& session) {
     return pool_->Transaction<Created>([&](SqlConnection& c) -> Result<Created> {
         auto existing = c.Exec("SELECT account_id, secret_hash FROM identities WHERE provider = ? AND subject = ?",
                                {provider, subject});
         if (!existing.ok()) return existing.error();
         if (!existing->rows.empty())
             return Created{{AsText(existing->rows[0][0]), AsText(existing->rows[0][1])}, false};
-        auto acc = c.Exec("INSERT INTO accounts (id, display_name, country, created_at, last_login) VALUES (?, '', ?, ?, ?)",
-                          {newAccountId, country, I(now), I(now)});
+        auto acc = c.Exec("INSERT INTO accounts (id, display_name, country, created_at, last_login) VALUES (?, ?, ?, ?, ?)",
+                          {newAccountId, displayName, country, I(now), I(now)});
         if (!acc.ok()) return acc.error();
         auto id = c.Exec(
             "INSERT INTO identities (provider, subject, account_id, secret_hash, created_at) VALUES (?, ?, ?, ?, ?)",
             {provider, subject, newAccountId, secretHash, I(now)});
         if (!id.ok()) return id.error();
+        LUDO_TRY(c.Exec("INSERT INTO sessions (token_hash, account_id, created_at, expires_at) VALUES (?, ?, ?, ?)",
+                        {session.tokenHash, newAccountId, I(now), I(session.expiresAt)}));
         return Created{{newAccountId, secretHash}, true};
     });
 }
@@ -63,11 +66,6 @@ Result<std::optional<std::string>> SqlStore::FindSubject(const std::string& acco
     return std::optional<std::string>(AsText(r->rows[0][0]));
 }
 
-Status SqlStore::TouchLogin(const std::string& accountId, const std::string& country, std::int64_t now) {
-    if (country.empty()) return RunStatus("UPDATE accounts SET last_login = ? WHERE id = ?", {I(now), accountId});
-    return RunStatus("UPDATE accounts SET last_login = ?, country = ? WHERE id = ?", {I(now), country, accountId});
-}
-
 Result<std::optional<AccountInfo>> SqlStore::GetAccount(const std::string& accountId) {
     auto r = Run("SELECT id, display_name, country, created_at, last_login FROM accounts WHERE id = ?", {accountId});
     if (!r.ok()) return r.error();
@@ -82,12 +80,17 @@ Status SqlStore::SetDisplayName(const std::string& accountId, const std::string&
 }
 
 Status SqlStore::PutSession(const std::string& tokenHash, const std::string& accountId, std::int64_t now,
-                            std::int64_t expiresAt) {
+                            std::int64_t expiresAt, const std::string& country) {
     return pool_->Transaction<Unit>([&](SqlConnection& c) -> Status {
         // Expired sessions of this account go with every login, so the table does not grow.
         LUDO_TRY(c.Exec("DELETE FROM sessions WHERE account_id = ? AND expires_at <= ?", {accountId, I(now)}));
         LUDO_TRY(c.Exec("INSERT INTO sessions (token_hash, account_id, created_at, expires_at) VALUES (?, ?, ?, ?)",
                         {tokenHash, accountId, I(now), I(expiresAt)}));
+        if (country.empty()) {
+            LUDO_TRY(c.Exec("UPDATE accounts SET last_login = ? WHERE id = ?", {I(now), accountId}));
+        } else {
+            LUDO_TRY(c.Exec("UPDATE accounts SET last_login = ?, country = ? WHERE id = ?", {I(now), country, accountId}));
+        }
         return Ok();
     });
 }
@@ -279,14 +282,16 @@ Result<std::vector<AchievementState>> SqlStore::ListAchievements(const std::stri
 
 Result<std::int64_t> SqlStore::SubmitScore(const std::string& board, const std::string& accountId, std::int64_t score,
                                            std::int64_t now) {
-    auto r = Run("INSERT INTO leaderboard_scores (board_id, account_id, score, updated_at) VALUES (?, ?, ?, ?) "
-                 "ON CONFLICT (board_id, account_id) DO UPDATE SET score = excluded.score, "
-                 "updated_at = excluded.updated_at WHERE excluded.score > leaderboard_scores.score",
-                 {board, accountId, I(score), I(now)});
-    if (!r.ok()) return r.error();
-    auto best = Run("SELECT score FROM leaderboard_scores WHERE board_id = ? AND account_id = ?", {board, accountId});
-    if (!best.ok()) return best.error();
-    return AsInt(best->rows.at(0).at(0));
+    return pool_->Transaction<std::int64_t>([&](SqlConnection& c) -> Result<std::int64_t> {
+        auto r = c.Exec("INSERT INTO leaderboard_scores (board_id, account_id, score, updated_at) VALUES (?, ?, ?, ?) "
+                        "ON CONFLICT (board_id, account_id) DO UPDATE SET score = excluded.score, "
+                        "updated_at = excluded.updated_at WHERE excluded.score > leaderboard_scores.score",
+                        {board, accountId, I(score), I(now)});
+        if (!r.ok()) return r.error();
+        auto best = c.Exec("SELECT score FROM leaderboard_scores WHERE board_id = ? AND account_id = ?", {board, accountId});
+        if (!best.ok()) return best.error();
+        return AsInt(best->rows.at(0).at(0));
+    });
 }
 
 Result<std::vector<ScoreEntry>> SqlStore::TopScores(const std::string& board, std::size_t n) {

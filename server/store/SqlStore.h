@@ -16,18 +16,17 @@ public:
     Status Migrate();
 
     Result<std::optional<Identity>> FindIdentity(const std::string& provider, const std::string& subject) override;
-    Result<Created> CreateAccount(const std::string& provider, const std::string& subject,
-                                  const std::string& secretHash, const std::string& newAccountId,
-                                  const std::string& country, std::int64_t now) override;
+    Result<Created> CreateAccount(const std::string& provider, const std::string& subject, const std::string& secretHash,
+                                  const std::string& newAccountId, const std::string& country,
+                                  const std::string& displayName, std::int64_t now, const NewSession& session) override;
     Status SetIdentitySecret(const std::string& accountId, const std::string& provider,
                              const std::string& secretHash) override;
     Result<std::optional<std::string>> FindSubject(const std::string& accountId, const std::string& provider) override;
-    Status TouchLogin(const std::string& accountId, const std::string& country, std::int64_t now) override;
     Result<std::optional<AccountInfo>> GetAccount(const std::string& accountId) override;
     Status SetDisplayName(const std::string& accountId, const std::string& name) override;
 
     Status PutSession(const std::string& tokenHash, const std::string& accountId, std::int64_t now,
-                      std::int64_t expiresAt) override;
+                      std::int64_t expiresAt, const std::string& country) override;
     Result<std::optional<std::string>> FindSession(const std::string& tokenHash, std::int64_t now) override;
     Status DeleteSession(const std::string& tokenHash) override;
     Status DeleteSessionsOf(const std::string& accountId) override;

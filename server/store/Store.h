@@ -25,6 +25,12 @@ struct Identity {
     std::string secretHash;  // Argon2id hash of the device secret or password; empty for providers
 };
 
+// A session made with a new account.
+struct NewSession {
+    std::string tokenHash;
+    std::int64_t expiresAt = 0;
+};
+
 struct AccountInfo {
     std::string id;
     std::string displayName;
@@ -62,25 +68,28 @@ public:
 
     // Accounts and logins. `provider` is "custom", "email", "facebook", "apple" or "google".
     virtual Result<std::optional<Identity>> FindIdentity(const std::string& provider, const std::string& subject) = 0;
-    // Creates a new account with this identity; when the identity appeared meanwhile (a racing
-    // login), returns the existing one with created = false.
+    // Creates a new account with this identity, its display name and its first session, in one
+    // step; when the identity appeared meanwhile (a racing login), returns the existing one with
+    // created = false and stores nothing.
     struct Created {
         Identity identity;
         bool created = false;
     };
     virtual Result<Created> CreateAccount(const std::string& provider, const std::string& subject,
                                           const std::string& secretHash, const std::string& newAccountId,
-                                          const std::string& country, std::int64_t now) = 0;
+                                          const std::string& country, const std::string& displayName, std::int64_t now,
+                                          const NewSession& session) = 0;
     virtual Status SetIdentitySecret(const std::string& accountId, const std::string& provider,
                                      const std::string& secretHash) = 0;
     virtual Result<std::optional<std::string>> FindSubject(const std::string& accountId, const std::string& provider) = 0;
-    virtual Status TouchLogin(const std::string& accountId, const std::string& country, std::int64_t now) = 0;
     virtual Result<std::optional<AccountInfo>> GetAccount(const std::string& accountId) = 0;
     virtual Status SetDisplayName(const std::string& accountId, const std::string& name) = 0;
 
     // Sessions are looked up by the hash of their token; the token itself is never stored.
+    // PutSession is a login: the session, and the account's last login (and country, when
+    // known), in one step.
     virtual Status PutSession(const std::string& tokenHash, const std::string& accountId, std::int64_t now,
-                              std::int64_t expiresAt) = 0;
+                              std::int64_t expiresAt, const std::string& country) = 0;
     virtual Result<std::optional<std::string>> FindSession(const std::string& tokenHash, std::int64_t now) = 0;
     virtual Status DeleteSession(const std::string& tokenHash) = 0;
     virtual Status DeleteSessionsOf(const std::string& accountId) = 0;

@@ -19,7 +19,9 @@ TEST(SimCommand, BadArgumentsExitWithStatus2AndOneLineNamingTheArgument) {
         {"--mode chess", "--mode: must be classic, quick or master, got 'chess'"},
         {"--games 0", "--games: must be from 1 to"},
         {"--games", "--games: 1 required N missing"},
-        {"--policy clever", "--policy: must be heuristic or random, got 'clever'"},
+        {"--policy clever", "--policy: must be heuristic, random or hard, got 'clever'"},
+        {"--policy hard,clever", "--policy: must be heuristic, random or hard, got 'clever'"},
+        {"--policy hard,random", "--policy: 2 policies for 4 seats; give one, or one per seat"},
         {"--threads 0", "--threads: must be from 1 to 256, got 0"},
         {"--frobnicate", "not expected: --frobnicate"},
         {"stray", "not expected: stray"},
@@ -41,7 +43,7 @@ TEST(SimCommand, HelpShowsEveryDefault) {
     const ProgramRun run = Sim("--help");
     EXPECT_EQ(run.status, 0);
     for (const char* shown : {"--games N=1000", "--seats N=4", "--mode MODE=classic", "--policy POLICY=heuristic",
-                              "--seed S=1", "--threads T=1"})
+                              "--seed S=1", "--threads T=1", "--check-invariants"})
         EXPECT_TRUE(run.says(shown)) << shown << "\n" << run.output;
 }
 
@@ -49,6 +51,11 @@ TEST(SimCommand, PlaysMatchesAndAnalysesPositions) {
     const ProgramRun run = Sim("--games 50 --seats 3 --mode master --policy random --seed 4 --threads 2");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(run.says("50 Master matches, 3 seats, policy random")) << run.output;
+
+    const ProgramRun mixed = Sim("--games 4 --seats 2 --policy hard,heuristic --no-check-invariants");
+    EXPECT_EQ(mixed.status, 0) << mixed.output;
+    for (const char* shown : {"policy hard,heuristic", "Time per decision", "hard: ", "heuristic: ", "processor time"})
+        EXPECT_TRUE(mixed.says(shown)) << shown << "\n" << mixed.output;
 
     const std::string path = ::testing::TempDir() + "position.json";
     std::ofstream(path) << R"({"mode": "quick", "turn": 0, "seats": [

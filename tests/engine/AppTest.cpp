@@ -20,13 +20,18 @@ Uint32 PixelAt(SDL_Surface* s, int x, int y) {
     return p;
 }
 
-TEST(App, HeadlessScreenshotIsLetterboxedAndAMissingPictureDrawsAGreyBox) {
+std::unique_ptr<App> HeadlessApp() {
     Log::SetQuiet(true);
     AppOptions options;
     options.headless = true;
     auto created = App::Create(options);
-    ASSERT_TRUE(created.ok()) << created.status().ToString();
-    std::unique_ptr<App> app = std::move(*created);
+    EXPECT_TRUE(created.ok()) << created.status().ToString();
+    return created.ok() ? std::move(*created) : nullptr;
+}
+
+TEST(App, HeadlessScreenshotIsLetterboxedAndAMissingPictureDrawsAGreyBox) {
+    auto app = HeadlessApp();
+    ASSERT_TRUE(app);
     Node* canvas = app->engine().CreateRoot("Canvas")->Stretch();
     canvas->AddComponent<Image>()->color = Color::Rgb(0x204080);
     canvas->AddChild("Missing")->SetRect({0, 0}, {400, 400})->AddComponent<Image>("art/none/missing.svg");
@@ -51,6 +56,50 @@ TEST(App, HeadlessScreenshotIsLetterboxedAndAMissingPictureDrawsAGreyBox) {
     auto bot = app->MakeAutomation();
     bot.StepSeconds(0.5);
     EXPECT_NEAR(app->engine().time().unscaledTime, 0.5 + 1.0 / 60, 1e-9);
+}
+
+// The columns of a picture row where something other than the background is drawn.
+std::pair<int, int> InkSpan(SDL_Surface* s, int y, Uint32 background) {
+    int first = -1, last = -1;
+    for (int x = 0; x < s->w; ++x)
+        if (PixelAt(s, x, y) != background) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+TEST(App, AFittedTextStaysInItsBoxAndAShortOneIsLeftAlone) {
+    auto app = HeadlessApp();
+    ASSERT_TRUE(app);
+    Node* canvas = app->engine().CreateRoot("Canvas")->Stretch();
+    canvas->AddComponent<Image>()->color = Color::Rgb(0x000000);
+    auto line = [&](const char* name, const char* text, float y, bool fit) {
+        Node* n = canvas->AddChild(name)->SetRect({0, y}, {400, 100});
+        auto* t = n->AddComponent<Text>(text, 60);
+        t->wrap = false;
+        t->fitWidth = fit;
+    };
+    line("Long", "A very long player name that runs on", 300, true);
+    line("Plain", "A very long player name that runs on", 0, false);
+    line("Short", "Ann", -300, true);
+    line("ShortPlain", "Ann", -500, false);
+    app->Step(1.0 / 60);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "ludo-fit-test.png";
+    ASSERT_EQ(app->SaveScreenshot(file, 540, 960).ToString(), "ok");
+    SDL_Surface* shot = IMG_Load(file.c_str());
+    ASSERT_NE(shot, nullptr);
+    // Canvas y to picture row: the 1080 x 1920 canvas fills 540 x 960, centre at row 480.
+    auto row = [](float y) { return static_cast<int>(480 - y / 2); };
+    const auto [longFrom, longTo] = InkSpan(shot, row(300), 0);
+    EXPECT_GE(longFrom, 170);  // the box spans columns 170 to 370
+    EXPECT_LE(longTo, 370);
+    const auto [plainFrom, plainTo] = InkSpan(shot, row(0), 0);
+    EXPECT_LT(plainFrom, 170);  // without fitting it runs over both ends
+    EXPECT_GT(plainTo, 370);
+    EXPECT_EQ(InkSpan(shot, row(-300), 0), InkSpan(shot, row(-500), 0));
+    SDL_FreeSurface(shot);
+    std::filesystem::remove(file);
 }
 
 TEST(App, WindowWithoutADisplayFailsWithAClearMessage) {

@@ -12,14 +12,16 @@ namespace {
 // change the code, turn a failure into a success or a success into a failure.
 TEST(Status, ContextKeepsTheCodeAndLeavesSuccessAlone) {
     const Status failures[] = {
-        Status::InvalidArgument("m"), Status::NotFound("m"), Status::Corruption("m"), Status::IoError("m"),
-        Status::Unavailable("m"),     Status::Rejected("m"), Status::Internal("m"),
+        Status::InvalidArgument("m"), Status::NotFound("m"),    Status::Corruption("m"),
+        Status::IoError("m"),         Status::Unavailable("m"), Status::Rejected("m"),
+        Status::Internal("m"),
     };
     for (const Status& s : failures) {
         const Status outer = s.WithContext("opening b").WithContext("loading a");
         EXPECT_FALSE(outer.ok());
         EXPECT_EQ(outer.code(), s.code()) << outer.ToString();
-        EXPECT_EQ(outer.ToString(), std::string(StatusCodeName(s.code())) + ": loading a: opening b: m");
+        EXPECT_EQ(outer.ToString(),
+                  std::string(StatusCodeName(s.code())) + ": loading a: opening b: m");
     }
     EXPECT_TRUE(Status::Ok().WithContext("loading a").ok());
     EXPECT_EQ(Status::Ok().WithContext("loading a").ToString(), "ok");

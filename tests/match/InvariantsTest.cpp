@@ -64,7 +64,8 @@ TEST(CheckInvariants, OnlyTheNamedTravellingPawnMayBeOnNoSquare) {
     EXPECT_TRUE(CheckInvariants(f.pos).has_value()) << "both halves are on their way";
     MoveFinished(f.pos, f.turn, start.partner, true);
     EXPECT_EQ(CheckInvariants(f.pos, start.mover), std::nullopt);
-    EXPECT_TRUE(CheckInvariants(f.pos, start.partner).has_value()) << "the mover is the one still travelling";
+    EXPECT_TRUE(CheckInvariants(f.pos, start.partner).has_value())
+        << "the mover is the one still travelling";
     MoveFinished(f.pos, f.turn, start.mover, true);
     EXPECT_EQ(CheckInvariants(f.pos), std::nullopt);
 }
@@ -87,7 +88,8 @@ TEST(InvariantsDeathTest, TheMoveFunctionsStopADebugBuildOnABrokenPosition) {
     f.Roll(6);
     const MoveStart start = BeginMove(f.pos, f.turn, MakePawn(0, 2));
     f.pos.squares[f.pos.SquareOf(start.mover)].AddPawn(start.mover);
-    EXPECT_DEATH(MoveFinished(f.pos, f.turn, start.mover, true), "broken position after a pawn's arrival: pawn 0:2");
+    EXPECT_DEATH(MoveFinished(f.pos, f.turn, start.mover, true),
+                 "broken position after a pawn's arrival: pawn 0:2");
 }
 #else
 TEST(InvariantsDeathTest, TheMoveFunctionsStopADebugBuildOnABrokenPosition) {

@@ -55,7 +55,7 @@ TEST(Simulation, EveryMatchEndsWithACompleteFinishingOrder) {
                 MatchSetup setup;
                 setup.mode = mode;
                 setup.players = players;
-                setup.policy = policy;
+                setup.SetPolicy(policy);
                 for (std::uint64_t n = 0; n < 50; ++n) {
                     SeededRandom random(SeriesSeed(99, n));
                     const MatchRecord r = PlayHeadlessMatch(setup, random);

@@ -73,6 +73,18 @@ struct MatchFixture : ::testing::Test {
         rules()->random = forcing;
     }
 
+    // Puts the screen into a position (docs/position-format.md, ShowPosition).
+    void Show(const char* json) {
+        ASSERT_EQ(ShowPosition(json).ToString(), "ok");
+    }
+    // Rolls `value` for the local player by a tap on the dice, and waits for the roll to end (the
+    // pawns it lets move are marked by then).
+    void RollMine(int value) {
+        forcing().nextDice.push_back(value);
+        ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
+        ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mDice->rolling; }, 2));
+    }
+
     GameGUIController* gui() const { return GameGUIController::Instance(); }
     LudoGameController* rules() const { return LudoGameController::Instance(); }
     PlayerController* seat(int i) const { return gui()->mPlayers[static_cast<std::size_t>(i)]; }

@@ -2,6 +2,8 @@
 #include <set>
 
 #include "engine/core/Audio.h"
+#include "game/match/Bots.h"
+#include "game/match/MatchPace.h"
 #include "tests/match_screen/MatchFixture.h"
 
 namespace ludo::testing {
@@ -188,13 +190,11 @@ TEST_F(TurnGuidance, TheStatusLineAndTheMarksFollowTheTurn) {
     StartMatch(GameMode::Classic, 2, 41);
     ASSERT_TRUE(UntilMyDice(*this, 10));
     EXPECT_EQ(Status(*this), "Your turn: tap the dice!");
-    ASSERT_EQ(ShowPosition(R"({"mode": "classic", "turn": 0, "seats": [
-        {"seat": 0, "pawns": [-1, 5, 18, 54]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})").ToString(), "ok");
+    Show(R"({"mode": "classic", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [-1, 5, 18, 54]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})");
 
     // A 4: pawns 1 and 2 may move, pawn 3 two squares from home may not, pawn 0 is in its yard.
-    forcing().nextDice.push_back(4);
-    ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
-    ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mDice->rolling; }, 2));
+    RollMine(4);
     EXPECT_EQ(Status(*this), "You rolled 4: tap a glowing pawn");
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -205,6 +205,7 @@ TEST_F(TurnGuidance, TheStatusLineAndTheMarksFollowTheTurn) {
     }
     // The chosen pawn moves; the marks go at once, and the turn passes after a plain roll.
     ASSERT_TRUE(bot.Tap("GameCanvas/Pawns/Pawn0_2").ok());
+    EXPECT_EQ(Status(*this), "You rolled 4: your pawn moves");
     EXPECT_FALSE(bot.IsActive("GameCanvas/Pawns/Pawn0_1/Highlight"));
     EXPECT_FALSE(bot.IsActive("GameCanvas/PawnArrows/Arrow0_1"));
     ASSERT_TRUE(bot.StepUntil([&] { return gui()->currentPlayerIndex != "Player_1"; }, 5));
@@ -213,17 +214,13 @@ TEST_F(TurnGuidance, TheStatusLineAndTheMarksFollowTheTurn) {
 
     // A six gives another roll, and the line says so; with every pawn stuck it says that too.
     ASSERT_TRUE(UntilMyDice(*this, 30));
-    forcing().nextDice.push_back(6);
-    ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
-    ASSERT_TRUE(bot.StepUntil([&] { return seat(0)->mPawns[1]->button->interactable; }, 2));
+    RollMine(6);
     ASSERT_TRUE(bot.Tap("GameCanvas/Pawns/Pawn0_1").ok());
     ASSERT_TRUE(UntilMyDice(*this, 5));
     EXPECT_EQ(Status(*this), "Roll again: tap the dice!");
-    ASSERT_EQ(ShowPosition(R"({"mode": "classic", "turn": 0, "seats": [
-        {"seat": 0, "pawns": [56, 56, 56, 54]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})").ToString(), "ok");
-    forcing().nextDice.push_back(5);
-    ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
-    ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mDice->rolling; }, 2));
+    Show(R"({"mode": "classic", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [56, 56, 56, 54]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})");
+    RollMine(5);
     EXPECT_EQ(Status(*this), "You rolled 5: no pawn can move");
 }
 
@@ -240,8 +237,8 @@ using Blocks = MatchFixture;
 TEST_F(Blocks, APlateMarksTheBlockTravelsWithItAndGoesWhenItDissolves) {
     StartMatch(GameMode::Master, 2, 43);
     ASSERT_TRUE(UntilMyDice(*this, 10));
-    ASSERT_EQ(ShowPosition(R"({"mode": "master", "turn": 0, "seats": [
-        {"seat": 0, "pawns": [-1, 14, 14, 40], "blocks": [[1, 2]]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})").ToString(), "ok");
+    Show(R"({"mode": "master", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [-1, 14, 14, 40], "blocks": [[1, 2]]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})");
     const std::string plate = "GameCanvas/Blocks/Block0_2";  // the main pawn's (the second of the pair)
     auto plateAt = [&] { return bot.Find(plate)->anchoredPosition; };
     auto squareOf = [&](int index) { return rules()->layout.PathCentre(seat(0)->mColor, index); };
@@ -252,10 +249,9 @@ TEST_F(Blocks, APlateMarksTheBlockTravelsWithItAndGoesWhenItDissolves) {
               std::string("art/match/block_") + match::ColourName(seat(0)->mColor) + ".svg");
 
     // A six moves the block three squares as one: plate and pair stay together all the way.
-    forcing().nextDice.push_back(6);
-    ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
-    ASSERT_TRUE(bot.StepUntil([&] { return seat(0)->mPawns[1]->button->interactable; }, 2));
+    RollMine(6);
     ASSERT_TRUE(bot.Tap("GameCanvas/Pawns/Pawn0_2").ok());
+    EXPECT_EQ(bot.ReadText("GameCanvas/StatusPlate/Status"), "You rolled 6: your block moves 3");
     bot.StepSeconds(0.2);
     ASSERT_TRUE(bot.IsActive(plate));
     const engine::Vec2 left = seat(0)->mPawns[1]->centre(), right = seat(0)->mPawns[2]->centre();
@@ -269,16 +265,100 @@ TEST_F(Blocks, APlateMarksTheBlockTravelsWithItAndGoesWhenItDissolves) {
 
     // Ending on a star square dissolves it: the plate goes, the two pawns stand as two.
     ASSERT_TRUE(bot.StepUntil([&] { return gui()->currentPlayerIndex == "Player_1" && seat(0)->mDice->clickable(); }, 60));
-    ASSERT_EQ(ShowPosition(R"({"mode": "master", "turn": 0, "seats": [
-        {"seat": 0, "pawns": [-1, 18, 18, 40], "blocks": [[1, 2]]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})").ToString(), "ok");
+    Show(R"({"mode": "master", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [-1, 18, 18, 40], "blocks": [[1, 2]]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})");
     ASSERT_TRUE(bot.IsActive(plate));
-    forcing().nextDice.push_back(6);
-    ASSERT_TRUE(bot.Tap("GameCanvas/Seat0/Dice").ok());
-    ASSERT_TRUE(bot.StepUntil([&] { return seat(0)->mPawns[1]->button->interactable; }, 2));
+    RollMine(6);
     ASSERT_TRUE(bot.Tap("GameCanvas/Pawns/Pawn0_2").ok());
     ASSERT_TRUE(bot.StepUntil([&] { return !seat(0)->mPawns[2]->moving; }, 3));
     EXPECT_FALSE(rules()->pos.InBlock(match::MakePawn(0, 2)));
     EXPECT_FALSE(bot.IsActive(plate));
+}
+
+}  // namespace
+}  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+using OfflineScreen = MatchFixture;
+
+TEST_F(OfflineScreen, TheInfoButtonTellsTheModeAndItsRulesWithoutPrizes) {
+    StartMatch(GameMode::Quick, 3, 44);
+    ASSERT_TRUE(UntilMyDice(*this, 10));
+    ASSERT_TRUE(bot.Tap("GameCanvas/InfoButton").ok());
+    bot.StepSeconds(1);
+    const std::string panel = "GameCanvas/InfoPanelHolder/InfoPanel/Frame/";
+    ASSERT_TRUE(bot.IsActive("GameCanvas/InfoPanelHolder/InfoPanel"));
+    EXPECT_EQ(bot.ReadText(panel + "Mode"), "Quick");
+    EXPECT_EQ(bot.ReadText(panel + "Players"), "3");
+    EXPECT_EQ(bot.ReadText(panel + "Entry"), "Free");
+    EXPECT_NE(bot.ReadText(panel + "Rules").value_or("").find("two pawns home"), std::string::npos);
+    EXPECT_FALSE(bot.IsActive(panel + "FirstPrize"));
+    EXPECT_FALSE(bot.IsActive(panel + "SecondPrizeCaption"));
+    ASSERT_TRUE(bot.Tap(panel + "Close").ok());
+    bot.StepSeconds(1);
+    EXPECT_FALSE(bot.IsActive("GameCanvas/InfoPanelHolder/InfoPanel"));
+}
+
+TEST_F(OfflineScreen, TheAutoPlayNoticeGoesWhenTheMatchEnds) {
+    StartMatch(GameMode::Classic, 2, 45);
+    ASSERT_TRUE(bot.StepUntil([&] { return gui()->mAutoPlayOn(); }, 400));
+    ASSERT_TRUE(bot.IsActive("GameCanvas/AutoPlay"));
+    // Auto-play rolls for the player; the last pawn steps home and the match is over.
+    // The position is shown while the dice waits for its roll: not while a pawn is on its way.
+    ASSERT_TRUE(bot.StepUntil([&] {
+        return gui()->currentPlayerIndex == "Player_1" && seat(0)->mDice->clickable() && !seat(0)->mDice->rolling;
+    }, 60));
+    Show(R"({"mode": "classic", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [56, 56, 56, 55]}, {"seat": 2, "pawns": [-1, -1, -1, -1]}]})");
+    forcing().nextDice.push_back(1);
+    ASSERT_TRUE(bot.StepUntil([&] { return WinnerShown(); }, 30));
+    EXPECT_FALSE(bot.IsActive("GameCanvas/AutoPlay"));
+    bot.StepSeconds(5);
+    EXPECT_FALSE(bot.IsActive("GameCanvas/AutoPlay"));
+}
+
+}  // namespace
+}  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+using Pace = MatchFixture;
+
+// The time from the computer seat's turn start to its roll, and the local turn's end without a move.
+struct Waits {
+    double turnEnd;
+    double computerRoll;
+};
+
+Waits MeasureWaits(MatchFixture& f) {
+    EXPECT_TRUE(UntilMyDice(f, 10));
+    f.RollMine(3);  // every pawn is in its yard: nothing moves
+    const double shown = f.engine.time().time;
+    EXPECT_TRUE(f.bot.StepUntil([&] { return f.gui()->currentPlayerIndex != "Player_1"; }, 3));
+    const double passed = f.engine.time().time;
+    EXPECT_TRUE(f.bot.StepUntil([&] { return f.seat(2)->mDice->rolling; }, 10));
+    return {passed - shown, f.engine.time().time - passed};
+}
+
+TEST_F(Pace, TheFastSpeedShortensComputerWaitsAndMovesAndNormalKeepsTheGamesOwnTiming) {
+    const match::DelayRange range = match::BotDelayRange(GameManager::Instance().PlayerTime);
+    StartMatch(GameMode::Classic, 2, 46);
+    EXPECT_FLOAT_EQ(seat(0)->mPawns[0]->singlePathSpeed, 0.13f);
+    const Waits normal = MeasureWaits(*this);
+    EXPECT_NEAR(normal.turnEnd, 1.0, 0.11);
+    EXPECT_GE(normal.computerRoll, range.low - 0.06);
+
+    engine.settings().SetInt(MatchPace::kSettingKey, MatchPace::kFast);
+    StartMatch(GameMode::Classic, 2, 46);
+    EXPECT_FLOAT_EQ(seat(0)->mPawns[0]->singlePathSpeed, 0.07f);
+    EXPECT_FLOAT_EQ(seat(2)->mDice->framedelay1, 0.03f);
+    const Waits fast = MeasureWaits(*this);
+    EXPECT_NEAR(fast.turnEnd, 0.5, 0.11);
+    EXPECT_LE(fast.computerRoll, range.high * 0.35 + 0.06);
+    EXPECT_LT(fast.computerRoll, normal.computerRoll);  // the same seed: the same script delay, shortened
 }
 
 }  // namespace

@@ -94,12 +94,31 @@ TEST_P(BackendTest, SocialLoginsThroughTheDevelopmentIdentityProvider) {
     EXPECT_EQ(http.Post("/v1/auth/apple", {{"id_token", fb.body["id_token"]}}).status, 401);
 }
 
-TEST_P(BackendTest, LogoutEndsTheSession) {
+TEST_P(BackendTest, LogoutEndsTheSessionAndItsRealtimeAccess) {
     auto a = server_->Guest();
     auto http = server_->Http(a.token);
     ASSERT_EQ(http.Get("/v1/account").status, 200);
+    const std::string roomToken = server_->RoomToken(a);
+    auto device = server_->Connect(a);
+    device->Send({{"t", "create"}, {"name", "logout-room"}});
+    ASSERT_TRUE(device->WaitType("joined", 5s));
     ASSERT_EQ(http.Post("/v1/auth/logout", Json::object()).status, 200);
     EXPECT_EQ(http.Get("/v1/account").status, 401);
+    device->WaitFor([](const Json&) { return false; }, 2s);
+    EXPECT_TRUE(device->closed());
+    EXPECT_EQ(device->closeCode(), 4001);
+    net::RealtimeClient late;
+    ASSERT_TRUE(late.Connect("127.0.0.1", server_->port()));
+    auto answer = late.Hello(roomToken, "1.4");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["code"], "unauthorized");
+    // The seat went with the session: the room is gone.
+    auto b = server_->Guest();
+    auto other = server_->Connect(b);
+    other->Send({{"t", "join"}, {"name", "logout-room"}});
+    auto failed = other->WaitType("join_failed", 5s);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ((*failed)["code"], "room_not_found");
 }
 
 TEST_P(BackendTest, PrivateKeysAreHiddenFromOthers) {
@@ -352,6 +371,51 @@ TEST_P(BackendTest, AchievementsLeaderboardsConfigAndAnalytics) {
     EXPECT_EQ(ha.Post("/v1/analytics/events", {{"events", Json::array()}}).status, 400);
 }
 
+TEST_P(BackendTest, StoredTextsAreKeptWholeOrRefusedAlikeOnEveryDatabase) {
+    auto a = server_->Guest();
+    auto http = server_->Http(a.token);
+    // A NUL or another control character is refused; PostgreSQL would cut the text at a NUL.
+    for (const char* bad : {"a\\u0000b", "\\u0007", "x\\u001by", "\\u007f"}) {
+        auto r = http.Raw("POST", "/v1/userdata", std::string(R"({"data": {"NOTE": ")") + bad + "\"}}");
+        EXPECT_EQ(r.status, 400) << bad;
+        r = http.Raw("POST", "/v1/functions/UpdateUserData",
+                     std::string(R"({"keyName": "NOTE", "valueString": ")") + bad + "\"}");
+        EXPECT_EQ(r.status, 400) << bad;
+    }
+    EXPECT_FALSE(http.Get("/v1/userdata").body["data"].contains("NOTE"));
+    const std::string kept = "tab\there, new\nline, \xC3\xBC, \xF0\x9F\x8E\xB2";
+    ASSERT_EQ(http.Post("/v1/userdata", {{"data", {{"NOTE", kept}}}}).status, 200);
+    EXPECT_EQ(http.Get("/v1/userdata").body["data"]["NOTE"]["value"], kept);
+}
+
+TEST_P(BackendTest, APasswordResetEndsEveryOtherResetTokenAndRealtimeAccess) {
+    LogCapture log;
+    auto http = server_->Http();
+    auto reg = http.Post("/v1/auth/email/register", {{"email", "reset@example.com"}, {"password", "first-pass"}});
+    ASSERT_EQ(reg.status, 200);
+    TestAccount account{reg.body["account_id"], reg.body["session_token"]};
+    const std::string roomToken = server_->RoomToken(account);
+    auto device = server_->Connect(account);
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(http.Post("/v1/auth/email/recover", {{"email", "reset@example.com"}}).status, 200);
+        tokens.push_back(log.FindValue("mail outbox", "reset_token"));
+    }
+    ASSERT_NE(tokens[0], tokens[1]);
+    ASSERT_EQ(http.Post("/v1/auth/email/reset", {{"reset_token", tokens[1]}, {"password", "second-pass"}}).status, 200);
+    // The older token no longer works once a newer one was used.
+    EXPECT_EQ(http.Post("/v1/auth/email/reset", {{"reset_token", tokens[0]}, {"password", "third-pass"}}).status, 401);
+    EXPECT_EQ(http.Post("/v1/auth/email/login", {{"email", "reset@example.com"}, {"password", "second-pass"}}).status, 200);
+    // The open connection ends, and the room token issued before gets no welcome.
+    device->WaitFor([](const Json&) { return false; }, 2s);
+    EXPECT_TRUE(device->closed());
+    net::RealtimeClient late;
+    ASSERT_TRUE(late.Connect("127.0.0.1", server_->port()));
+    auto answer = late.Hello(roomToken, "1.4");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["code"], "unauthorized");
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, BackendTest, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
@@ -369,22 +433,139 @@ TEST(BackendLimits, LoginsAreRateLimitedPerAddress) {
     EXPECT_EQ(http.Get("/healthz").status, 200);
 }
 
-TEST(BackendFaults, AFailedWriteChangesNothing) {
+TEST(BackendLimits, PushMessagesAreLimitedPerSenderPerTargetAndKept) {
+    TestServer server("sqlite", [](server::ServerConfig& c) {
+        c.pushRatePerSender = 0.001;
+        c.pushBurstPerSender = 5;
+        c.pushRatePerTarget = 0.001;
+        c.pushBurstPerTarget = 8;
+        c.maxPushPerAccount = 1000;
+    });
+    auto target = server.Guest();
+    auto sendFrom = [&](const TestAccount& from) {
+        return server.Http(from.token).Post("/v1/functions/AddFriend", {{"TargetId", target.id}, {"Body", "hi"}});
+    };
+    auto a = server.Guest();
+    std::vector<int> statuses;
+    for (int i = 0; i < 7; ++i) statuses.push_back(sendFrom(a).status);
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 200, 200, 429, 429}));
+    // Other senders share what the target may receive.
+    auto b = server.Guest();
+    statuses.clear();
+    for (int i = 0; i < 5; ++i) statuses.push_back(sendFrom(b).status);
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
+    EXPECT_EQ(server.Http(target.token).Get("/v1/push/pending").body["messages"].size(), 8u);
+    // A list of gifts counts each gift against its sender.
+    Json gifts = Json::array();
+    for (int i = 0; i < 6; ++i) gifts.push_back({{"mTargetId", target.id}, {"mMessageCode", "SEND_GIFT"}});
+    EXPECT_EQ(server.Http(server.Guest().token).Post("/v1/functions/SendGift", {{"Data", gifts}}).status, 429);
+}
+
+TEST(BackendLimits, WhatAnAccountKeepsIsCapped) {
+    TestServer server("sqlite", [](server::ServerConfig& c) { c.maxPushPerAccount = 3; });
+    auto target = server.Guest();
+    auto a = server.Guest();
+    std::vector<std::string> codes;
+    for (int i = 0; i < 5; ++i) {
+        codes.push_back(server.Http(a.token)
+                            .Post("/v1/functions/AddFriend", {{"TargetId", target.id}, {"Body", "hi"}})
+                            .errorCode());
+    }
+    EXPECT_EQ(codes, (std::vector<std::string>{"", "", "", "inbox_full", "inbox_full"}));
+    EXPECT_EQ(server.Http(target.token).Get("/v1/push/pending").body["messages"].size(), 3u);
+}
+
+TEST(BackendInput, EmailAddressesAndNumbersAreReadStrictly) {
+    TestServer server;
+    struct Case {
+        const char* email;
+        bool valid;
+    };
+    const std::vector<Case> emails = {
+        {"ann@example.com", true},        {"a.b+tag@sub.example.co", true}, {"o'neil@example.ie", true},
+        {"a@b", false},                   {"<script>@x.y", false},          {"ann@x.y", false},
+        {"ann..b@example.com", false},    {".ann@example.com", false},      {"ann.@example.com", false},
+        {"ann@-example.com", false},      {"ann@example..com", false},      {"ann@exa_mple.com", false},
+        {"ann@@example.com", false},      {"ann example@example.com", false}, {"ann@example.c0m", false},
+        {"\xC3\xBC@example.com", false},
+    };
+    int i = 0;
+    for (const auto& c : emails) {
+        auto r = server.Http().Post("/v1/auth/email/register",
+                                    {{"email", c.email}, {"password", "secret-" + std::to_string(i++)}});
+        EXPECT_EQ(r.status == 200, c.valid) << c.email << ": " << r.body.dump();
+        if (!c.valid) {
+            EXPECT_EQ(r.errorCode(), "invalid_email") << c.email;
+        }
+    }
+    auto a = server.Guest();
+    auto b = server.Guest();
+    for (const char* region : {" 5", "+1", "5 ", "0x10", "1e3", "", "-"}) {
+        auto r = server.Http(a.token).Post("/v1/functions/SendChallenge",
+                                           {{"TargetId", b.id}, {"Region", region}, {"Mode", 1}});
+        EXPECT_EQ(r.status, 400) << "\"" << region << "\"";
+    }
+    EXPECT_EQ(server.Http(a.token).Post("/v1/functions/SendChallenge", {{"TargetId", b.id}, {"Region", "-5"}, {"Mode", 1}}).status,
+              400);  // below the range
+    EXPECT_EQ(server.Http(a.token).Post("/v1/functions/SendChallenge", {{"TargetId", b.id}, {"Region", "12"}, {"Mode", "1"}}).status,
+              200);
+    EXPECT_EQ(server.Http(a.token).Get("/v1/leaderboards/board?top=+5").status, 400);
+}
+
+// Walks a storage failure through every statement of each request, the n-th failing for
+// n = 0, 1, 2, ... until the request succeeds: each failing step must answer
+// storage_unavailable and leave the database as it was.
+TEST(BackendFaults, EveryFailingStorageStepAnswersUnavailableAndChangesNothing) {
     auto faults = std::make_shared<server::FaultyConnection::Control>();
     TestServer server("sqlite", {}, faults);
+    LogCapture log;
     auto a = server.Guest();
-    auto http = server.Http(a.token);
-    Json data = {{"A", "1"}, {"B", "2"}, {"C", "3"}};
-    // Fail each statement of the write in turn (session lookup, begin, each insert, commit).
-    for (int step = 1; step <= 8; ++step) {
-        faults->failAt = faults->counter + step;
-        auto r = http.Post("/v1/userdata", {{"data", data}});
-        faults->failAt = 0;
-        if (r.status == 200) break;
-        EXPECT_EQ(r.status, 503) << "step " << step;
-        EXPECT_EQ(http.Get("/v1/userdata").body["data"].size(), 0u) << "step " << step;
+    auto b = server.Guest();
+    auto reg = server.Http().Post("/v1/auth/email/register", {{"email", "walk@example.com"}, {"password", "first-pass"}});
+    ASSERT_EQ(reg.status, 200);
+    ASSERT_EQ(server.Http().Post("/v1/auth/email/recover", {{"email", "walk@example.com"}}).status, 200);
+    const std::string resetToken = log.FindValue("mail outbox", "reset_token");
+    const std::string idToken = server.Http().Post("/v1/idp/google/token", {{"subject", "walker"}}).body["id_token"];
+    struct Case {
+        const char* what;
+        std::string target;
+        Json body;
+        bool session = true;
+    };
+    const std::vector<Case> cases = {
+        {"user data", "/v1/userdata", {{"data", {{"A", "1"}, {"B", "2"}, {"C", "3"}}}}},
+        {"achievement", "/v1/achievements/increment", {{"id", "starter"}, {"steps", 2}}},
+        {"score", "/v1/leaderboards/top/scores", {{"score", 500}}},
+        {"friend", "/v1/friends/add", {{"account_id", b.id}}},
+        {"function", "/v1/functions/AddFriend", {{"TargetId", b.id}, {"Body", "hi"}}},
+        {"analytics", "/v1/analytics/events", {{"events", Json::array({{{"name", "x"}}, {{"name", "y"}}})}}},
+        {"password reset", "/v1/auth/email/reset", {{"reset_token", resetToken}, {"password", "second-pass"}}, false},
+        {"new guest", "/v1/auth/guest", {{"custom_id", "walk-device"}, {"device_secret", "walk-device-secret-1"}}, false},
+        {"guest again", "/v1/auth/guest", {{"custom_id", "walk-device"}, {"device_secret", "walk-device-secret-1"}}, false},
+        {"registration", "/v1/auth/email/register",
+         {{"email", "new@example.com"}, {"password", "new-pass"}, {"display_name", "Walker"}}, false},
+        {"e-mail login", "/v1/auth/email/login", {{"email", "walk@example.com"}, {"password", "second-pass"}}, false},
+        {"social login", "/v1/auth/google", {{"id_token", idToken}}, false},
+    };
+    for (const auto& c : cases) {
+        auto http = server.Http(c.session ? a.token : "");
+        int n = 0;
+        for (;; ++n) {
+            ASSERT_LT(n, 50) << c.what << ": never succeeded";
+            const std::string before = DumpDatabase(server.dbUrl());
+            faults->Arm(n);
+            auto r = http.Post(c.target, c.body);
+            const bool fired = faults->Disarm();
+            if (!fired) {
+                EXPECT_EQ(r.status, 200) << c.what << " " << r.body.dump();
+                break;
+            }
+            EXPECT_EQ(r.status, 503) << c.what << " step " << n << ": " << r.body.dump();
+            EXPECT_EQ(r.errorCode(), "storage_unavailable") << c.what << " step " << n;
+            EXPECT_EQ(DumpDatabase(server.dbUrl()), before) << c.what << " step " << n;
+        }
+        EXPECT_GT(n, 0) << c.what << ": no storage step was ever failed";
     }
-    EXPECT_EQ(http.Get("/v1/userdata").body["data"].size(), 3u);
 }
 
 }  // namespace

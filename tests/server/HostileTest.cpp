@@ -168,19 +168,17 @@ TEST(Hostile, ConnectionsWithoutHelloHaveADeadlineAndALimitOfTheirOwn) {
     net::RealtimeClient fourth;
     EXPECT_FALSE(fourth.Connect("127.0.0.1", server.port()));
     ExpectAlive(server);
-    // Pings keep none of them: without hello they are closed at the deadline.
-    for (int i = 0; i < 6; ++i) {
+    // Pings keep none of them: without hello they are closed at the deadline (on the
+    // time-outs' clock).
+    auto allClosed = [&] {
         for (auto& c : idle) c->Send({{"t", "ping"}});
-        std::this_thread::sleep_for(300ms);
-    }
-    for (auto& c : idle) {
-        c->WaitFor([](const Json&) { return false; }, 3s);
-        EXPECT_TRUE(c->closed());
-    }
+        return std::all_of(idle.begin(), idle.end(), [](const auto& c) { return c->closed(); });
+    };
+    EXPECT_TRUE(server.AdvanceTimersUntil(allClosed, 200ms, 5s));
     EXPECT_EQ(server.server().metrics().wsHelloTimeouts.load(), 3);
     // Then the seats are free again, and one that says hello stays.
     auto stays = server.Connect(server.Guest());
-    std::this_thread::sleep_for(1500ms);
+    server.AdvanceTimers(1500ms);
     stays->Send({{"t", "ping"}});
     EXPECT_TRUE(stays->WaitType("pong", 5s));
 }

@@ -1,7 +1,12 @@
 // The ludo-server program as an operator runs it: killed hard, stopped with SIGTERM.
 #include <signal.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -102,6 +107,73 @@ TEST_P(ProcessTest, SigtermStopsCleanlyAfterFinishingAnswers) {
         EXPECT_EQ(ws.closeCode(), 1001);
     }
     ExpectAllAcknowledgedWritesKept(db.url(), writer.acked);
+}
+
+// Runs ludo-server with `args` and returns its exit status and what it wrote to stderr (or to
+// stdout, for help).
+std::pair<int, std::string> RunServer(const std::vector<std::string>& args, bool stdoutOnly = false) {
+    std::string cmd = std::string(LUDO_SERVER_BIN);
+    for (const auto& a : args) cmd += " '" + a + "'";
+    cmd += stdoutOnly ? " 2>/dev/null" : " 2>&1 >/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[512];
+    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    const int status = p ? pclose(p) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(ProcessCommandLine, EveryBadSettingIsOneLineNamingItAndExitStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;  // what the one line must name
+    };
+    const std::vector<Case> cases = {
+        {{"--log-level", "loud"}, "--log-level"},
+        {{"--max-body", "-1"}, "--max-body"},
+        {{"--max-body", "lots"}, "--max-body"},
+        {{"--http-rate", "-3"}, "--http-rate"},
+        {{"--workers", "0"}, "--workers"},
+        {{"--hello-timeout", "0"}, "--hello-timeout"},
+        {{"--ws-idle-timeout", "-5"}, "--ws-idle-timeout"},
+        {{"--listen", "127.0.0.1"}, "--listen"},
+        {{"--listen", "127.0.0.1:70000"}, "--listen"},
+        {{"--listen", "not-an-address:7350"}, "--listen"},
+        {{"--db", "sqlite:/nonexistent/dir/x.db"}, "--db"},
+        {{"--db", "mysql://x"}, "--db"},
+        {{"--remote-config", "/nonexistent/config.json"}, "--remote-config"},
+        {{"--oidc", "apple,https://appleid.apple.com"}, "--oidc"},
+        {{"--oidc", "myspace,a,b,c"}, "--oidc"},
+        {{"--listen", "0.0.0.0:0", "--dev-identity-provider"}, "--dev-identity-provider"},
+        {{"--no-such-option"}, "--no-such-option"},
+    };
+    for (const auto& c : cases) {
+        auto [status, err] = RunServer(c.args);
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        EXPECT_EQ(status, 2) << shown << err;
+        EXPECT_NE(err.find(c.named), std::string::npos) << shown << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << shown << err;
+    }
+    EXPECT_FALSE(std::filesystem::exists("/nonexistent/dir"));
+    // --help shows every setting with its default.
+    auto [status, help] = RunServer({"--help"}, true);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(help.find("--max-body"), std::string::npos);
+    EXPECT_NE(help.find("131072"), std::string::npos) << help;
+}
+
+TEST(ProcessCommandLine, AFailureToStartIsLoggedAtEveryLogLevel) {
+    test::ServerProcess holder(LUDO_SERVER_BIN, {"--db", "sqlite::memory:", "--log-level", "error"});
+    const std::string busy = "127.0.0.1:" + std::to_string(holder.port());
+    for (const char* level : {"error", "warn", "info"}) {
+        auto [status, err] = RunServer({"--listen", busy, "--db", "sqlite::memory:", "--log-level", level});
+        EXPECT_EQ(status, 1) << level;
+        EXPECT_NE(err.find("cannot"), std::string::npos) << level << ": " << err;
+    }
+    auto [status, err] = RunServer({"--db", "postgresql://nobody@127.0.0.1:1/none", "--log-level", "error"});
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find("database"), std::string::npos) << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ProcessTest, ::testing::Values("sqlite", "postgresql"),

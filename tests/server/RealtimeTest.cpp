@@ -119,6 +119,54 @@ TEST_F(RealtimeTest, PrivateRoomIsJoinedByItsCodeAndListedWithItsLobbyProperties
     EXPECT_EQ(Request(*browser.ws, {{"t", "join"}, {"name", "01234567"}}, "join_failed")["code"], "room_closed");
 }
 
+TEST_F(RealtimeTest, TheLobbyListIsPaged) {
+    std::vector<Player> hosts;
+    for (int i = 0; i < 7; ++i) {
+        hosts.push_back(NewPlayer());
+        Request(*hosts.back().ws, {{"t", "create"}, {"name", "page-" + std::to_string(i)}}, "joined");
+    }
+    Request(*hosts[6].ws, {{"t", "set_room"}, {"visible", false}}, "room_changed");  // not listed
+    auto browser = NewPlayer();
+    auto first = Request(*browser.ws, {{"t", "join_lobby"}, {"limit", 3}}, "lobby_joined");
+    std::vector<std::string> seen;
+    for (const auto& r : first["rooms"]) seen.push_back(r["name"]);
+    Json next = first["next"];
+    while (!next.is_null()) {
+        auto page = Request(*browser.ws, {{"t", "list_rooms"}, {"after", next}, {"limit", 3}}, "room_page");
+        EXPECT_LE(page["rooms"].size(), 3u);
+        for (const auto& r : page["rooms"]) seen.push_back(r["name"]);
+        next = page["next"];
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"page-0", "page-1", "page-2", "page-3", "page-4", "page-5"}));
+    EXPECT_EQ(Request(*browser.ws, {{"t", "join_lobby"}, {"limit", 500}}, "error")["code"], "invalid_field");
+}
+
+TEST_F(RealtimeTest, RandomJoinsTakeTheOldestRoomThatMatchesEveryExpectedProperty) {
+    // Rooms that match on each property alone but not on all of them are never picked.
+    auto a = NewPlayer(), b = NewPlayer(), c = NewPlayer(), d = NewPlayer();
+    Request(*a.ws, {{"t", "create"}, {"max_players", 2}, {"props", {{"m", "Quick"}, {"r", 1}}}}, "joined");
+    Request(*b.ws, {{"t", "create"}, {"max_players", 4}, {"props", {{"m", "Master"}, {"r", 2}}}}, "joined");
+    auto wanted = Request(*c.ws, {{"t", "create"}, {"max_players", 4}, {"props", {{"m", "Quick"}, {"r", 2}}}}, "joined");
+    Request(*d.ws, {{"t", "create"}, {"max_players", 4}, {"props", {{"m", "Quick"}, {"r", 2}}}}, "joined");
+    auto joiner = NewPlayer();
+    auto joined = Request(*joiner.ws, {{"t", "join_random"}, {"expected", {{"m", "Quick"}, {"r", 2}}}, {"max_players", 4}},
+                          "joined");
+    EXPECT_EQ(joined["room"]["name"], wanted["room"]["name"]);
+    // A closed or full room leaves the index; leaving puts it back.
+    auto second = NewPlayer();
+    Request(*second.ws, {{"t", "join_random"}, {"expected", {{"m", "Quick"}, {"r", 1}}}}, "joined");
+    auto third = NewPlayer();
+    third.ws->Send({{"t", "join_random"}, {"expected", {{"m", "Quick"}, {"r", 1}}}});
+    EXPECT_EQ(Expect(*third.ws, "join_failed")["code"], "no_match_found");
+    Request(*second.ws, {{"t", "leave"}}, "left");
+    EXPECT_EQ(Request(*third.ws, {{"t", "join_random"}, {"expected", {{"m", "Quick"}, {"r", 1}}}}, "joined")["actor"], 3);
+    // Deep values in "expected" are refused when the message is read.
+    std::string deep = R"({"t":"join_random","expected":{"m":)" + std::string(40, '[') + std::string(40, ']') + "}}";
+    auto deepPlayer = NewPlayer();
+    deepPlayer.ws->SendText(deep);
+    EXPECT_EQ(Expect(*deepPlayer.ws, "error")["code"], "malformed_json");
+}
+
 TEST_F(RealtimeTest, GameVersionsNeverMeet) {
     auto oldClient = NewPlayer("1.3");
     Json create = RandomRoom("QuickTwoPlayer100", 2);
@@ -299,6 +347,8 @@ TEST_F(RealtimeTest, APausedMemberLeavesWhenItsTimeOutEnds) {
     // The paused master hands over at once to a member that is there.
     Expect(*b.ws, "player_paused");
     EXPECT_EQ(Expect(*b.ws, "master_changed")["actor"], 2);
+    EXPECT_FALSE(b.ws->WaitType("player_left", 100ms));
+    server_.AdvanceTimers(1100ms);
     auto left = Expect(*b.ws, "player_left");
     EXPECT_EQ(left["reason"], "timeout");
     EXPECT_EQ(left["user_id"], a.account.id);
@@ -383,6 +433,14 @@ TEST_F(RealtimeTest, BadFramesCloseWithTheirCode) {
         {"unmasked frame",
          [](RawSocket& r) { server::asio::write(r.ws.next_layer(), server::asio::buffer(std::string("\x81\x02{}", 4))); },
          1002},
+        {"close reason that is not UTF-8",
+         [](RawSocket& r) {
+             std::string close("\x88\x84\0\0\0\0\x03\xE8\xC0\x80", 10);  // 1000, then an overlong NUL
+             server::asio::write(r.ws.next_layer(), server::asio::buffer(close));
+         },
+         1007},
+        {"nesting deeper than any message may", [](RawSocket& r) { r.Write(std::string(5000, '[') + std::string(5000, ']')); },
+         1007},
         {"continuation without a start",
          [](RawSocket& r) {
              server::asio::write(r.ws.next_layer(), server::asio::buffer(std::string("\x80\x80\0\0\0\0", 6)));
@@ -393,7 +451,9 @@ TEST_F(RealtimeTest, BadFramesCloseWithTheirCode) {
         RawSocket raw(server_.port());
         raw.Hello(server_.RoomToken(server_.Guest()));
         c.send(raw);
-        EXPECT_EQ(raw.Read(), "") << c.what;
+        // An error message may come first; then the close.
+        for (int i = 0; i < 3 && !raw.Read().empty(); ++i) {
+        }
         EXPECT_EQ(raw.ws.reason().code, c.code) << c.what;
     }
 }
@@ -420,7 +480,9 @@ TEST_F(RealtimeTest, ASilentPeerTimesOutAndAStalledReaderIsCutOff) {
             const std::string phrase(15000, 'x');
             for (int i = 0; i < 1500; ++i) aws->Send({{"t", "event"}, {"code", 175}, {"content", phrase + ";" + a.id}});
         }
-        auto left = aws->WaitType("player_left", 20s);
+        // The silence is made on the time-outs' clock: a answers the pings, b does not.
+        std::optional<Json> left;
+        strict.AdvanceTimersUntil([&] { return (left = aws->WaitType("player_left", 1ms)).has_value(); }, 250ms, 10s);
         ASSERT_TRUE(left) << (flood ? "flood" : "silence");
         EXPECT_EQ((*left)["reason"], "disconnected");
         // The member that kept reading (and answering pings) is still there.

@@ -1,11 +1,15 @@
 // Small pieces of the server that need no sockets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "server/auth/Crypto.h"
 #include "server/auth/SignedToken.h"
 #include "server/core/Json.h"
 #include "server/core/RateLimiter.h"
 #include "server/net/WsFrame.h"
+#include "server/net/WsReader.h"
 #include "server/realtime/RoomEvents.h"
 #include "server/store/Migrations.h"
 #include "server/store/SqliteConnection.h"
@@ -183,12 +187,130 @@ TEST(WsFrame, MaskingIsItsOwnInverseAtEveryLengthAndCloseCodesAreChecked) {
     for (std::uint16_t code : {0, 999, 1004, 1005, 1006, 1015, 2999, 5000}) EXPECT_FALSE(ws::ValidCloseCode(code)) << code;
 }
 
+// The session's framing over an in-memory stream: what a client's bytes become, as a dump.
+struct Recorder final : WsFrameHandler {
+    std::string dump;
+    void OnMessage(std::uint8_t opcode, std::string_view payload) override {
+        dump += (opcode == ws::kText ? "text " : "binary ") + std::string(payload) + "\n";
+    }
+    void OnPing(std::string_view payload) override { dump += "ping " + std::string(payload) + "\n"; }
+    void OnPeerClose(std::uint16_t code) override { dump += "close " + std::to_string(code) + "\n"; }
+    void OnProtocolFault(std::uint16_t code, const char*) override { dump += "fault " + std::to_string(code) + "\n"; }
+};
+
+// One masked client frame.
+std::string ClientFrame(std::uint8_t opcode, std::string payload, bool fin = true) {
+    const std::array<std::uint8_t, 4> mask{0x37, 0xfa, 0x21, 0x3d};
+    char head[ws::kMaxHeaderBytes];
+    std::string frame(head, ws::EncodeHeader(opcode, payload.size(), head, &mask));
+    if (!fin) frame[0] = static_cast<char>(frame[0] & 0x7f);
+    ws::Unmask(payload.data(), payload.size(), mask);
+    return frame + payload;
+}
+
+// Feeds `bytes` to a reader in pieces of `piece` bytes (as a socket might deliver them).
+std::string Read(const std::string& bytes, std::size_t piece, std::size_t maxMessage = 4096) {
+    WsReader reader(maxMessage);
+    Recorder r;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t n = std::min({piece, bytes.size() - at, reader.spaceSize()});
+        std::memcpy(reader.space(), bytes.data() + at, n);
+        reader.Received(n, r);
+        at += n;
+    }
+    return r.dump;
+}
+
+TEST(WsReader, FramesComeOutTheSameHoweverTheBytesArrive) {
+    const std::string big(3000, 'b');  // larger than the reader's first buffer
+    const std::string stream = ClientFrame(ws::kText, R"({"t":"ping"})") + ClientFrame(ws::kPing, "p1") +
+                               ClientFrame(ws::kText, "frag", false) + ClientFrame(ws::kPing, "p2") +
+                               ClientFrame(ws::kContinuation, "mented", false) + ClientFrame(ws::kContinuation, "!") +
+                               ClientFrame(ws::kText, big) + ClientFrame(ws::kPong, "") +
+                               ClientFrame(ws::kClose, std::string("\x03\xe8" "bye", 5)) + ClientFrame(ws::kText, "after");
+    const std::string expected =
+        "text {\"t\":\"ping\"}\nping p1\nping p2\ntext fragmented!\ntext " + big + "\nclose 1000\n";
+    for (std::size_t piece = 1; piece <= stream.size(); piece += piece < 20 ? 1 : 97)
+        ASSERT_EQ(Read(stream, piece), expected) << "pieces of " << piece;
+    // The connection may end after any byte: what came out is then a prefix of the whole, and
+    // never a message cut short.
+    for (std::size_t n = 0; n <= stream.size(); ++n) {
+        const std::string got = Read(stream.substr(0, n), 7);
+        ASSERT_EQ(expected.compare(0, got.size(), got), 0) << "cut after " << n << ": " << got;
+    }
+}
+
+TEST(WsReader, BrokenFramingEndsTheStreamWithItsCode) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string dump;
+    };
+    const std::string ok = ClientFrame(ws::kText, "x");
+    const std::vector<Case> cases = {
+        {"unmasked", ok + std::string("\x81\x01x", 3) + ok, "text x\nfault 1002\n"},
+        {"continuation first", ClientFrame(ws::kContinuation, "x") + ok, "fault 1002\n"},
+        {"new message inside a fragmented one", ClientFrame(ws::kText, "a", false) + ok, "fault 1002\n"},
+        {"message over the limit", ClientFrame(ws::kText, std::string(5000, 'x')), "fault 1009\n"},
+        {"fragments over the limit together",
+         ClientFrame(ws::kText, std::string(3000, 'x'), false) + ClientFrame(ws::kContinuation, std::string(3000, 'x')),
+         "fault 1009\n"},
+        {"one-byte close", ClientFrame(ws::kClose, "\x03"), "fault 1002\n"},
+        {"reserved close code", ClientFrame(ws::kClose, std::string("\x03\xed", 2)), "fault 1002\n"},
+        {"close reason not UTF-8", ClientFrame(ws::kClose, std::string("\x03\xe8\xed\xa0\x80", 5)), "fault 1007\n"},
+        {"close without a code", ClientFrame(ws::kClose, "") + ok, "close 1005\n"},
+        {"reserved opcode", std::string("\x83\x80\0\0\0\0", 6), "fault 1002\n"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t piece : {std::size_t{1}, std::size_t{5}, c.bytes.size()})
+            EXPECT_EQ(Read(c.bytes, piece), c.dump) << c.what << " in pieces of " << piece;
+    }
+}
+
 TEST(Json, CleanTextRejectsControlCharactersAndBrokenUtf8) {
     EXPECT_TRUE(IsCleanText("Guest_123456 Ünïcödé ✓"));
     EXPECT_FALSE(IsCleanText(std::string("a\0b", 3)));
     EXPECT_FALSE(IsCleanText("\x1b[31m"));
     EXPECT_FALSE(IsCleanText("\xc3"));
     EXPECT_FALSE(IsCleanText("\xff\xfe"));
+    // Strict UTF-8: the shortest form only, no surrogates, nothing past U+10FFFF.
+    for (const char* bad : {"\xC0\x80", "\xC1\xBF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xED\xBF\xBF",
+                            "\xF0\x80\x80\xAF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\x80", "\xE2\x82"})
+        EXPECT_FALSE(IsValidUtf8(bad)) << bad;
+    for (const char* good : {"\x7F", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80",
+                             "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF"})
+        EXPECT_TRUE(IsValidUtf8(good)) << good;
+}
+
+TEST(Json, FieldsOfTheWrongTypeAreRefusedNeverThrown) {
+    const Json body = Json::parse(R"({"s": "text", "b": true, "i": 7, "o": {}, "a": [], "n": null, "f": 1.5})");
+    const std::vector<const char*> fields = {"s", "b", "i", "o", "a", "n", "f", "missing"};
+    for (const char* f : fields) {
+        const bool present = std::string(f) != "missing";
+        EXPECT_EQ(GetString(body, f, 10).ok(), std::string(f) == "s") << f;
+        EXPECT_EQ(GetBool(body, f, false).ok(), std::string(f) == "b" || !present) << f;
+        EXPECT_EQ(GetInt(body, f, 0, 10).ok(), std::string(f) == "i") << f;
+        EXPECT_EQ(GetObject(body, f, false).ok(), std::string(f) == "o" || !present) << f;
+        EXPECT_EQ(GetArray(body, f, false).ok(), std::string(f) == "a" || !present) << f;
+        if (!GetBool(body, f, false).ok()) {
+            EXPECT_EQ(GetBool(body, f, false).error().code, "invalid_field");
+        }
+    }
+    // Readers accept anything as the container, even what is not an object.
+    for (const Json& notObject : {Json(nullptr), Json::array({1}), Json("x"), Json(3)}) {
+        EXPECT_FALSE(GetString(notObject, "s", 10).ok());
+        EXPECT_TRUE(GetBool(notObject, "b", true).ok());
+    }
+    EXPECT_EQ(GetIntOrText(Json{{"r", "-12"}}, "r", -100, 100).value(), -12);
+    for (const char* bad : {" 5", "+1", "5 ", "0x1", "", "-", "1e2", "99999999999999999999"})
+        EXPECT_FALSE(GetIntOrText(Json{{"r", bad}}, "r", -1000, 1000).ok()) << bad;
+    EXPECT_TRUE(WithinDepth(std::string(32, '[') + std::string(32, ']'), 32));
+    EXPECT_FALSE(WithinDepth(std::string(33, '[') + std::string(33, ']'), 32));
+    EXPECT_TRUE(WithinDepth("[\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"]", 32));  // inside a string
+    EXPECT_EQ(ParseObject("{\"a\":" + std::string(40, '[') + std::string(40, ']') + "}").error().code, "malformed_json");
+    // Serialising never throws: bad bytes are replaced.
+    EXPECT_NO_THROW(Dump(Json{{"path", std::string("/v1/\xff\xc0")}}));
+    EXPECT_NO_THROW(ErrorBody({400, "x", std::string("bad \xed\xa0\x80")}));
 }
 
 TEST(Migrations, ApplyOnceAndRecordTheirVersion) {

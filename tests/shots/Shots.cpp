@@ -112,6 +112,17 @@ public:
         ludo::LudoGameController::Instance()->random = forcing;
     }
     ludo::testing::ForcingRandom& forcing() { return *forcing_; }
+    // A match at the local player's first roll, in the given position when there is one.
+    void AtMyTurn(GameMode mode, int players, std::uint64_t seed, const char* position = nullptr) {
+        StartMatch(mode, players, seed);
+        UntilMyDice();
+        if (position) ShowPosition(position);
+    }
+    // Taps and lets the screen settle (a panel flies in).
+    void TapAndWait(const std::string& path, double seconds = 1) {
+        Tap(path);
+        bot().StepSeconds(seconds);
+    }
 
     ludo::GameGUIController* gui() const { return ludo::GameGUIController::Instance(); }
     ludo::PlayerController* seat(int i) const { return gui()->mPlayers[static_cast<std::size_t>(i)]; }
@@ -198,6 +209,12 @@ constexpr const char* kAlmostDone3 =
     R"({"mode": "classic", "turn": 0, "seats": [{"seat": 0, "pawns": [56, 56, 56, 55]},
         {"seat": 1, "pawns": [-1, 12, 30, -1]}, {"seat": 2, "pawns": [4, -1, 22, 40]}]})";
 
+// A block of the local seat and one of seat 1, in a Master match of three.
+constexpr const char* kTwoBlocks = R"({"mode": "master", "turn": 0, "seats": [
+    {"seat": 0, "pawns": [-1, 14, 14, 30], "blocks": [[1, 2]]},
+    {"seat": 1, "pawns": [20, 20, -1, 44], "blocks": [[0, 1]]},
+    {"seat": 2, "pawns": [-1, -1, 3, 9]}]})";
+
 std::vector<Shot> Shots() {
     return {
         {"splash", "the splash with its loading bar", [](Stage& s) { s.bot().StepSeconds(2.5); }},
@@ -271,7 +288,14 @@ std::vector<Shot> Shots() {
              s.Tap("LoginCanvas/LoginOptions/LoginPanel/PlayOffline");
              s.bot().StepSeconds(0.05);
          }},
-        {"menu-home", "the main menu's home page, offline", [](Stage& s) { s.ToMenu(); }},
+        {"menu-home", "the main menu's home page offline: the computer match, the online entries and tabs locked",
+         [](Stage& s) { s.ToMenu(); }},
+        {"menu-home-sound-off", "the home page after the sound button muted the game",
+         [](Stage& s) {
+             s.ToMenu();
+             s.Tap("MenuCanvas/MainMenu/Sound");
+             s.bot().StepSeconds(0.3);
+         }},
         {"exit", "the exit popup on the back key in the menu",
          [](Stage& s) {
              s.ToMenu();
@@ -304,22 +328,12 @@ std::vector<Shot> Shots() {
          }},
         {"match-master-3-block", "a Master match of three with a block of the local seat and one of seat 1",
          [](Stage& s) {
-             s.StartMatch(GameMode::Master, 3, 13);
-             s.UntilMyDice();
-             s.ShowPosition(R"({"mode": "master", "turn": 0, "seats": [
-                 {"seat": 0, "pawns": [-1, 14, 14, 30], "blocks": [[1, 2]]},
-                 {"seat": 1, "pawns": [20, 20, -1, 44], "blocks": [[0, 1]]},
-                 {"seat": 2, "pawns": [-1, -1, 3, 9]}]})");
+             s.AtMyTurn(GameMode::Master, 3, 13, kTwoBlocks);
              s.bot().StepSeconds(0.5);
          }},
         {"match-master-block-move", "the local seat's block halfway through its move of three squares",
          [](Stage& s) {
-             s.StartMatch(GameMode::Master, 3, 13);
-             s.UntilMyDice();
-             s.ShowPosition(R"({"mode": "master", "turn": 0, "seats": [
-                 {"seat": 0, "pawns": [-1, 14, 14, 30], "blocks": [[1, 2]]},
-                 {"seat": 1, "pawns": [20, 20, -1, 44], "blocks": [[0, 1]]},
-                 {"seat": 2, "pawns": [-1, -1, 3, 9]}]})");
+             s.AtMyTurn(GameMode::Master, 3, 13, kTwoBlocks);
              s.Roll(6);
              s.Until([&s] { return s.PawnChoiceShown(); }, 5, "the pawn choice");
              s.Tap("GameCanvas/Pawns/Pawn0_2");
@@ -327,9 +341,7 @@ std::vector<Shot> Shots() {
          }},
         {"pawn-choice", "the local player choosing which of three pawns moves a 4",
          [](Stage& s) {
-             s.StartMatch(GameMode::Classic, 4, 5);
-             s.UntilMyDice();
-             s.ShowPosition(R"({"mode": "classic", "turn": 0, "seats": [
+             s.AtMyTurn(GameMode::Classic, 4, 5, R"({"mode": "classic", "turn": 0, "seats": [
                  {"seat": 0, "pawns": [-1, 5, 18, 30]}, {"seat": 1, "pawns": [-1, 2, -1, 25]},
                  {"seat": 2, "pawns": [10, -1, -1, -1]}, {"seat": 3, "pawns": [-1, -1, 33, 7]}]})");
              s.Roll(4);
@@ -353,48 +365,35 @@ std::vector<Shot> Shots() {
          }},
         {"match-menu", "the match's menu panel",
          [](Stage& s) {
-             s.StartMatch(GameMode::Classic, 2, 5);
-             s.UntilMyDice();
-             s.Tap("GameCanvas/MenuButton");
-             s.bot().StepSeconds(1);
+             s.AtMyTurn(GameMode::Classic, 2, 5);
+             s.TapAndWait("GameCanvas/MenuButton");
          }},
         {"match-info", "the match's info panel offline",
          [](Stage& s) {
-             s.StartMatch(GameMode::Master, 2, 5);
-             s.UntilMyDice();
-             s.Tap("GameCanvas/InfoButton");
-             s.bot().StepSeconds(1);
+             s.AtMyTurn(GameMode::Master, 2, 5);
+             s.TapAndWait("GameCanvas/InfoButton");
          }},
         {"leave-match", "the popup that asks before leaving a match",
          [](Stage& s) {
-             s.StartMatch(GameMode::Classic, 2, 5);
-             s.UntilMyDice();
-             s.Tap("GameCanvas/MenuButton");
-             s.bot().StepSeconds(1);
-             s.Tap("GameCanvas/MenuPanelHolder/MenuPanel/Frame/Leave");
-             s.bot().StepSeconds(1);
+             s.AtMyTurn(GameMode::Classic, 2, 5);
+             s.TapAndWait("GameCanvas/MenuButton");
+             s.TapAndWait("GameCanvas/MenuPanelHolder/MenuPanel/Frame/Leave");
          }},
         {"finish", "the popup when the local player finishes while others still play",
          [](Stage& s) {
-             s.StartMatch(GameMode::Classic, 3, 5);
-             s.UntilMyDice();
-             s.ShowPosition(kAlmostDone3);
+             s.AtMyTurn(GameMode::Classic, 3, 5, kAlmostDone3);
              s.Roll(1);
              s.bot().StepSeconds(2);
          }},
         {"watch-or-leave", "the choice after finishing: keep watching or leave",
          [](Stage& s) {
-             s.StartMatch(GameMode::Classic, 3, 5);
-             s.UntilMyDice();
-             s.ShowPosition(kAlmostDone3);
+             s.AtMyTurn(GameMode::Classic, 3, 5, kAlmostDone3);
              s.Roll(1);
              s.bot().StepSeconds(9);
          }},
         {"winner", "the winner popup at the end of a match of two",
          [](Stage& s) {
-             s.StartMatch(GameMode::Classic, 2, 5);
-             s.UntilMyDice();
-             s.ShowPosition(kAlmostDone2);
+             s.AtMyTurn(GameMode::Classic, 2, 5, kAlmostDone2);
              s.Roll(1);
              s.bot().StepSeconds(3.5);
          }},

@@ -44,8 +44,10 @@ inline void ExpectHandOver(const GameManager& state, GameMode mode, int seats, c
         EXPECT_TRUE(number >= 100000 && number < 999999) << name;
         names.insert(name);
         int avatar = value("AVATAR_INDEX"), frame = value("AVATAR_FRAME_INDEX");
-        EXPECT_TRUE(avatar >= 0 && avatar <= static_cast<int>(config.botAvatars.size()) - 2) << avatar;
-        EXPECT_TRUE(frame >= 0 && frame <= static_cast<int>(config.customAvatarFrames.size()) - 2) << frame;
+        EXPECT_TRUE(avatar >= 0 && avatar <= static_cast<int>(config.botAvatars.size()) - 2)
+            << avatar;
+        EXPECT_TRUE(frame >= 0 && frame <= static_cast<int>(config.customAvatarFrames.size()) - 2)
+            << frame;
         EXPECT_TRUE(value("PLAYER_LEVEL") >= 1 && value("PLAYER_LEVEL") <= 9);
         EXPECT_TRUE(value("PLAYER_DICE") >= 0 && value("PLAYER_DICE") <= 5);
         EXPECT_TRUE(value("PLAYER_PAWN") >= 0 && value("PLAYER_PAWN") <= 4);

@@ -5,11 +5,15 @@
 #include <set>
 #include <string>
 
+#include "engine/core/Audio.h"
 #include "engine/core/Automation.h"
+#include "engine/core/RetryingSettingsStore.h"
+#include "engine/core/Components.h"
 #include "tests/wayin/HandOver.h"
 #include "tests/wayin/WayInScenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/account/StoredKeys.h"
 #include "game/account/login/LoginOptions.h"
 #include "game/account/login/LoginScreen.h"
 #include "game/core/config/Config.h"
@@ -83,6 +87,7 @@ TEST_F(WayInFixture, AfterTheSplashTheLoginChoiceShowsAndOfflineLeadsToTheMenu) 
 }
 
 TEST_F(WayInFixture, AccountButtonsNeedAServerAndOnlyShowTheirNote) {
+    platform().appleSignIn = true;
     Start();
     for (const char* name : {"Guest", "Facebook", "Google", "Email", "Apple"}) {
         SCOPED_TRACE(name);
@@ -100,6 +105,14 @@ TEST_F(WayInFixture, AccountButtonsNeedAServerAndOnlyShowTheirNote) {
 TEST_F(WayInFixture, BackOnTheLoginScreenQuits) {
     Start();
     bot.PressBack();
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST_F(WayInFixture, TheQuitButtonQuitsAndAppleShowsOnlyWhereItsSignInExists) {
+    Start();
+    EXPECT_FALSE(bot.Exists("LoginCanvas/LoginOptions/LoginPanel/Accounts/Apple"));
+    EXPECT_TRUE(bot.IsActive("LoginCanvas/LoginOptions/LoginPanel/Accounts/Email"));
+    ASSERT_TRUE(bot.Tap("LoginCanvas/LoginOptions/LoginPanel/Quit").ok());
     EXPECT_TRUE(engine.quitRequested());
 }
 
@@ -128,6 +141,65 @@ TEST_F(WayInFixture, MenuBackKeyAsksBeforeLeaving) {
     EXPECT_FALSE(engine.quitRequested());
 }
 
+// Offline the home page shows what the online game will offer, locked; only the computer match and
+// the Home tab work.
+TEST_F(WayInFixture, OfflineTheMenuShowsItsOnlineEntriesAndTabsLocked) {
+    ToMenu();
+    const std::string home = "MenuCanvas/MainMenu/Home/Online/";
+    for (const char* name : {"TwoPlayers", "FourPlayers", "PrivateRoom"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(bot.IsActive(home + name));
+        EXPECT_TRUE(bot.IsActive(home + name + "/Lock"));
+        EXPECT_FALSE(bot.Find(home + name)->GetComponent<engine::Button>()->interactable);
+    }
+    const std::string tabs = "MenuCanvas/MainMenu/Tabs/";
+    EXPECT_TRUE(bot.IsActive(tabs + "Home/On"));
+    EXPECT_FALSE(bot.Exists(tabs + "Home/Lock"));
+    for (const char* name : {"Friends", "Equipments", "Shop"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(bot.IsActive(tabs + name + "/Lock"));
+        EXPECT_FALSE(bot.Find(tabs + name)->GetComponent<engine::Toggle>()->interactable);
+        ASSERT_TRUE(bot.Tap(tabs + name).ok());
+        EXPECT_FALSE(bot.IsActive(tabs + name + "/On"));
+    }
+    // A locked button does nothing; the computer match still opens its set-up.
+    ASSERT_TRUE(bot.Tap(home + "TwoPlayers").ok());
+    bot.StepSeconds(0.5);
+    EXPECT_FALSE(bot.IsActive(kPopup));
+    ASSERT_TRUE(bot.Tap(kMenuOffline).ok());
+    bot.StepSeconds(0.8);
+    EXPECT_TRUE(bot.IsActive(kPopup));
+}
+
+TEST_F(WayInFixture, TheSoundButtonMutesEverySoundAndRemembersIt) {
+    ToMenu();
+    auto* audio = dynamic_cast<engine::RecordingAudio*>(&engine.audio());
+    ASSERT_NE(audio, nullptr);
+    const std::string sound = "MenuCanvas/MainMenu/Sound";
+    EXPECT_EQ(bot.Find(sound + "/Icon")->GetComponent<engine::Image>()->sprite, "art/ui/icon_sound_on.svg");
+    ASSERT_TRUE(bot.Tap(sound).ok());
+    EXPECT_EQ(engine.settings().GetFloat("SOUND_VOLUME", 1.0f), 0.0f);
+    EXPECT_EQ(bot.Find(sound + "/Icon")->GetComponent<engine::Image>()->sprite, "art/ui/icon_sound_off.svg");
+    auto* retrying = dynamic_cast<engine::RetryingSettingsStore*>(&engine.settings());
+    ASSERT_NE(retrying, nullptr);
+    const auto* store = dynamic_cast<engine::MemorySettingsStore*>(&retrying->store());
+    ASSERT_NE(store, nullptr);
+    EXPECT_GT(store->SaveCount(), 0);
+    // Every later sound plays at volume 0: a button's click, a popup's.
+    const std::size_t before = audio->played.size();
+    ASSERT_TRUE(bot.Tap(kMenuOffline).ok());
+    bot.StepSeconds(0.8);
+    ASSERT_GT(audio->played.size(), before);
+    for (std::size_t i = before; i < audio->played.size(); ++i) EXPECT_EQ(audio->played[i].volume, 0.0f) << audio->played[i].clip;
+    // A new menu shows the stored state; a second tap turns sound back on.
+    ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Close").ok());
+    engine.scenes().LoadScene(kMenuSceneIndex);
+    bot.StepSeconds(0.3);
+    EXPECT_EQ(bot.Find(sound + "/Icon")->GetComponent<engine::Image>()->sprite, "art/ui/icon_sound_off.svg");
+    ASSERT_TRUE(bot.Tap(sound).ok());
+    EXPECT_EQ(engine.settings().GetFloat("SOUND_VOLUME", 0.0f), 1.0f);
+}
+
 TEST_F(WayInFixture, OfflinePopupOpensWithItsDefaultsAndClosesAgain) {
     OpenPopup();
     EXPECT_EQ(bot.ReadText(std::string(kFrame) + "/Header/Title"), "PLAY OFFLINE");
@@ -151,6 +223,39 @@ TEST_F(WayInFixture, OfflinePopupOpensWithItsDefaultsAndClosesAgain) {
     bot.StepSeconds(0.8);
     ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Mode/Quick").ok());
     EXPECT_FALSE(bot.IsActive(std::string(kFrame) + "/Mode/Master/On"));
+}
+
+TEST_F(WayInFixture, TheSpeedChoiceIsKeptInTheSettings) {
+    OpenPopup();
+    const std::string speed = std::string(kFrame) + "/Speed/";
+    EXPECT_TRUE(bot.IsActive(speed + "Normal/On"));
+    EXPECT_FALSE(bot.IsActive(speed + "Fast/On"));
+    ASSERT_TRUE(bot.Tap(speed + "Fast").ok());
+    EXPECT_EQ(engine.settings().GetInt("OFFLINE_SPEED", -1), 1);
+    EXPECT_FALSE(bot.IsActive(speed + "Normal/On"));
+    // A new menu's popup shows the stored choice.
+    engine.scenes().LoadScene(kMenuSceneIndex);
+    bot.StepSeconds(0.3);
+    ASSERT_TRUE(bot.Tap(kMenuOffline).ok());
+    bot.StepSeconds(0.8);
+    EXPECT_TRUE(bot.IsActive(speed + "Fast/On"));
+    ASSERT_TRUE(bot.Tap(speed + "Normal").ok());
+    EXPECT_EQ(engine.settings().GetInt("OFFLINE_SPEED", -1), 0);
+}
+
+TEST_F(WayInFixture, TheComputersLevelIsKeptInTheSettingsAndHandedOver) {
+    OpenPopup();
+    EXPECT_TRUE(bot.IsActive(std::string(kFrame) + "/Level/Normal/On")) << "normal until chosen otherwise";
+    ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Level/Hard").ok());
+    EXPECT_FALSE(bot.IsActive(std::string(kFrame) + "/Level/Normal/On"));
+    EXPECT_EQ(engine.settings().GetInt(StoredKeys::COMPUTER_LEVEL_KEY, 0), 1);
+    ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Close").ok());
+    bot.StepSeconds(0.8);
+    ASSERT_TRUE(bot.Tap(kMenuOffline).ok());
+    bot.StepSeconds(0.8);
+    EXPECT_TRUE(bot.IsActive(std::string(kFrame) + "/Level/Hard/On")) << "read back from the settings";
+    ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Play").ok());
+    EXPECT_TRUE(GameManager::Instance().HardComputer);
 }
 
 TEST_F(WayInFixture, EveryModeAndSeatCountHandsOverToTheMatchScene) {

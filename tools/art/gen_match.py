@@ -188,8 +188,6 @@ def seat_plate():
     d.add(path(rrect_path(4, 6, W - 8, H - 18, 40), fill=d.lin([(0, '#4b3ab0'), (1, '#2a1f78')]), fill_opacity=0.95))
     d.add(path(rrect_path(5.5, 7.5, W - 11, H - 21, 38.5), fill='none', stroke=C['panelRim'], stroke_width=3))
     d.add(path('M48 12 H%d' % (W - 48), stroke='#ffffff', stroke_opacity=0.3, stroke_width=3, stroke_linecap='round'))
-    # name strip, the lighter band the name sits on
-    d.add(path(rrect_path(150, 40, W - 176, 56, 28), fill='#000000', fill_opacity=0.22))
     d.save('match/seat_plate.svg')
 
 
@@ -260,7 +258,8 @@ def dice_bg(colour):
 
 def dice_shadow():
     d = new(160, 160, 'match/dice_shadow')
-    d.add(path(rrect_path(4, 4, 152, 148, 36), fill='#0a0620', fill_opacity=0.55))
+    # Dims a dice that may not roll, lightly enough that dark skins still show their face.
+    d.add(path(rrect_path(4, 4, 152, 148, 36), fill='#0a0620', fill_opacity=0.4))
     d.save('match/dice_shadow.svg')
 
 

@@ -319,6 +319,39 @@ def g_timer(d, c):
             path('M100 28 L108 36', stroke=c, stroke_width=9, stroke_linecap='round')]
 
 
+def g_home(d, c):
+    return [path('M64 18 L114 60 C117 63 115 68 111 68 H102 V104 C102 108 99 110 96 110 H76 V82 H52 V110 H32 '
+                 'C29 110 26 108 26 104 V68 H17 C13 68 11 63 14 60 Z', fill=c)]
+
+
+def g_shop(d, c):
+    inner = '#5a3bd6' if c == '#ffffff' else c
+    return [path('M44 46 V38 C44 26 52 18 64 18 C76 18 84 26 84 38 V46', stroke=c, stroke_width=9, fill='none',
+                 stroke_linecap='round'),
+            path('M24 44 H104 L98 104 C97 110 93 114 87 114 H41 C35 114 31 110 30 104 Z', fill=c),
+            circle(48, 62, 6, fill=inner), circle(80, 62, 6, fill=inner)]
+
+
+def g_dice(d, c):
+    inner = '#5a3bd6' if c == '#ffffff' else c
+    return [path(rrect_path(20, 20, 88, 88, 22), fill=c)] + [circle(x, y, 9, fill=inner) for x, y in
+                                                              ((44, 44), (84, 44), (64, 64), (44, 84), (84, 84))]
+
+
+def _speaker(c):
+    return path('M18 50 H38 L64 26 C67 24 70 25 70 29 V99 C70 103 67 104 64 102 L38 78 H18 C15 78 14 76 14 74 V54 '
+                'C14 52 15 50 18 50 Z', fill=c)
+
+
+def g_sound_on(d, c):
+    return [_speaker(c), path('M84 46 C92 54 92 74 84 82', stroke=c, stroke_width=9, fill='none', stroke_linecap='round'),
+            path('M96 32 C112 48 112 80 96 96', stroke=c, stroke_width=9, fill='none', stroke_linecap='round')]
+
+
+def g_sound_off(d, c):
+    return [_speaker(c), path('M84 48 L112 80 M112 48 L84 80', stroke=c, stroke_width=10, stroke_linecap='round')]
+
+
 def icon_close():
     d = new(128, 128, 'ui/icon_close')
     d.add(circle(64, 70, 54, fill=C['shadow'], fill_opacity=0.35))
@@ -433,7 +466,8 @@ def main():
     logo()
     for n, f in (('icon_settings', g_settings), ('icon_play', g_play), ('icon_back', g_back), ('icon_offline', g_offline),
                  ('icon_online', g_online), ('icon_friends', g_friends), ('icon_computer', g_computer), ('icon_info', g_info),
-                 ('icon_menu', g_menu), ('icon_chat', g_chat), ('icon_timer', g_timer)):
+                 ('icon_menu', g_menu), ('icon_chat', g_chat), ('icon_timer', g_timer), ('icon_home', g_home),
+                 ('icon_shop', g_shop), ('icon_dice', g_dice), ('icon_sound_on', g_sound_on), ('icon_sound_off', g_sound_off)):
         glyph_icon(n, f)
     icon_close()
     for n, f in (('icon_coin', i_coin), ('icon_gem', i_gem), ('icon_star', i_star), ('icon_trophy', i_trophy),

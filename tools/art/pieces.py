@@ -15,12 +15,12 @@ DICE_SKINS = {
                       shape='circle', radius=0.2, bevel='#ffffff'),
     'silver': dict(top='#ffffff', mid='#d8dce6', bot='#9aa1b3', edge='#6f7689', pip='#1c2742', pip1='#1c2742',
                    shape='circle', radius=0.18, sheen=True),
-    'gold': dict(top='#fff3b0', mid='#f2c246', bot='#c4811a', edge='#8a560c', pip='#5a2f06', pip1='#5a2f06',
-                 shape='ring', radius=0.18, sheen=True),
-    'ruthenium': dict(top='#6f7787', mid='#414856', bot='#1f232d', edge='#0f1218', pip='#4cf2ff', pip1='#4cf2ff',
-                      shape='glow', radius=0.2),
-    'iridium': dict(top='#8de7ff', mid='#b497ff', bot='#ff93cf', edge='#6e4fb8', pip='#ffffff', pip1='#ffffff',
-                    shape='diamond', radius=0.17, diagonal=True),
+    'gold': dict(top='#fff3b0', mid='#f2c246', bot='#c4811a', edge='#8a560c', pip='#4a2604', pip1='#4a2604',
+                 shape='ring', radius=0.2, sheen=True),
+    'ruthenium': dict(top='#8a93a6', mid='#586072', bot='#2f3542', edge='#151920', pip='#5cf6ff', pip1='#5cf6ff',
+                      shape='glow', radius=0.22),
+    'iridium': dict(top='#8de7ff', mid='#b497ff', bot='#ff93cf', edge='#6e4fb8', pip='#3a1d8c', pip1='#3a1d8c',
+                    shape='diamond', radius=0.19, diagonal=True),
     'platinum': dict(top='#ffffff', mid='#e3ecf6', bot='#b8c9dc', edge='#7b8fa8', pip='#1f57e0', pip1='#1f57e0',
                      shape='gem', radius=0.16, corners='#c9a24a'),
     'rhodium': dict(top='#4a2a58', mid='#25122f', bot='#12071a', edge='#e2b24a', pip='#ffd25c', pip1='#ffd25c',
@@ -48,19 +48,22 @@ def _pip(doc, sk, cx, cy, r, one):
         out.append(circle(cx, cy, r, fill=doc.rad([(0, lighten(col, 0.25)), (1, darken(col, 0.2))], 0.4, 0.35, 0.7)))
         out.append(ellipse(cx - r * 0.3, cy - r * 0.35, r * 0.32, r * 0.22, fill='#ffffff', fill_opacity=0.35))
     elif shape == 'ring':
-        out.append(circle(cx, cy + r * 0.14, r * 1.12, fill='#fff6c8', fill_opacity=0.7))
-        out.append(circle(cx, cy, r * 1.1, fill=darken(col, 0.1)))
-        out.append(circle(cx, cy, r * 0.72, fill=doc.rad([(0, '#ffe27a'), (1, '#b77712')], 0.4, 0.35, 0.7)))
+        # A dark pit with a thin gold glint: reads on the gold face at any size.
+        out.append(circle(cx, cy + r * 0.14, r * 1.1, fill='#fff6c8', fill_opacity=0.7))
+        out.append(circle(cx, cy, r * 1.08, fill=doc.rad([(0, lighten(col, 0.2)), (1, darken(col, 0.3))], 0.4, 0.35, 0.7)))
+        out.append(ellipse(cx - r * 0.3, cy - r * 0.4, r * 0.36, r * 0.2, fill='#ffe27a', fill_opacity=0.55))
     elif shape == 'glow':
-        out.append(circle(cx, cy, r * 1.7, fill=col, fill_opacity=0.12))
-        out.append(circle(cx, cy, r * 1.3, fill=col, fill_opacity=0.22))
-        out.append(circle(cx, cy, r, fill=doc.rad([(0, '#eaffff'), (0.6, col), (1, darken(col, 0.3))], 0.45, 0.4, 0.6)))
+        out.append(circle(cx, cy, r * 1.7, fill=col, fill_opacity=0.16))
+        out.append(circle(cx, cy, r * 1.3, fill=col, fill_opacity=0.3))
+        out.append(circle(cx, cy, r, fill=doc.rad([(0, '#ffffff'), (0.55, col), (1, darken(col, 0.1))], 0.45, 0.4, 0.6)))
     elif shape == 'diamond':
+        # Deep violet cut gems with a white facet: dark enough to read on the pastel face.
         k = r * 1.35
-        out.append(poly([(cx, cy - k + 1.5), (cx + k, cy + 1.5), (cx, cy + k + 1.5), (cx - k, cy + 1.5)], fill='#3a2470', fill_opacity=0.45))
-        out.append(poly([(cx, cy - k), (cx + k, cy), (cx, cy + k), (cx - k, cy)], fill='#ffffff'))
-        out.append(poly([(cx, cy - k), (cx + k, cy), (cx, cy)], fill='#e9e2ff'))
-        out.append(poly([(cx, cy + k), (cx - k, cy), (cx, cy)], fill='#d6ccff'))
+        out.append(poly([(cx, cy - k + 2), (cx + k, cy + 2), (cx, cy + k + 2), (cx - k, cy + 2)], fill='#ffffff', fill_opacity=0.6))
+        out.append(poly([(cx, cy - k), (cx + k, cy), (cx, cy + k), (cx - k, cy)], fill=col))
+        out.append(poly([(cx, cy - k), (cx + k, cy), (cx, cy)], fill=lighten(col, 0.25)))
+        out.append(poly([(cx, cy + k), (cx - k, cy), (cx, cy)], fill=darken(col, 0.25)))
+        out.append(poly([(cx - k * 0.45, cy - k * 0.15), (cx, cy - k * 0.7), (cx - k * 0.15, cy - k * 0.2)], fill='#ffffff', fill_opacity=0.8))
     elif shape == 'gem':
         k = r * 1.3
         pts = [(cx + k * math.cos(math.radians(a)), cy + k * math.sin(math.radians(a))) for a in range(-90, 270, 60)]

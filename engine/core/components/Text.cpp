@@ -15,6 +15,7 @@ void Text::Draw(DrawList& list) const {
     cmd.align = align;
     cmd.valign = valign;
     cmd.wrap = wrap;
+    cmd.fitWidth = fitWidth && !wrap;
     list.commands.push_back(std::move(cmd));
 }
 

@@ -19,6 +19,9 @@ public:
     TextAlign align = TextAlign::Center;
     VerticalAlign valign = VerticalAlign::Middle;
     bool wrap = true;
+    // One line that keeps to its box: a text too wide is drawn smaller (down to 85 %), then cut
+    // with an ellipsis.
+    bool fitWidth = false;
     bool raycastTarget = false;
 
     void Draw(DrawList& list) const override;

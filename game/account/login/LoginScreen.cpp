@@ -60,29 +60,34 @@ void BuildLoginScreen(engine::Engine& engine, BackendManager* backend) {
                            {900, 180});
     title->wrap = false;
 
-    // The choices.
+    // The choices. The Apple button shows only where the device offers Apple's sign-in.
+    const bool appleSignIn = engine.platform().SupportsAppleSignIn();
     Node* panel = screen->AddChild("LoginPanel")->SetRect({0, -330}, {1080, 1000});
     login->loginPanel = panel;
     OfflineButton(panel, login, {0, 340}, {800, 168});
-    auto* accountsImage = AddImage(panel, "Accounts", art::kPanel, {0, -120}, {900, 620});
+    const float accountsHeight = appleSignIn ? 620 : 480;
+    auto* accountsImage = AddImage(panel, "Accounts", art::kPanel, {0, 190 - accountsHeight / 2}, {900, accountsHeight});
     SetBorder(accountsImage, 48, 48, 48, 48);
     Node* accounts = accountsImage->node();
+    const float top = accountsHeight / 2;
     auto* head = AddLabel(accounts, "Title", "ONLINE ACCOUNTS", 40, theme.Color("textGold"), FontRole::Display,
-                          {0, 238}, {800, 60});
+                          {0, top - 72}, {800, 60});
     head->wrap = false;
     const Vec2 half{380, 124};
-    AccountButton(accounts, login, "Guest", "GUEST", LoginOptions::Guest, {-200, 110}, half);
-    AccountButton(accounts, login, "Facebook", "FACEBOOK", LoginOptions::Facebook, {200, 110}, half);
-    AccountButton(accounts, login, "Google", "GOOGLE", LoginOptions::Google, {-200, -30}, half);
-    AccountButton(accounts, login, "Email", "E-MAIL", LoginOptions::Email, {200, -30}, half);
-    AccountButton(accounts, login, "Apple", "APPLE", LoginOptions::Apple, {0, -170}, {780, 124});
+    AccountButton(accounts, login, "Guest", "GUEST", LoginOptions::Guest, {-200, top - 200}, half);
+    AccountButton(accounts, login, "Facebook", "FACEBOOK", LoginOptions::Facebook, {200, top - 200}, half);
+    AccountButton(accounts, login, "Google", "GOOGLE", LoginOptions::Google, {-200, top - 340}, half);
+    AccountButton(accounts, login, "Email", "E-MAIL", LoginOptions::Email, {200, top - 340}, half);
+    if (appleSignIn) AccountButton(accounts, login, "Apple", "APPLE", LoginOptions::Apple, {0, top - 480}, {780, 124});
     const bool allOpen = backend && login->Unlocked(LoginOptions::Facebook);
     const char* noteText = allOpen  ? "Sign in to play online and keep your progress"
                            : backend ? "More ways to sign in are coming"
                                      : "Needs a server: coming in a later update";
-    auto* note = AddLabel(accounts, "Note", noteText, 30, theme.Color("textMuted"),
-                          FontRole::Bold, {0, -262}, {800, 50});
+    auto* note = AddLabel(accounts, "Note", noteText, 30, theme.Color("textMuted"), FontRole::Bold, {0, -top + 58},
+                          {800, 50});
     note->wrap = false;
+    AddButton(panel, "Quit", "QUIT", ButtonStyle::Danger, {0, 190 - accountsHeight - 100}, {360, 112})
+        ->AddListener([login] { login->OnClick(LoginOptions::Quit); });
 
     // Signing in (shown while an account login resumes).
     Node* loading = screen->AddChild("LoadingPanel")->SetRect({0, -330}, {900, 300});

@@ -56,7 +56,8 @@ Status ReadPictureList(const Json& root, std::string_view key, std::size_t minim
         if (!entry.is_string()) return Fail(where, "must be a picture name");
         Picture picture = Picture::Named(entry.get<std::string>());
         if (Status s = CheckPictureName(picture, prefix, where, "picture"); !s.ok()) return s;
-        if (!seen.insert(picture.name).second) return Fail(where, "\"" + picture.name + "\" is listed twice");
+        if (!seen.insert(picture.name).second)
+            return Fail(where, "\"" + picture.name + "\" is listed twice");
         out.push_back(std::move(picture));
     }
     return Status::Ok();
@@ -89,8 +90,8 @@ Status ReadSides(const Json& entry, Dice& dice, const std::string& where) {
     const Json* sides = fields.Array("mSides");
     if (!sides) return fields.status();
     if (static_cast<int>(sides->size()) != Config::kDiceSides) {
-        return Fail(where, "mSides must have " + std::to_string(Config::kDiceSides) + " sides, has " +
-                               std::to_string(sides->size()));
+        return Fail(where, "mSides must have " + std::to_string(Config::kDiceSides) +
+                               " sides, has " + std::to_string(sides->size()));
     }
     std::set<int> values;
     for (std::size_t i = 0; i < sides->size(); ++i) {
@@ -104,16 +105,20 @@ Status ReadSides(const Json& entry, Dice& dice, const std::string& where) {
             .PictureName("mAnimSprite", side.mAnimSprite, true)
             .IntIn("Probability", side.Probability, 0, 100);
         if (!sideFields.ok()) return sideFields.status();
-        if (Status s = CheckPictureName(side.mValueSprite, "dice/", sideWhere, "mValueSprite"); !s.ok()) return s;
-        if (Status s = CheckPictureName(side.mAnimSprite, "dice/", sideWhere, "mAnimSprite"); !s.ok()) return s;
+        if (Status s = CheckPictureName(side.mValueSprite, "dice/", sideWhere, "mValueSprite");
+            !s.ok())
+            return s;
+        if (Status s = CheckPictureName(side.mAnimSprite, "dice/", sideWhere, "mAnimSprite");
+            !s.ok())
+            return s;
         values.insert(side.mValue);
         dice.mSides.push_back(std::move(side));
     }
     // Every value from 1 to the number of sides must come up on exactly one side.
     for (int v = 1; v <= Config::kDiceSides; ++v) {
         if (!values.contains(v)) {
-            return Fail(where, "mSides must cover 1.." + std::to_string(Config::kDiceSides) + ", missing " +
-                                   std::to_string(v));
+            return Fail(where, "mSides must cover 1.." + std::to_string(Config::kDiceSides) +
+                                   ", missing " + std::to_string(v));
         }
     }
     return Status::Ok();
@@ -122,8 +127,9 @@ Status ReadSides(const Json& entry, Dice& dice, const std::string& where) {
 // Dice and pawn skins share their catalogue shape: id, name, tier, icon, pieces. readRest reads the
 // members of one kind; a skin's id must be unique and skin 0, the one a new player uses, owned.
 template <typename Skin, typename ReadRest>
-Status ReadSkins(const Json& root, std::string_view key, std::size_t minimum, std::string_view folder,
-                 std::string_view kind, std::vector<Skin>& out, ReadRest readRest) {
+Status ReadSkins(const Json& root, std::string_view key, std::size_t minimum,
+                 std::string_view folder, std::string_view kind, std::vector<Skin>& out,
+                 ReadRest readRest) {
     const auto list = EntryArray(root, key, minimum);
     if (!list.ok()) return list.status();
     std::set<int> ids;
@@ -144,9 +150,11 @@ Status ReadSkins(const Json& root, std::string_view key, std::size_t minimum, st
         if (skin.mName.empty()) return Fail(where, "mName must not be empty");
         if (Status s = CheckPictureName(skin.mIcon, folder, where, "mIcon"); !s.ok()) return s;
         if (Status s = readRest(entry, skin, fields, where); !s.ok()) return s;
-        if (!ids.insert(skin.id).second) return Fail(where, "id " + std::to_string(skin.id) + " is used twice");
+        if (!ids.insert(skin.id).second)
+            return Fail(where, "id " + std::to_string(skin.id) + " is used twice");
         if (skin.id == 0 && skin.isLocked()) {
-            return Fail(where, "the default " + std::string(kind) + " must be owned (mPiecesCount at least mPieces)");
+            return Fail(where, "the default " + std::string(kind) +
+                                   " must be owned (mPiecesCount at least mPieces)");
         }
         out.push_back(std::move(skin));
     }
@@ -154,25 +162,29 @@ Status ReadSkins(const Json& root, std::string_view key, std::size_t minimum, st
 }
 
 Status ReadDices(const Json& root, std::vector<Dice>& out) {
-    const Status read = ReadSkins(root, "customDices", Config::Minimums::dice, "dice/", "dice", out,
-                                  [](const Json& entry, Dice& dice, JsonFields& fields, const std::string& where) {
-                                      fields.Float("mBooster", dice.mBooster);
-                                      if (!fields.ok()) return fields.status();
-                                      return ReadSides(entry, dice, where);
-                                  });
+    const Status read =
+        ReadSkins(root, "customDices", Config::Minimums::dice, "dice/", "dice", out,
+                  [](const Json& entry, Dice& dice, JsonFields& fields, const std::string& where) {
+                      fields.Float("mBooster", dice.mBooster);
+                      if (!fields.ok()) return fields.status();
+                      return ReadSides(entry, dice, where);
+                  });
     if (!read.ok()) return read;
     for (int id = 0; id < Config::Minimums::computerDiceIds; ++id) {
-        const bool present = std::any_of(out.begin(), out.end(), [id](const Dice& d) { return d.id == id; });
+        const bool present =
+            std::any_of(out.begin(), out.end(), [id](const Dice& d) { return d.id == id; });
         if (!present) {
-            return Fail("customDices", "no dice with id " + std::to_string(id) + " (computer seats use ids 0 to " +
-                                           std::to_string(Config::Minimums::computerDiceIds - 1) + ")");
+            return Fail("customDices",
+                        "no dice with id " + std::to_string(id) + " (computer seats use ids 0 to " +
+                            std::to_string(Config::Minimums::computerDiceIds - 1) + ")");
         }
     }
     return Status::Ok();
 }
 
 Status ReadPawns(const Json& root, std::vector<Pawn>& out) {
-    static constexpr std::array<std::string_view, kColorCount> kColourKeys = {"yellow", "blue", "red", "green"};
+    static constexpr std::array<std::string_view, kColorCount> kColourKeys = {"yellow", "blue",
+                                                                              "red", "green"};
     const Status read = ReadSkins(
         root, "customPawns", Config::Minimums::pawns, "pawns/", "pawn", out,
         [](const Json&, Pawn& pawn, JsonFields& fields, const std::string& where) {
@@ -184,7 +196,9 @@ Status ReadPawns(const Json& root, std::vector<Pawn>& out) {
                 Picture picture;
                 colourFields.PictureName(colour, picture, true);
                 if (!colourFields.ok()) return colourFields.status();
-                if (Status s = CheckPictureName(picture, "pawns/", where + ": mColors", colour); !s.ok()) return s;
+                if (Status s = CheckPictureName(picture, "pawns/", where + ": mColors", colour);
+                    !s.ok())
+                    return s;
                 pawn.mColors.push_back(std::move(picture));
             }
             return Status::Ok();
@@ -194,13 +208,15 @@ Status ReadPawns(const Json& root, std::vector<Pawn>& out) {
     const int count = static_cast<int>(out.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
         if (out[i].id >= count) {
-            return Fail(EntryName("customPawns", i, out[i].id), "pawn ids must run from 0 to " + std::to_string(count - 1));
+            return Fail(EntryName("customPawns", i, out[i].id),
+                        "pawn ids must run from 0 to " + std::to_string(count - 1));
         }
     }
     return Status::Ok();
 }
 
-Status ReadFrames(const Json& entry, std::string_view key, const std::string& where, std::vector<Picture>& out) {
+Status ReadFrames(const Json& entry, std::string_view key, const std::string& where,
+                  std::vector<Picture>& out) {
     JsonFields fields(entry, where);
     const Json* frames = fields.Array(key);
     if (!frames) return fields.status();
@@ -242,9 +258,12 @@ Status ReadChests(const Json& root, std::vector<Chest>& out) {
         if (!fields.ok()) return fields.status();
         if (chest.mName.empty()) return Fail(where, "mName must not be empty");
         if (Status s = CheckPictureName(chest.mIcon, "chests/", where, "mIcon"); !s.ok()) return s;
-        if (Status s = ReadFrames(entry, "mOpenAnimation", where, chest.mOpenAnimation); !s.ok()) return s;
-        if (Status s = ReadFrames(entry, "mCloseAnimation", where, chest.mCloseAnimation); !s.ok()) return s;
-        if (!kinds.insert(chest.mType).second) return Fail(where, "kind " + std::to_string(chest.mType) + " is used twice");
+        if (Status s = ReadFrames(entry, "mOpenAnimation", where, chest.mOpenAnimation); !s.ok())
+            return s;
+        if (Status s = ReadFrames(entry, "mCloseAnimation", where, chest.mCloseAnimation); !s.ok())
+            return s;
+        if (!kinds.insert(chest.mType).second)
+            return Fail(where, "kind " + std::to_string(chest.mType) + " is used twice");
         out.push_back(std::move(chest));
     }
     for (int kind = 0; kind < Config::Minimums::shopChestKinds; ++kind) {
@@ -265,7 +284,8 @@ Status ReadBidCards(const Json& root, std::vector<BidCard>& out) {
         const auto id = ReadId(entry, "mId", EntryName("bidCards", i));
         if (!id.ok()) return id.status();
         const std::string where = EntryName("bidCards", i, *id);
-        if (*id != static_cast<int>(i)) return Fail(where, "mId must equal the card's position " + std::to_string(i));
+        if (*id != static_cast<int>(i))
+            return Fail(where, "mId must equal the card's position " + std::to_string(i));
         BidCard card;
         card.mId = *id;
         JsonFields fields(entry, where);
@@ -280,19 +300,24 @@ Status ReadBidCards(const Json& root, std::vector<BidCard>& out) {
     return Status::Ok();
 }
 
-Status ReadStoreSet(const std::vector<InAppItem>& set, std::size_t firstIndex, std::string_view store) {
+Status ReadStoreSet(const std::vector<InAppItem>& set, std::size_t firstIndex,
+                    std::string_view store) {
     if (set.size() != static_cast<std::size_t>(Config::kStoreSlots)) {
-        return Fail("InAppItems", std::string(store) + " store needs " + std::to_string(Config::kStoreSlots) +
+        return Fail("InAppItems", std::string(store) + " store needs " +
+                                      std::to_string(Config::kStoreSlots) +
                                       " products, one per slot, has " + std::to_string(set.size()));
     }
     for (std::size_t slot = 0; slot < set.size(); ++slot) {
         const InAppItem& item = set[slot];
-        const std::string where = EntryName("InAppItems", firstIndex + slot) + " (" + item.mId + ")";
+        const std::string where =
+            EntryName("InAppItems", firstIndex + slot) + " (" + item.mId + ")";
         const ItemType wanted = Config::kSlotItemTypes[slot];
         if (item.mItemType != wanted) {
-            return Fail(where, "slot " + std::to_string(slot) + " must grant mItemType " + std::to_string(ToInt(wanted)));
+            return Fail(where, "slot " + std::to_string(slot) + " must grant mItemType " +
+                                   std::to_string(ToInt(wanted)));
         }
-        if (wanted != ItemType::REMOVE_ADS && item.mQuantity <= 0) return Fail(where, "mQuantity must be above 0");
+        if (wanted != ItemType::REMOVE_ADS && item.mQuantity <= 0)
+            return Fail(where, "mQuantity must be above 0");
     }
     return Status::Ok();
 }
@@ -367,7 +392,8 @@ StatusOr<Json> ReadFile(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     auto parsed = ParseJson(text.str());
-    if (parsed.ok() && !parsed->is_object()) return Status::InvalidArgument("must hold a JSON object");
+    if (parsed.ok() && !parsed->is_object())
+        return Status::InvalidArgument("must hold a JSON object");
     return parsed;
 }
 
@@ -380,11 +406,12 @@ StatusOr<Config> Config::Load(const std::filesystem::path& dataDir) {
         {"app.json", [&](const Json& j) { return ReadApp(j, config); }},
         {"avatars.json",
          [&](const Json& j) {
-             if (Status s = ReadPictureList(j, "customAvatars", Minimums::customAvatars, "avatars/avatar_",
-                                            config.customAvatars);
+             if (Status s = ReadPictureList(j, "customAvatars", Minimums::customAvatars,
+                                            "avatars/avatar_", config.customAvatars);
                  !s.ok())
                  return s;
-             return ReadPictureList(j, "botAvatars", Minimums::botAvatars, "avatars/bot_", config.botAvatars);
+             return ReadPictureList(j, "botAvatars", Minimums::botAvatars, "avatars/bot_",
+                                    config.botAvatars);
          }},
         {"frames.json",
          [&](const Json& j) {
@@ -397,7 +424,9 @@ StatusOr<Config> Config::Load(const std::filesystem::path& dataDir) {
         {"bet_tables.json", [&](const Json& j) { return ReadBidCards(j, config.bidCards); }},
         {"store.json", [&](const Json& j) { return ReadStore(j, config.InAppItems); }},
         {"emojis.json",
-         [&](const Json& j) { return ReadPictureList(j, "emojis", Minimums::emojis, "emojis/emoji_", config.emojis); }},
+         [&](const Json& j) {
+             return ReadPictureList(j, "emojis", Minimums::emojis, "emojis/emoji_", config.emojis);
+         }},
         {"flags.json", [&](const Json& j) { return ReadFlags(j, config.flags); }},
     };
     for (const auto& [name, step] : files) {

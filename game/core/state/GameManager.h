@@ -71,6 +71,9 @@ public:
     int ReadyPlayersCount = 0;
     float PlayerTime = 10.0f;  // seconds a seat has for each step of its turn
     bool OfflineMode = false;
+    // Offline computer seats play the hard level; online ones always play the built-in choice, so
+    // that every device of a room plays them alike.
+    bool HardComputer = false;
     bool StopTimer = false;
     bool IsMyTurn = false;
     bool DiceShot = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <sstream>
 #include <thread>
 
@@ -32,6 +33,7 @@ void SimulationTotals::Add(const MatchRecord& record, std::int64_t matchNumber) 
     for (int place = 0; place < record.placed; ++place)
         ++places[static_cast<std::size_t>(record.finishingOrder[place])][place];
     stalledMatches += record.stalls;
+    for (int k = 0; k < kPolicyCount; ++k) decisions[k].Merge(record.decisions[k]);
     if (record.broken) {
         ++brokenMatches;
         if (brokenExamples.size() < 5)
@@ -49,6 +51,8 @@ void SimulationTotals::Merge(const SimulationTotals& other) {
         for (int p = 0; p < kSeatCount; ++p) places[s][p] += other.places[s][p];
     stalledMatches += other.stalledMatches;
     brokenMatches += other.brokenMatches;
+    for (int k = 0; k < kPolicyCount; ++k) decisions[k].Merge(other.decisions[k]);
+    cpuSeconds += other.cpuSeconds;
     for (const auto& e : other.brokenExamples)
         if (brokenExamples.size() < 5) brokenExamples.push_back(e);
 }
@@ -65,15 +69,18 @@ std::string SimulationTotals::Signature() const {
     return out.str();
 }
 
+
 SimulationTotals RunSimulation(const SimulationOptions& options) {
     const int threads = std::max(1, options.threads);
     std::vector<SimulationTotals> partial(static_cast<std::size_t>(threads));
     const auto work = [&](int t) {
+        const std::int64_t began = ThreadNanoseconds();
         // Matches are dealt round-robin; each is seeded by its own number.
         for (std::int64_t n = t; n < options.games; n += threads) {
             SeededRandom random(SeriesSeed(options.seed, static_cast<std::uint64_t>(n)));
             partial[static_cast<std::size_t>(t)].Add(PlayHeadlessMatch(options.setup, random), n);
         }
+        partial[static_cast<std::size_t>(t)].cpuSeconds = static_cast<double>(ThreadNanoseconds() - began) / 1e9;
     };
     if (threads == 1) {
         work(0);
@@ -104,13 +111,23 @@ std::string StatLine(const char* name, const RunningStat& s) {
 }  // namespace
 
 std::string FormatSimulationReport(const SimulationOptions& options, const SimulationTotals& totals,
-                                   double seconds) {
+                                   double seconds, double cpuSeconds) {
     const MatchSetup& setup = options.setup;
     std::ostringstream out;
+    const std::vector<int> seats = SeatsForPlayers(setup.players);
+    std::string policies;
+    bool mixed = false;
+    for (int s : seats) {
+        mixed = mixed || setup.policy[static_cast<std::size_t>(s)] !=
+                             setup.policy[static_cast<std::size_t>(seats[0])];
+        policies += (policies.empty() ? "" : ",") +
+                    std::string(PolicyName(setup.policy[static_cast<std::size_t>(s)]));
+    }
+    if (!mixed) policies = PolicyName(setup.policy[static_cast<std::size_t>(seats[0])]);
     out << "ludo-sim: " << totals.games << " " << ModeName(setup.mode) << " matches, "
-        << setup.players << " seats, policy "
-        << (setup.policy == Policy::Heuristic ? "heuristic" : "random") << ", seed "
-        << options.seed << ", " << options.threads << " thread(s)\n\n";
+        << setup.players << " seats, policy " << policies << ", seed " << options.seed << ", "
+        << options.threads << " thread(s)"
+        << (setup.checkInvariants ? ", invariants checked after every move" : "") << "\n\n";
     out << "Per match\n";
     out << "  " << StatLine("rolls   ", totals.rolls);
     out << "  " << StatLine("turns   ", totals.turns);
@@ -120,9 +137,9 @@ std::string FormatSimulationReport(const SimulationOptions& options, const Simul
     out << "\nFinishing order by seat (share of matches, 95% interval)\n";
     out << "  seat ";
     for (int p = 1; p <= setup.players; ++p) out << "   place " << p << "       ";
-    out << "\n";
+    out << " policy\n";
     const double n = static_cast<double>(totals.games);
-    for (int s : SeatsForPlayers(setup.players)) {
+    for (int s : seats) {
         out << "  " << s << "    ";
         for (int p = 0; p < setup.players; ++p) {
             const double share = n > 0 ? static_cast<double>(totals.places[s][p]) / n : 0.0;
@@ -131,13 +148,31 @@ std::string FormatSimulationReport(const SimulationOptions& options, const Simul
             cell.resize(std::max<std::size_t>(cell.size(), 17), ' ');
             out << " " << cell << " ";
         }
-        out << "\n";
+        out << PolicyName(setup.policy[static_cast<std::size_t>(s)]) << "\n";
+    }
+
+    bool timed = false;
+    for (const DecisionTime& t : totals.decisions) timed = timed || t.count > 0;
+    if (timed) {
+        out << "\nTime per decision (choices among several pawns)\n";
+        for (int k = 0; k < kPolicyCount; ++k) {
+            const DecisionTime& t = totals.decisions[static_cast<std::size_t>(k)];
+            if (t.count == 0) continue;
+            out << "  " << PolicyName(static_cast<Policy>(k)) << ": " << t.count
+                << " decisions, mean "
+                << Fixed(static_cast<double>(t.totalNs) / static_cast<double>(t.count) / 1000.0, 2)
+                << " us, max " << Fixed(static_cast<double>(t.maxNs) / 1000.0, 1) << " us\n";
+        }
     }
 
     out << "\nStalled: " << totals.stalledMatches
         << " match(es) ended because no seat could move with any roll (placed by progress)\n";
     out << "Speed: " << Fixed(seconds > 0 ? n / seconds : 0.0, 0) << " matches per second ("
-        << Fixed(seconds, 3) << " s)\n";
+        << Fixed(seconds, 3) << " s)";
+    if (cpuSeconds > 0)
+        out << "; per core of processor time " << Fixed(n / cpuSeconds, 0)
+            << " matches per second (" << Fixed(cpuSeconds, 3) << " s)";
+    out << "\n";
     if (totals.brokenMatches == 0) {
         out << "Invariants: none broken\n";
     } else {

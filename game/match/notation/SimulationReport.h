@@ -29,11 +29,14 @@ struct SimulationTotals {
     std::int64_t stalledMatches = 0;  // ended because no seat could ever move again
     std::int64_t brokenMatches = 0;
     std::vector<std::string> brokenExamples;  // the first few broken invariants, with their match
+    std::array<DecisionTime, kPolicyCount> decisions{};
+    double cpuSeconds = 0;  // processor time of the playing threads, summed
 
     void Add(const MatchRecord& record, std::int64_t matchNumber);
     void Merge(const SimulationTotals& other);
 
-    // One line that changes whenever any rule's outcome changes: the stored signature of a seeded run.
+    // One line that changes whenever any rule's outcome changes: the stored signature of a seeded
+    // run.
     std::string Signature() const;
 };
 
@@ -50,7 +53,9 @@ SimulationTotals RunSimulation(const SimulationOptions& options);
 
 // The printed summary: games, rolls and turns per match, captures and blocks, finishing order share
 // by seat with 95% intervals, speed, broken invariants.
+// `seconds` is the wall-clock time of the run; `cpuSeconds`, when given, the playing threads'
+// processor time, which gives the speed of one core on a busy machine.
 std::string FormatSimulationReport(const SimulationOptions& options, const SimulationTotals& totals,
-                                   double seconds);
+                                   double seconds, double cpuSeconds = 0);
 
 }  // namespace ludo::match

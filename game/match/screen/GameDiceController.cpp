@@ -22,6 +22,7 @@ std::string SideFile(const Picture& p) { return match_art::PictureFile(p); }
 
 void GameDiceController::PrepareDice(PlayerController* seat) {
     mPlayerId = seat->mId;
+    if (auto* rules = LudoGameController::Instance()) framedelay1 = rules->pace.diceFrameSeconds;
     mSides.clear();
     if (const Config* config = match_->config.get()) {
         for (const Dice& d : config->customDices)

@@ -15,6 +15,7 @@
 #include "game/match/screen/GameDiceController.h"
 #include "game/match/screen/LudoGameController.h"
 #include "game/match/screen/LudoPawnController.h"
+#include "game/match/screen/MatchArt.h"
 #include "game/match/screen/PlayerController.h"
 #include "game/match/screen/UpdatePlayerTimer.h"
 #include "game/account/StoredKeys.h"
@@ -42,6 +43,25 @@ std::string TextValue(const UserData& data, std::string_view key, std::string fa
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
+}
+
+// What a newcomer needs to know about a rule set, shown in the info panel.
+const char* RulesOf(match::Mode mode) {
+    switch (mode) {
+        case match::Mode::Classic: return "Bring all four pawns home first. A 6 brings a pawn out of its yard.";
+        case match::Mode::Quick: return "Bring two pawns home first. Capture a rival pawn before entering your home column.";
+        case match::Mode::Master:
+            return "Bring all four pawns home first. Capture before entering home; two of your pawns on one square "
+                   "form a block nobody can pass.";
+    }
+    return "";
+}
+
+// Shows or hides a caption-and-value row of the info panel (the value and its "<name>Caption").
+void ShowRow(engine::Text* value, bool shown) {
+    if (!value) return;
+    value->node()->SetActive(shown);
+    if (engine::Node* caption = value->node()->parent()->Find(value->node()->name() + "Caption")) caption->SetActive(shown);
 }
 
 const char* Ordinal(int place) {
@@ -108,6 +128,8 @@ void GameGUIController::PrepareBoard() {
     const std::vector<int> seats = match::SeatsForPlayers(static_cast<int>(ids.size()));
     if (seats.empty()) engine::Log::Error("A match needs 2 to 4 players, got " + std::to_string(ids.size()));
     rules->pos = match::Position::Start(static_cast<match::Mode>(gm.Mode), boardTurn, seats);
+    rules->pace = gm.OfflineMode ? MatchPace::ForSetting(engine().settings().GetInt(MatchPace::kSettingKey, MatchPace::kNormal))
+                                 : MatchPace::Normal();
     rules->turn = match::TurnState{};
     gm.needToKillOpponentToEnterHome = rules->pos.needToKillOpponentToEnterHome;
 
@@ -169,14 +191,20 @@ void GameGUIController::PrepareBoard() {
     requiredToStart = gm.RequiredPlayers;
     if (mInfoObject && mInfoObject->panel) mInfoObject->panel->SetActive(false);
     if (mMenuObject && mMenuObject->panel) mMenuObject->panel->SetActive(false);
-    if (gm.OfflineMode) {
-        if (mChatButton) mChatButton->SetActive(false);
-        if (mInfoButton) mInfoButton->interactable = false;
-    }
+    if (gm.OfflineMode && mChatButton) mChatButton->SetActive(false);
     if (gameTypeText) gameTypeText->text = Upper(match::ModeName(rules->pos.mode));
+    // Offline the info panel tells the rules; a match with an entry fee shows its prizes.
+    if (infoModeText) infoModeText->text = match::ModeName(rules->pos.mode);
+    if (infoPlayersText) infoPlayersText->text = std::to_string(seats.size());
     if (entryText) entryText->text = gm.OfflineMode ? "Free" : std::to_string(gm.PayoutCoins);
     if (firstPrizeText) firstPrizeText->text = std::to_string(firstPlacePrize);
     if (secondPrizeText) secondPrizeText->text = std::to_string(secondPlacePrize);
+    ShowRow(firstPrizeText, !gm.OfflineMode);
+    ShowRow(secondPrizeText, !gm.OfflineMode);
+    if (infoRulesText) {
+        infoRulesText->text = RulesOf(rules->pos.mode);
+        infoRulesText->node()->SetActive(gm.OfflineMode);
+    }
 }
 
 void GameGUIController::SetCurrentPlayerIndex(const std::string& id) {
@@ -216,7 +244,7 @@ engine::Task GameGUIController::StartAnimation() {
     }
     StartCoroutine(WaitForPlayersToStart());
     co_await engine::WaitSeconds(3.0);
-    if (autoPlay) autoPlay->SetActive(mAutoPlay.on());
+    if (autoPlay) autoPlay->SetActive(mAutoPlay.on() && !IsGameFinished);
     co_await engine::WaitSeconds(3.0);
     Events::RequestToast.Call(hint);
 }
@@ -285,6 +313,12 @@ void GameGUIController::ShowRoll(const PlayerController* seat, int roll, match::
     }
 }
 
+void GameGUIController::ShowOwnMove(int roll, bool block) {
+    if (!statusText || IsGameFinished) return;
+    statusText->text = "You rolled " + std::to_string(roll) +
+                       (block ? ": your block moves " + std::to_string(roll / 2) : std::string(": your pawn moves"));
+}
+
 void GameGUIController::ShowRollAgain(const PlayerController* seat) {
     if (!statusText || IsGameFinished) return;
     statusText->text = seat->mId == myId ? "Roll again: tap the dice!" : seat->mName + " rolls again";
@@ -318,7 +352,7 @@ void GameGUIController::StopTimers() {
 
 void GameGUIController::CheckForAutoPlay(bool check) {
     if (check) {
-        if (mAutoPlay.CountRunOut() && autoPlay) autoPlay->SetActive(true);
+        if (mAutoPlay.CountRunOut() && autoPlay && !IsGameFinished) autoPlay->SetActive(true);
     } else if (mAutoPlay.Reset() && autoPlay) {
         autoPlay->SetActive(false);
     }
@@ -379,6 +413,8 @@ engine::Task GameGUIController::ShowGameFinishWindow() {
     if (finishWindowStarted_) co_return;
     finishWindowStarted_ = true;
     IsGameFinished = true;
+    // Nothing plays any more: the notice would only sit under the winner popup.
+    if (autoPlay) autoPlay->SetActive(false);
     match_->state->IsMyTurn = false;
     UpdateStatus();
     co_await engine::WaitSeconds(1.5);
@@ -412,7 +448,9 @@ engine::Task GameGUIController::FinishAnimation() {
     const bool iWon = !playersFinished().empty() && mPlayers[static_cast<std::size_t>(playersFinished().front())]->mId == myId;
     if (You_Won) You_Won->SetActive(iWon);
     if (Opp_Won) Opp_Won->SetActive(!iWon);
-    if (finishPlaceText) finishPlaceText->text = std::string("You finished ") + Ordinal(mPlayers[0]->matchPosition) + "!";
+    const int place = mPlayers[0]->matchPosition;
+    if (finishPlaceText) finishPlaceText->text = std::string("You finished ") + Ordinal(place) + "!";
+    if (finishBadge) finishBadge->sprite = match_art::PlaceBadge(place < 1 ? 1 : place > 4 ? 4 : place);
     co_await engine::WaitSeconds(5.0);
     PlaySound(m_AudioClipIn);
     engine::Node* popup = Popup_Finish;

@@ -40,6 +40,9 @@ public:
     engine::Text* secondPrizeText = nullptr;
     engine::Text* gameTypeText = nullptr;
     engine::Text* entryText = nullptr;
+    engine::Text* infoModeText = nullptr;     // the info panel: mode, seats, and the mode's rules
+    engine::Text* infoPlayersText = nullptr;
+    engine::Text* infoRulesText = nullptr;
     engine::Text* statusText = nullptr;  // the line under the board: whose turn, what to do
     std::array<PlayerController*, 4> mPlayers{};
     engine::Node* ludoBoard = nullptr;
@@ -51,6 +54,7 @@ public:
     engine::Node* You_Won = nullptr;
     engine::Node* Opp_Won = nullptr;
     engine::Text* finishPlaceText = nullptr;
+    engine::Image* finishBadge = nullptr;  // the place badge on the finish popup
     PlayTween* Popup_WatchorLeave = nullptr;
     PlayTween* mGameOverPopup = nullptr;
     engine::Text* winnerText = nullptr;
@@ -89,6 +93,8 @@ public:
     // The status line follows the turn: what the rolled number allows, and that a seat rolls again.
     void ShowRoll(const PlayerController* seat, int roll, match::HighlightOutcome outcome);
     void ShowRollAgain(const PlayerController* seat);
+    // The local player's pawn (or block) starts its move, tapped or moved for him.
+    void ShowOwnMove(int roll, bool block);
 
     // Buttons.
     void OnLeave();

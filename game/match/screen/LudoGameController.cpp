@@ -43,17 +43,19 @@ LudoPawnController* LudoGameController::Pawn(match::PawnId id) const {
 void LudoGameController::HighlightPawnsToMove(int steps) {
     auto* gui = match_->gui;
     gui->RestartTimer(match::TimerAction::AutoMove);
-    const match::HighlightDecision d = match::HighlightPawnsToMove(pos, turn, steps);
+    const bool hard = match_->state->OfflineMode && match_->state->HardComputer;
+    const match::HighlightDecision d = match::HighlightPawnsToMove(
+        pos, turn, steps, hard ? match::ComputerLevel::Hard : match::ComputerLevel::Normal);
     PlayerController* seat = SeatInTurn();
     for (int i = 0; i < match::kPawnsPerSeat; ++i)
         seat->mPawns[static_cast<std::size_t>(i)]->Highlight((d.movable >> i) & 1);
     LudoPawnController* pawn = Pawn(d.pawn);
     gui->ShowRoll(seat, steps, d.outcome);
     switch (d.outcome) {
-        case match::HighlightOutcome::EndTurnThreeSixes: StartCoroutine(SendFinishTurnWithDelay(1.0f)); break;
+        case match::HighlightOutcome::EndTurnThreeSixes: StartCoroutine(SendFinishTurnWithDelay(pace.turnEndDelay)); break;
         case match::HighlightOutcome::EndTurnNoMove:
             gui->PauseTimers();
-            StartCoroutine(SendFinishTurnWithDelay(1.0f));
+            StartCoroutine(SendFinishTurnWithDelay(pace.turnEndDelay));
             break;
         case match::HighlightOutcome::MoveBlock:
         case match::HighlightOutcome::MoveOnlyPawn:
@@ -80,7 +82,7 @@ void LudoGameController::BotTurn(bool first) {
     if (first) match::BeginTurn(turn);
     const auto& delays = match_->state->botDelays;
     const float delay = delays.empty() ? kFallbackBotDelay : match::NextBotDelay(turn, delays);
-    StartCoroutine(RollDiceWithDelay(delay));
+    StartCoroutine(RollDiceWithDelay(delay * pace.botDelayScale));
 }
 
 void LudoGameController::CheckShot() { engine::Log::Error("CheckShot is not implemented"); }
@@ -95,7 +97,8 @@ engine::Task LudoGameController::RollDiceWithDelay(float delay) {
 engine::Task LudoGameController::MovePawn(LudoPawnController* pawn, bool delay) {
     if (delay) {
         const auto& delays = match_->state->botDelays;
-        co_await engine::WaitSeconds(delays.empty() ? kFallbackBotDelay : match::NextBotDelay(turn, delays));
+        co_await engine::WaitSeconds((delays.empty() ? kFallbackBotDelay : match::NextBotDelay(turn, delays)) *
+                                     pace.botDelayScale);
     }
     pawn->MakeMovePC();
 }
@@ -110,7 +113,7 @@ engine::Task LudoGameController::MovePawnWithDelay() {
     const match::PawnId p = match::AutoMovePawn(pos, turn);
     if (p == match::kNoPawn) {
         match_->gui->PauseTimers();
-        StartCoroutine(SendFinishTurnWithDelay(1.0f));
+        StartCoroutine(SendFinishTurnWithDelay(pace.turnEndDelay));
         co_return;
     }
     Pawn(p)->MakeMove();
@@ -158,7 +161,7 @@ void LudoGameController::OnMoveFinished(match::PawnId pawn, bool decidesHere) {
             seat->mDice->EnableShot();
             gui->RestartTimer(match::TimerAction::Roll);
             break;
-        case match::TurnContinuation::EndTurnAfterDelay: StartCoroutine(SendFinishTurnWithDelay(1.0f)); break;
+        case match::TurnContinuation::EndTurnAfterDelay: StartCoroutine(SendFinishTurnWithDelay(pace.turnEndDelay)); break;
         case match::TurnContinuation::WaitForTimer: gui->RestartTimer(match::TimerAction::EndTurn); break;
         case match::TurnContinuation::SeatFinished: gui->FinishedGame(); break;
     }

@@ -12,6 +12,7 @@
 #include "game/match/TurnRules.h"
 #include "game/match/TurnState.h"
 #include "game/match/screen/BoardLayout.h"
+#include "game/match/MatchPace.h"
 #include "game/match/screen/MatchContext.h"
 
 namespace ludo {
@@ -35,6 +36,7 @@ public:
     // Per pawn, the plate drawn under its block while it is a block's main pawn (under the pawns).
     std::array<engine::Image*, match::kSeatCount * match::kPawnsPerSeat> blockPlates{};
     std::shared_ptr<match::RandomSource> random;  // every draw of the match comes from here
+    MatchPace pace;  // the match's timing (fast only offline, by the player's choice)
     bool movedThisTurn = false;
     unsigned moveSerial = 0;  // grows with every move that starts
 

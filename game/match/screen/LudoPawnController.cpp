@@ -31,6 +31,8 @@ void LudoPawnController::PreparePawn(PlayerController* owner) {
                 pawnSprite->sprite = match_art::PictureFile(*pic);
     }
     auto* rules = match_->rules;
+    singlePathSpeed = rules->pace.stepSeconds;
+    MoveToStartPositionSpeed = rules->pace.yardFlightSeconds;
     initPosition = rules->layout.YardSpot(owner->mColor, index);
     initScale = {1, 1, 1};
     moving = false;
@@ -81,8 +83,12 @@ void LudoPawnController::LateUpdate() {
 void LudoPawnController::MakeMove() {
     match_->state->DiceShot = true;
     myTurn = true;
-    if (auto* gui = match_->gui) gui->PauseTimers();
-    match_->rules->Unhighlight();
+    auto* rules = match_->rules;
+    if (auto* gui = match_->gui) {
+        gui->PauseTimers();
+        gui->ShowOwnMove(rules->turn.Steps, rules->pos.InBlock(id));
+    }
+    rules->Unhighlight();
     StartMove();
 }
 

@@ -29,8 +29,11 @@ using engine::Vec2;
 
 constexpr float kBoardSize = 1040;
 constexpr float kSeatY = 655;
-constexpr float kSeatX = 346;
+// The seats keep the timer ring 20 units inside the screen's edge and leave the dice of two seats
+// on one side apart in the middle.
+constexpr float kSeatX = 330;
 constexpr Vec2 kPlateSize{340, 140};
+constexpr float kDiceSize = 136;
 
 // Seat corners: 0 bottom-left (the local player), 1 bottom-right, 2 top-right, 3 top-left.
 Vec2 SeatPosition(int seat) {
@@ -53,15 +56,16 @@ engine::Button* RoundButton(Node* parent, const char* name, const char* icon, Ve
 }
 
 GameDiceController* BuildDice(const std::shared_ptr<MatchContext>& match, Node* parent, Vec2 pos, bool hintBelow) {
-    Node* n = parent->AddChild("Dice")->SetRect(pos, {150, 150});
+    Node* n = parent->AddChild("Dice")->SetRect(pos, {kDiceSize, kDiceSize});
     auto* dice = n->AddComponent<GameDiceController>(match);
-    dice->mBackground = AddImage(n, "Background", match_art::DiceBackground(match::Colour::Red), {0, 0}, {150, 150});
+    dice->mBackground = AddImage(n, "Background", match_art::DiceBackground(match::Colour::Red), {0, 0}, {kDiceSize, kDiceSize});
     dice->mBackground->raycastTarget = true;
-    dice->mDiceValue = AddImage(n, "Value", "", {0, 4}, {120, 120});
-    dice->mDiceAnim = AddImage(n, "Anim", "", {0, 4}, {120, 120});
+    const Vec2 face{kDiceSize * 0.8f, kDiceSize * 0.8f};
+    dice->mDiceValue = AddImage(n, "Value", "", {0, 4}, face);
+    dice->mDiceAnim = AddImage(n, "Anim", "", {0, 4}, face);
     dice->mDiceAnim->node()->SetActive(false);
-    dice->mNotInteractable = AddImage(n, "Shadow", match_art::kDiceShadow, {0, 0}, {150, 150})->node();
-    Node* hint = AddImage(n, "Hint", match_art::kHintPointer, {0, hintBelow ? -150.0f : 150.0f}, {84, 112})->node();
+    dice->mNotInteractable = AddImage(n, "Shadow", match_art::kDiceShadow, {0, 0}, {kDiceSize, kDiceSize})->node();
+    Node* hint = AddImage(n, "Hint", match_art::kHintPointer, {0, hintBelow ? -kDiceSize : kDiceSize}, {84, 112})->node();
     if (hintBelow) hint->localEulerAngles.z = 180;
     hint->SetActive(false);
     dice->mHintPointer = hint;
@@ -92,8 +96,8 @@ PlayerController* BuildSeat(const std::shared_ptr<MatchContext>& match, Node* ca
     plate->raycastTarget = true;
     n->AddComponent<engine::Button>()->AddListener([seat] { seat->ButtonClick(); });
 
-    const Vec2 avatarAt{side * (kPlateSize.x / 2 - 72), 4};
-    Node* timer = n->AddChild("Timer")->SetRect(avatarAt, {188, 188});
+    const Vec2 avatarAt{side * (kPlateSize.x / 2 - 64), 4};
+    Node* timer = n->AddChild("Timer")->SetRect(avatarAt, {170, 170});
     auto* ring = timer->AddComponent<engine::Image>(match_art::kTimerRing);
     ring->raycastTarget = false;
     ring->fillMethod = engine::FillMethod::Radial360;
@@ -105,19 +109,26 @@ PlayerController* BuildSeat(const std::shared_ptr<MatchContext>& match, Node* ca
     seat->mTimer = timer;
     timer->SetActive(false);
 
-    seat->dPImage = AddImage(n, "Avatar", "", avatarAt, {124, 124});
-    seat->frameImage = AddImage(n, "Frame", "", avatarAt, {158, 158});
-    seat->mLeftRoom = AddImage(n, "Left", match_art::kLeftMarker, avatarAt, {150, 150})->node();
+    seat->dPImage = AddImage(n, "Avatar", "", avatarAt, {116, 116});
+    seat->frameImage = AddImage(n, "Frame", "", avatarAt, {148, 148});
+    seat->mLeftRoom = AddImage(n, "Left", match_art::kLeftMarker, avatarAt, {140, 140})->node();
     seat->mLeftRoom->SetActive(false);
-    seat->mPositionImage = AddImage(n, "Place", match_art::PlaceBadge(1), avatarAt + Vec2{side * -8, -4}, {118, 118});
+    seat->mPositionImage = AddImage(n, "Place", match_art::PlaceBadge(1), avatarAt + Vec2{side * -8, -4}, {110, 110});
     seat->mPosition = seat->mPositionImage->node();
     seat->mPosition->SetActive(false);
 
-    const Vec2 textAt{side * -80, 0};
-    seat->nameText = Label(n, "Name", "", 28, "textLight", FontRole::Display, textAt + Vec2{0, 20}, {168, 44});
-    seat->levelText = Label(n, "Level", "", 28, "textMuted", FontRole::Text, textAt + Vec2{0, -26}, {168, 40});
+    // Name and level between the avatar and the plate's inner end: the name shrinks or is cut to
+    // stay on the plate; the level sits in a pill under it.
+    const float textWidth = 174;
+    const float textInner = -side * (kPlateSize.x / 2 - 16);  // the plate's inner end
+    const float textX = textInner + side * textWidth / 2;
+    seat->nameText = Label(n, "Name", "", 31, "textLight", FontRole::Bold, {textX, 22}, {textWidth, 44});
+    seat->nameText->fitWidth = true;
+    auto* pill = AddImage(n, "LevelPill", art::kLoadingBarBg, {textX - side * (textWidth / 2 - 64), -26}, {128, 42});
+    SetBorder(pill, 21, 21, 0, 0);
+    seat->levelText = Label(pill->node(), "Level", "", 24, "textMuted", FontRole::Bold, {0, 1}, {116, 40});
+    seat->levelText->fitWidth = true;
     seat->nameText->align = right ? engine::TextAlign::Right : engine::TextAlign::Left;
-    seat->levelText->align = seat->nameText->align;
 
     // Chat bubble above the plate (room matches).
     Node* bubble = AddImage(n, "Bubble", match_art::kBubble, {side * 40, index < 2 ? 170.0f : -170.0f}, {300, 150})->node();
@@ -127,7 +138,7 @@ PlayerController* BuildSeat(const std::shared_ptr<MatchContext>& match, Node* ca
     bubble->SetActive(false);
 
     // The dice beside the plate, towards the middle of the screen.
-    const float diceX = -side * (kPlateSize.x / 2 + 87);
+    const float diceX = -side * (kPlateSize.x / 2 + 10 + kDiceSize / 2);
     seat->mDice = BuildDice(match, n, {diceX, 0}, index >= 2);
 
     // The home lock and the pawns live on the board.
@@ -315,6 +326,7 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     auto* statusPlate = AddImage(canvas, "StatusPlate", art::kPanel, {0, -868}, {760, 100});
     SetBorder(statusPlate, 48, 48, 48, 48);
     controller->statusText = Label(statusPlate->node(), "Status", "Get ready...", 38, "textLight", FontRole::Bold, {0, 2}, {720, 80});
+    controller->statusText->fitWidth = true;
     auto* autoPlate = AddImage(canvas, "AutoPlay", art::kToast, {0, -770}, {760, 92});
     SetBorder(autoPlate, 60, 60, 0, 0);
     AddImage(autoPlate->node(), "Icon", match_art::kIconComputer, {-310, 2}, {64, 64});
@@ -331,11 +343,12 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     controller->gameHint = Label(panel, "Hint", "", 38, "textOnLight", FontRole::Text, {0, -60}, {760, 80});
 
     // Finish popup.
-    controller->Popup_Finish = ScalingPopup(canvas, "FinishPopup", {860, 560}, "FINISHED", &panel);
+    controller->Popup_Finish = ScalingPopup(canvas, "FinishPopup", {860, 620}, "FINISHED", &panel);
     controller->Popup_FinishPanel = panel;
-    controller->You_Won = Label(panel, "YouWon", "You won!", 72, "textDark", FontRole::Display, {0, 70}, {760, 110})->node();
-    controller->Opp_Won = Label(panel, "OppWon", "Well played!", 64, "textDark", FontRole::Display, {0, 70}, {760, 110})->node();
-    controller->finishPlaceText = Label(panel, "Place", "", 40, "textOnLight", FontRole::Text, {0, -60}, {760, 80});
+    controller->finishBadge = AddImage(panel, "Badge", match_art::PlaceBadge(1), {0, 110}, {170, 170});
+    controller->You_Won = Label(panel, "YouWon", "You won!", 72, "textDark", FontRole::Display, {0, -50}, {760, 110})->node();
+    controller->Opp_Won = Label(panel, "OppWon", "Well played!", 64, "textDark", FontRole::Display, {0, -50}, {760, 110})->node();
+    controller->finishPlaceText = Label(panel, "Place", "", 40, "textOnLight", FontRole::Text, {0, -150}, {760, 80});
 
     // Panels and popups the screen shows through PlayTween.
     PopupLayout layout;
@@ -357,18 +370,24 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     AddButton(layout.frame, "Menu", "MENU", ButtonStyle::Secondary, {200, -330}, {360, 124})
         ->AddListener([controller] { controller->LeaveNow(); });
 
-    controller->mInfoObject = TweenPopup(canvas, "InfoPanel", {860, 700}, "MATCH INFO", &layout);
+    controller->mInfoObject = TweenPopup(canvas, "InfoPanel", {860, 780}, "MATCH INFO", &layout);
     layout.message->node()->SetActive(false);
     Node* infoFrame = layout.frame;
-    Label(infoFrame, "ModeCaption", "Mode", 36, "textOnLight", FontRole::Text, {-180, 170}, {300, 60});
-    controller->entryText = Label(infoFrame, "Entry", "", 40, "textDark", FontRole::Bold, {180, 90}, {300, 60});
-    Label(infoFrame, "EntryCaption", "Entry", 36, "textOnLight", FontRole::Text, {-180, 90}, {300, 60});
-    controller->firstPrizeText = Label(infoFrame, "FirstPrize", "", 40, "textDark", FontRole::Bold, {180, 10}, {300, 60});
-    Label(infoFrame, "FirstCaption", "1st prize", 36, "textOnLight", FontRole::Text, {-180, 10}, {300, 60});
-    controller->secondPrizeText = Label(infoFrame, "SecondPrize", "", 40, "textDark", FontRole::Bold, {180, -70}, {300, 60});
-    Label(infoFrame, "SecondCaption", "2nd prize", 36, "textOnLight", FontRole::Text, {-180, -70}, {300, 60});
+    // Rows of caption and value; the prize rows are for matches with an entry fee.
+    auto row = [&](const char* name, const char* caption, float y) {
+        Label(infoFrame, (std::string(name) + "Caption").c_str(), caption, 36, "textOnLight", FontRole::Text, {-180, y},
+              {300, 60});
+        return Label(infoFrame, name, "", 40, "textDark", FontRole::Bold, {180, y}, {300, 60});
+    };
+    controller->infoModeText = row("Mode", "Mode", 220);
+    controller->infoPlayersText = row("Players", "Players", 150);
+    controller->entryText = row("Entry", "Entry", 80);
+    controller->firstPrizeText = row("FirstPrize", "1st prize", 10);
+    controller->secondPrizeText = row("SecondPrize", "2nd prize", -60);
+    controller->infoRulesText = AddLabel(infoFrame, "Rules", "", 34, theme.Color("textOnLight"), FontRole::Text,
+                                         {0, -50}, {740, 190});
     PlayTween* infoTween = controller->mInfoObject;
-    AddButton(infoFrame, "Close", "OK", ButtonStyle::Primary, {0, -240}, {340, 124})->AddListener([infoTween] {
+    AddButton(infoFrame, "Close", "OK", ButtonStyle::Primary, {0, -265}, {340, 124})->AddListener([infoTween] {
         infoTween->AnimateHide();
     });
 

@@ -59,8 +59,9 @@ void PlayerController::OnPlayerFinishedGame(int place) {
     if (mPosition) mPosition->SetActive(true);
     if (mPositionImage) mPositionImage->sprite = match_art::PlaceBadge(place < 1 ? 1 : place > 4 ? 4 : place);
     // The seat keeps a readable line instead of an empty name: the place it took.
+    static const char* const kPlaces[] = {"1st place", "2nd place", "3rd place", "4th place"};
     if (nameText) nameText->text.clear();
-    if (levelText) levelText->text = mName;
+    if (levelText) levelText->text = kPlaces[(place < 1 ? 1 : place > 4 ? 4 : place) - 1];
     SetTurnShown(false);
 }
 

@@ -16,6 +16,7 @@ constexpr const char* kIconComputer = "art/ui/icon_computer.svg";
 constexpr const char* kIconFriends = "art/ui/icon_friends.svg";
 constexpr const char* kIconPlay = "art/ui/icon_play.svg";
 constexpr const char* kInputField = "art/ui/input_field.svg";
+constexpr const char* kIconTimer = "art/ui/icon_timer.svg";
 constexpr const char* kMatchSound = "sounds/my_turn.wav";
 
 const char* ModeHint(GameMode mode) {
@@ -74,7 +75,7 @@ engine::Toggle* AddChoice(Node* parent, std::string name, std::string label, std
 
 OfflineConfigrationController* BuildOfflineConfigPopup(Node* canvas, GameManager& state) {
     const Theme& theme = Theme::Current();
-    const Vec2 frameSize{940, 1320};
+    const Vec2 frameSize{940, 1640};
     PopupLayout layout = BuildPopupLayout(canvas, "OfflineConfig", frameSize);
     auto* popup = layout.root->AddComponent<OfflineConfigrationController>(state);
     popup->target = layout.frame;
@@ -88,8 +89,8 @@ OfflineConfigrationController* BuildOfflineConfigPopup(Node* canvas, GameManager
     const Vec2 chip{272, 118};
     const float step = 290;
 
-    SectionTitle(frame, "ModeTitle", "GAME MODE", 500);
-    Node* modes = frame->AddChild("Mode")->SetRect({0, 390}, {900, 130});
+    SectionTitle(frame, "ModeTitle", "GAME MODE", 650);
+    Node* modes = frame->AddChild("Mode")->SetRect({0, 540}, {900, 130});
     const char* modeNames[] = {"Classic", "Quick", "Master"};
     for (int i = 0; i < 3; ++i) {
         std::string label = modeNames[i];
@@ -97,31 +98,43 @@ OfflineConfigrationController* BuildOfflineConfigPopup(Node* canvas, GameManager
         popup->GameModeToggles.push_back(AddChoice(modes, modeNames[i], label, "", {(i - 1) * step, 0}, chip));
     }
     auto* hint = AddLabel(frame, "ModeHint", ModeHint(GameMode::Classic), 32, theme.Color("textOnLight"),
-                          FontRole::Text, {0, 270}, {800, 90});
+                          FontRole::Text, {0, 420}, {800, 90});
 
-    SectionTitle(frame, "PlayersTitle", "PLAYERS", 160);
-    Node* players = frame->AddChild("Players")->SetRect({0, 50}, {900, 130});
+    SectionTitle(frame, "PlayersTitle", "PLAYERS", 315);
+    Node* players = frame->AddChild("Players")->SetRect({0, 205}, {900, 130});
     const char* countNames[] = {"Two", "Three", "Four"};
     for (int i = 0; i < 3; ++i)
         popup->playerCountToggles.push_back(
             AddChoice(players, countNames[i], std::to_string(i + 2) + " PLAYERS", "", {(i - 1) * step, 0}, chip));
 
-    SectionTitle(frame, "OpponentsTitle", "OPPONENTS", -70);
-    Node* opponents = frame->AddChild("Opponents")->SetRect({0, -180}, {900, 130});
+    SectionTitle(frame, "OpponentsTitle", "OPPONENTS", 95);
+    Node* opponents = frame->AddChild("Opponents")->SetRect({0, -15}, {900, 130});
     const Vec2 wide{420, 118};
     popup->OpponentTypeToggles.push_back(AddChoice(opponents, "Local", "LOCAL", kIconFriends, {-220, 0}, wide));
     popup->OpponentTypeToggles.push_back(AddChoice(opponents, "Computer", "COMPUTER", kIconComputer, {220, 0}, wide));
     auto* note = AddLabel(frame, "OpponentNote", "Every other seat is played by the computer on this device.", 28,
-                          theme.Color("textOnLight"), FontRole::Text, {0, -290}, {820, 60});
+                          theme.Color("textOnLight"), FontRole::Text, {0, -110}, {820, 60});
     note->wrap = false;
+    // How well the computer seats play, and how quickly they and the pieces move; both kept.
+    const Vec2 slim{420, 100};
+    SectionTitle(frame, "LevelTitle", "COMPUTER LEVEL", -190);
+    Node* level = frame->AddChild("Level")->SetRect({0, -285}, {900, 110});
+    popup->LevelToggles.push_back(AddChoice(level, "Normal", "NORMAL", "", {-220, 0}, slim));
+    popup->LevelToggles.push_back(AddChoice(level, "Hard", "HARD", kIconComputer, {220, 0}, slim));
 
-    // Defaults: Classic, two players, computer opponents.
+    SectionTitle(frame, "SpeedTitle", "GAME SPEED", -385);
+    Node* speed = frame->AddChild("Speed")->SetRect({0, -480}, {900, 110});
+    popup->SpeedToggles.push_back(AddChoice(speed, "Normal", "NORMAL", "", {-220, 0}, slim));
+    popup->SpeedToggles.push_back(AddChoice(speed, "Fast", "FAST", kIconTimer, {220, 0}, slim));
+
+    // Defaults: Classic, two players, computer opponents; the speed comes from the settings.
     popup->GameModeToggles[0]->SetIsOn(true, false);
     popup->playerCountToggles[0]->SetIsOn(true, false);
     popup->OpponentTypeToggles[1]->SetIsOn(true, false);
+    popup->LevelToggles[0]->SetIsOn(true, false);
     popup->onModeChanged = [hint](GameMode mode) { hint->text = ModeHint(mode); };
 
-    popup->BtnPlay = AddButton(frame, "Play", "PLAY", ButtonStyle::Primary, {0, -470}, {560, 150});
+    popup->BtnPlay = AddButton(frame, "Play", "PLAY", ButtonStyle::Primary, {0, -650}, {560, 150});
     AddImage(popup->BtnPlay->node(), "Icon", kIconPlay, {-170, 5}, {88, 88});
     popup->BtnPlay->AddListener([popup] { popup->OnPlay(); });
 

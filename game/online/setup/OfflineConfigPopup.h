@@ -6,8 +6,9 @@
 namespace ludo {
 
 // Builds the offline set-up popup under a popup canvas (node "OfflineConfig"; its frame holds the
-// groups "Mode/Classic|Quick|Master", "Players/Two|Three|Four", "Opponents/Local|Computer", and
-// the buttons "Play" and "Close"). The canvas's CanvasManager subscribes it.
+// groups "Mode/Classic|Quick|Master", "Players/Two|Three|Four", "Opponents/Local|Computer",
+// "Level/Normal|Hard" (the computer seats' level, kept in the settings), and the buttons "Play"
+// and "Close"). The canvas's CanvasManager subscribes it.
 // The popup reads and fills `state` (the app's central state unless a test hands in another).
 OfflineConfigrationController* BuildOfflineConfigPopup(engine::Node* canvas, GameManager& state = GameManager::Instance());
 

@@ -4,12 +4,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/account/StoredKeys.h"
 #include "game/core/config/Config.h"
 #include "game/core/config/StaticDataController.h"
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/Events.h"
 #include "game/core/ui/UiSound.h"
 #include "game/match/Bots.h"
+#include "game/match/MatchPace.h"
 #include "game/online/setup/OfflineMatchSetup.h"
 
 namespace ludo {
@@ -37,6 +39,10 @@ void OfflineConfigrationController::OnStartShowing() {
     mOpponentType = static_cast<OpponentType>(FirstOn(OpponentTypeToggles));
     mPlayerCount = static_cast<PlayerCount>(FirstOn(playerCountToggles) + 2);
     if (onModeChanged) onModeChanged(mGameMode);
+    engine::SettingsStore& settings = engine().settings();
+    const int speed = settings.GetInt(MatchPace::kSettingKey, MatchPace::kNormal) == MatchPace::kFast ? 1 : 0;
+    for (std::size_t i = 0; i < SpeedToggles.size(); ++i)
+        if (SpeedToggles[i]) SpeedToggles[i]->SetIsOn(static_cast<int>(i) == speed, false);
     listened_.clear();
     Listen(GameModeToggles, [this](int i) {
         mGameMode = static_cast<GameMode>(i);
@@ -44,6 +50,21 @@ void OfflineConfigrationController::OnStartShowing() {
     });
     Listen(OpponentTypeToggles, [this](int i) { mOpponentType = static_cast<OpponentType>(i); });
     Listen(playerCountToggles, [this](int i) { mPlayerCount = static_cast<PlayerCount>(i + 2); });
+    Listen(SpeedToggles, [&settings](int i) {
+        settings.SetInt(MatchPace::kSettingKey, i == 1 ? MatchPace::kFast : MatchPace::kNormal);
+        if (engine::Status saved = settings.Save(); !saved.ok())
+            engine::Log::Warning("the match speed is not saved yet: " + saved.ToString());
+    });
+    mHardComputer = engine().settings().GetInt(StoredKeys::COMPUTER_LEVEL_KEY, 0) == 1;
+    for (std::size_t i = 0; i < LevelToggles.size(); ++i)
+        if (LevelToggles[i]) LevelToggles[i]->SetIsOn((i == 1) == mHardComputer, false);
+    Listen(LevelToggles, [this](int i) {
+        mHardComputer = i == 1;
+        engine().settings().SetInt(StoredKeys::COMPUTER_LEVEL_KEY, i);
+        // A failed save stays pending in the engine's store, which retries it.
+        if (engine::Status saved = engine().settings().Save(); !saved.ok())
+            engine::Log::Warning("The computer's level is not saved yet: " + saved.ToString());
+    });
 }
 
 // One choice per group: turning a toggle on turns the others of its group off, and the chosen one
@@ -103,6 +124,7 @@ void OfflineConfigrationController::OnPlay() {
     // Every offline opponent is a computer seat, whatever kind was picked.
     OfflineMatchSetup::Apply(state, *holder->mConfig, mGameMode, ToInt(mPlayerCount), Random(),
                              backendId ? backendId() : std::string());
+    state.HardComputer = mHardComputer;
     PlayUiSound(m_MatchAudioClip);
     if (!OfflineMatchSetup::LoadGameScene(state, engine())) Events::RequestToast.Call("The match could not be started");
 }

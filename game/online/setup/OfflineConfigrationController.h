@@ -26,6 +26,8 @@ public:
     std::vector<engine::Toggle*> GameModeToggles;      // Classic, Quick, Master
     std::vector<engine::Toggle*> OpponentTypeToggles;  // local player, computer
     std::vector<engine::Toggle*> playerCountToggles;   // 2, 3, 4 seats
+    std::vector<engine::Toggle*> SpeedToggles;         // normal, fast (stored in the settings)
+    std::vector<engine::Toggle*> LevelToggles;         // the computer's level: normal, hard
     engine::Button* BtnClose = nullptr;
     engine::Button* BtnPlay = nullptr;
     std::string m_MatchAudioClip;
@@ -33,6 +35,7 @@ public:
     GameMode mGameMode = GameMode::Classic;
     OpponentType mOpponentType = OpponentType::LocalPlayer;
     PlayerCount mPlayerCount = PlayerCount::TwoPlayers;
+    bool mHardComputer = false;  // kept in the settings (COMPUTER_LEVEL)
 
     // Where the profiles and the script draw from; a fresh random source when unset.
     std::shared_ptr<match::RandomSource> random;

@@ -1,15 +1,19 @@
 #include "tests/server/support/TestServer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
 #include "server/auth/Crypto.h"
+#include "server/core/TimerClock.h"
 #include "server/store/OpenStore.h"
 #include "server/store/PgConnection.h"
+#include "server/store/SqliteConnection.h"
 
 namespace ludo::test {
 
@@ -55,6 +59,29 @@ TestDatabase::~TestDatabase() {
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
+}
+
+std::string DumpDatabase(const std::string& sqliteUrl) {
+    auto conn = server::SqliteConnection::Open(sqliteUrl.substr(7));
+    if (!conn.ok()) return "cannot open: " + conn.error().message;
+    auto tables = (*conn)->Exec("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN "
+                                "('schema_migrations', 'server_secrets', 'sqlite_sequence') ORDER BY name");
+    if (!tables.ok()) return tables.error().message;
+    std::vector<std::string> lines;
+    for (const auto& t : tables->rows) {
+        const std::string name = server::AsText(t[0]);
+        auto rows = (*conn)->Exec("SELECT * FROM " + name);
+        if (!rows.ok()) return rows.error().message;
+        for (const auto& row : rows->rows) {
+            std::string line = name + ":";
+            for (const auto& v : row) line += " " + server::AsText(v);
+            lines.push_back(line);
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
 }
 
 LogCapture::LogCapture() {
@@ -110,6 +137,29 @@ TestServer::TestServer(const std::string& dbKind, Tweak tweak,
 TestServer::~TestServer() {
     server_->Stop();
     server_->Wait();
+}
+
+void TestServer::AdvanceTimers(std::chrono::milliseconds by) {
+    server::TimerClock::Advance(by);
+    // Asio looks at its timers again only when its timer descriptor fires or a timer becomes
+    // the earliest: one due before every other makes it look now (and with the clock moved it
+    // then wakes often).
+    auto& io = server_->io();
+    server::asio::post(io, [&io] {
+        auto now = std::make_shared<server::RealtimeTimer>(io);
+        now->expires_at(server::TimerClock::time_point{});
+        now->async_wait([now](const boost::system::error_code&) {});
+    });
+}
+
+bool TestServer::AdvanceTimersUntil(const std::function<bool()>& done, std::chrono::milliseconds step,
+                                    std::chrono::milliseconds limit) {
+    for (std::chrono::milliseconds moved{0}; moved <= limit; moved += step) {
+        if (done()) return true;
+        AdvanceTimers(step);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
 }
 
 net::HttpClient TestServer::Http(const std::string& token) const {

@@ -59,8 +59,17 @@ public:
     ~TestServer();
 
     std::uint16_t port() const { return server_->Port(); }
+    const std::string& dbUrl() const { return db_.url(); }
     server::Server& server() { return *server_; }
     net::HttpClient Http(const std::string& token = "") const;
+
+    // Moves the realtime time-outs' clock forward by `by` and wakes the network thread, so that
+    // what fell due happens now (the clock is one for the whole process).
+    void AdvanceTimers(std::chrono::milliseconds by);
+    // Moves it in steps of `step` (a little real time between them, for answers to arrive)
+    // until `done` or `limit` is reached; whether `done` became true.
+    bool AdvanceTimersUntil(const std::function<bool()>& done, std::chrono::milliseconds step,
+                            std::chrono::milliseconds limit);
 
     // A new guest account with its session.
     TestAccount Guest();
@@ -75,6 +84,10 @@ private:
     std::unique_ptr<server::Server> server_;
     int guests_ = 0;
 };
+
+// Every row of every table of an SQLite database the server uses (but the schema's history and
+// the server's keys), one line each and sorted: what a refused request must leave as it was.
+std::string DumpDatabase(const std::string& sqliteUrl);
 
 // Skips the running test when the kind is "postgresql" and no test server is configured.
 #define LUDO_SKIP_WITHOUT_DB(kind)                                                                 \

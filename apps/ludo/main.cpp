@@ -19,6 +19,7 @@
 #include "game/core/startup/StartupScene.h"
 #include "game/match/screen/MatchScene.h"
 #include "game/menus/MenuScene.h"
+#include "game/online/setup/ConnectionController.h"
 #include "services/ServerConnection.h"
 
 namespace {
@@ -196,6 +197,8 @@ int main(int argc, char** argv) {
     ludo::GameManager::SetLifecycle(&lifecycle);
     ludo::BackendManager backend(engine, connection.services(), *secrets, ludo::GameManager::Instance(), clock);
     backend.InstallStartupHooks();
+    // A lost network restarts the app to the login screen, which waits until it is back.
+    ludo::ConnectionController connectivity(engine, ludo::GameManager::Instance());
 
     ludo::StartupSceneOptions startup;
     startup.services = connection.services();

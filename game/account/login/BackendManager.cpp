@@ -9,10 +9,13 @@
 #include "game/account/StoredKeys.h"
 #include "game/account/login/EmailRule.h"
 #include "game/core/config/Config.h"
+#include "game/core/config/StaticDataController.h"
 #include "game/core/startup/StartupHooks.h"
 #include "game/core/ui/Events.h"
+#include "services/ads/AdNetwork.h"
 #include "services/analytics/AnalyticsService.h"
 #include "services/backend/BackendService.h"
+#include "services/store/StoreService.h"
 
 namespace ludo {
 
@@ -353,6 +356,23 @@ void BackendManager::LoadAfterLogin(const services::UserData& fromBackend) {
 
 void BackendManager::InstallStartupHooks() {
     auto& hooks = StartupHooks::Get();
+    if (auto* store = services_.store)
+        hooks.initPurchases = [store] {
+            // The store's products are the catalogue's, as the platform's store knows them.
+            std::vector<services::Product> products;
+            if (auto* holder = StaticDataController::Instance(); holder && holder->mConfig)
+                for (const InAppItem& item : holder->mConfig->InAppItems)
+                    products.push_back({item.mId, item.productType == ProductType::Consumable});
+            store->RegisterProducts(products, [](engine::Status s) {
+                if (!s.ok()) spdlog::warn("The store's products are not registered: {}", s.ToString());
+            });
+        };
+    if (auto* ads = services_.ads)
+        hooks.initAds = [ads] {
+            ads->Initialise([](engine::Status s) {
+                if (!s.ok()) spdlog::warn("The ad network did not start: {}", s.ToString());
+            });
+        };
     if (auto* analytics = services_.analytics) hooks.logAppOpen = [analytics] { analytics->LogEvent("app_open"); };
     hooks.updateLiveUserData = [this](std::function<void()> done) { UpdateLiveUserData(std::move(done)); };
     hooks.callServerFunction = [this](const std::string& name, const std::map<std::string, std::string>& params) {

@@ -266,6 +266,29 @@ std::vector<Shot> Shots() {
              s.bot().StepSeconds(0.3);
          },
          true},
+        {"email-reset-form", "the reset panel before the address is sent",
+         [](Stage& s) {
+             ToEmail(s);
+             s.Tap(std::string(kEmailFrame) + "/SignIn/Forgot");
+             s.bot().StepSeconds(0.3);
+         },
+         true},
+        {"login-identity-refused", "the identity sign-in dialog when the server does not answer",
+         [](Stage& s) {
+             s.ToLogin();
+             s.Tap("LoginCanvas/LoginOptions/LoginPanel/Accounts/Google");
+             s.bot().StepSeconds(1);
+             s.Type("LoginCanvas/IdentityLogin/Frame/UserId", "gg-2002");
+             s.Tap("LoginCanvas/IdentityLogin/Frame/SignIn");
+             s.UntilAnswered(
+                 [&] {
+                     auto text = s.bot().ReadText("LoginCanvas/IdentityLogin/Frame/Error").value_or("");
+                     return !text.empty() && text != "Signing in...";
+                 },
+                 "the refusal");
+             s.bot().StepSeconds(0.3);
+         },
+         true},
         {"login-identity", "the Facebook sign-in dialog of the server's development identity provider",
          [](Stage& s) {
              s.ToLogin();

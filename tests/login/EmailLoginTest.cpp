@@ -152,9 +152,21 @@ TEST_F(EmailFixture, APasswordResetThroughTheOutboxLetsTheNewPasswordIn) {
     Type("/Reset/EmailArea/Email", "cat@example.com");
     Tap(kFrame + "/Reset/Send");
     ASSERT_TRUE(app->WaitFor([&] { return Read("/Reset/Error") == "Email sent to your address. Check your inbox"; }));
+    // The mail's link opens the server's page, whose form sets the new password.
     const std::string token = log.FindValue("password reset to=cat@example.com", "reset_token");
+    const std::string link = log.FindValue("password reset to=cat@example.com", "link");
     ASSERT_FALSE(token.empty());
-    ASSERT_EQ(server.Http().Post("/v1/auth/email/reset", {{"reset_token", token}, {"password", "secret2"}}).status, 200);
+    ASSERT_EQ(link.substr(link.find("/reset-password")), "/reset-password?token=" + token);
+    auto browser = server.Http();
+    browser.Raw("GET", link.substr(link.find("/reset-password")), "", "text/plain");
+    EXPECT_NE(browser.lastText().find("name=\"token\" value=\"" + token + "\""), std::string::npos) << browser.lastText();
+    EXPECT_NE(browser.lastText().find("type=\"password\""), std::string::npos);
+    browser.Raw("POST", "/reset-password", "token=" + token + "&password=abc", "application/x-www-form-urlencoded");
+    EXPECT_NE(browser.lastText().find("at least 6 characters"), std::string::npos) << browser.lastText();
+    browser.Raw("POST", "/reset-password", "token=" + token + "&password=secret2", "application/x-www-form-urlencoded");
+    EXPECT_NE(browser.lastText().find("id=\"done\""), std::string::npos) << browser.lastText();
+    browser.Raw("POST", "/reset-password", "token=" + token + "&password=secret3", "application/x-www-form-urlencoded");
+    EXPECT_NE(browser.lastText().find("unknown, used or expired"), std::string::npos) << "a link set two passwords";
 
     Tap(kFrame + "/Reset/Back");
     SignIn("cat@example.com", "secret1");

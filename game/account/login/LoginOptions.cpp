@@ -123,6 +123,8 @@ void LoginOptions::OnClick(int index) {
             state.OfflineMode = true;
             Events::RequestLoading.Call(1);
             engine::Log::Info("Offline_mode : playing_Offline = 1");
+            if (backend_ && backend_->services().analytics)
+                backend_->services().analytics->LogEvent("Offline_mode : ", {{"playing_Offline", "1"}});
             return;
         case Quit:
             OnExitGame();

@@ -197,6 +197,7 @@ int main(int argc, char** argv) {
     ludo::GameManager::SetLifecycle(&lifecycle);
     ludo::BackendManager backend(engine, connection.services(), *secrets, ludo::GameManager::Instance(), clock);
     backend.InstallStartupHooks();
+    connection.http().SetOnSessionEnded([&backend] { backend.SessionEnded(); });
     // A lost network restarts the app to the login screen, which waits until it is back.
     ludo::ConnectionController connectivity(engine, ludo::GameManager::Instance());
 

@@ -4,6 +4,7 @@
 // the app's own services, with its settings and secrets in files of a folder (so a second
 // OnlineApp on the same folder is the same device after a restart).
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -38,7 +39,7 @@ struct OnlineApp {
     OnlineApp(const std::filesystem::path& dir, std::uint16_t port,
               const std::function<void(services::Services&)>& adjust = {}) {
         ResetAppState();
-        engine::Log::SetQuiet(true);
+        engine::Log::SetQuiet(std::getenv("LUDO_TEST_LOG") == nullptr);
         auto stores = engine::OpenUserStores(dir);
         if (stores.ok()) {
             engine.SetSettings(std::move(stores->settings));
@@ -54,6 +55,7 @@ struct OnlineApp {
         if (adjust) adjust(services);
         backend = std::make_unique<BackendManager>(engine, services, *secrets, GameManager::Instance(), clock);
         backend->InstallStartupHooks();
+        connection->http().SetOnSessionEnded([this] { backend->SessionEnded(); });
         connectivity = std::make_unique<ConnectionController>(engine, GameManager::Instance());
         StartupSceneOptions startup;
         startup.clock = std::make_shared<engine::FixedWallClock>(638000000000000000LL);

@@ -395,6 +395,11 @@ void BackendManager::CallServerFunction(const std::string& name, const std::map<
     });
 }
 
+void BackendManager::SessionEnded() {
+    spdlog::warn("The session has ended on the server; logging in again");
+    state_.RestartForConnectionRefresh();
+}
+
 void BackendManager::LogOutRestart(bool soft) {
     state_.isLogedIn = false;
     nextRefresh_ = -1;

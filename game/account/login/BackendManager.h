@@ -59,6 +59,10 @@ public:
     services::Identity StoredIdentity(const std::string& provider) const;
     // Ends the login and restarts the app; the hard form forgets every local setting too.
     void LogOutRestart(bool soft);
+    // The server no longer knows this device's session (expired, or ended elsewhere): the app
+    // restarts, the login screen resumes the same login, and what waits for the upload goes up
+    // with the new session. Nothing of the player's data is dropped.
+    void SessionEnded();
 
     // The start-up and leaving steps that need the backend (StartupHooks): app-open analytics, the
     // exit popup's upload and its offline report.

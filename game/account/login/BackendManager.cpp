@@ -35,6 +35,10 @@ BackendManager::BackendManager(engine::Engine& engine, services::Services servic
         upload_->SetCanSend([this] {
             return state_.IsConnected() && !state_.OfflineMode && services_.backend->loggedIn();
         });
+        // A spin changes hands: it goes up at once rather than with the next periodic pass.
+        PlayerData::hooks().spinsChanged = [this, alive = std::weak_ptr<bool>(alive_)] {
+            if (alive.lock()) UpdateLiveUserData({});
+        };
     }
     engine_.onFrame.Connect(this, [this] { OnFrame(); });
 }

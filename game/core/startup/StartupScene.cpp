@@ -3,6 +3,7 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "game/account/PlayerData.h"
 #include "game/core/startup/ExitPopup.h"
 #include "game/core/startup/Loading.h"
 #include "game/core/sound/SoundsController.h"
@@ -181,6 +182,8 @@ void BuildStartupScene(engine::Engine& engine, const StartupSceneOptions& option
 }
 
 void RegisterStartupScene(engine::Engine& engine, StartupSceneOptions options) {
+    // Coins and gems written anywhere refresh the wallet display.
+    PlayerData::hooks().currencyChanged = [] { Events::RequestCurrencyUpdateUI.Call(true); };
     engine::SceneDefinition scene;
     scene.index = kStartupSceneIndex;
     scene.name = kStartupSceneName;

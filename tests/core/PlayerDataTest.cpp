@@ -4,6 +4,7 @@
 
 #include "engine/settings/SettingsStore.h"
 #include "game/account/PlayerData.h"
+#include "game/account/Social.h"
 
 namespace ludo {
 namespace {
@@ -144,6 +145,24 @@ TEST_F(PlayerDataFixture, CoinsAndGemsRefreshTheWalletAndSpinsStartAnUpload) {
     EXPECT_EQ(uploads, 1);
     player.InitialUserData(0);
     EXPECT_EQ(uploads, 2) << "the new account's spins start an upload too";
+}
+
+}  // namespace
+}  // namespace ludo
+
+namespace ludo {
+namespace {
+
+TEST(Presence, AFriendIsOnlineWhileItsTrueIsYoungerThanThreeMinutes) {
+    const std::int64_t now = 1'800'000'000'000;
+    struct Case {
+        const char* value;
+        std::int64_t age;
+        bool online;
+    };
+    for (const Case& c : {Case{"TRUE", 0, true}, Case{"TRUE", 179'999, true}, Case{"TRUE", 180'000, false},
+                          Case{"TRUE", 3'600'000, false}, Case{"FALSE", 0, false}, Case{"", 0, false}})
+        EXPECT_EQ(PresenceFresh(c.value, now - c.age, now), c.online) << c.value << " " << c.age;
 }
 
 }  // namespace

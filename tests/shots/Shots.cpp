@@ -289,6 +289,15 @@ std::vector<Shot> Shots() {
              s.bot().StepSeconds(0.3);
          },
          true},
+        {"login-identity-cancelled", "the popup when the player closes the sign-in dialog",
+         [](Stage& s) {
+             s.ToLogin();
+             s.Tap("LoginCanvas/LoginOptions/LoginPanel/Accounts/Facebook");
+             s.bot().StepSeconds(1);
+             s.Tap("LoginCanvas/IdentityLogin/Frame/Close");
+             s.bot().StepSeconds(1.2);
+         },
+         true},
         {"login-identity", "the Facebook sign-in dialog of the server's development identity provider",
          [](Stage& s) {
              s.ToLogin();

@@ -106,6 +106,16 @@ void LoginOptions::OnEmailClosed() {
     SetActive(loginPanel, true);
 }
 
+void LoginOptions::OnIdentityCancelled() {
+    engine::Log::Info("Login failed, Try Again.");
+    engine::Engine& e = engine();
+    Events::RequestErrorPopup.Call("Error!", "User cancelled login", [&e] {
+        e.settings().SetString(StoredKeys::LOGIN_TYPE_KEY, "NONE");
+        (void)e.settings().Save();
+        GameManager::Instance().RestartForConnectionRefresh();
+    });
+}
+
 void LoginOptions::Update() {
     if (networkErrorPanel && networkErrorPanel->activeSelf()) NetworkRefresh();
     if (engine().input().BackPressed()) {

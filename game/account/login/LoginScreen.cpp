@@ -147,7 +147,7 @@ void BuildLoginScreen(engine::Engine& engine, BackendManager* backend) {
         auto* email = BuildCustomLoginPopup(canvas, backend);
         email->onClosed = [login] { login->OnEmailClosed(); };
         login->identityDialog = BuildIdentitySignIn(canvas, backend);
-        login->identityDialog->onClosed = [login] { login->OnEmailClosed(); };
+        login->identityDialog->onClosed = [login] { login->OnIdentityCancelled(); };
     }
     canvas->AddComponent<CanvasManager>();
 }

@@ -185,7 +185,12 @@ int main(int argc, char** argv) {
     // Without a settings folder the secrets live as long as the run, like the settings.
     if (!secrets) secrets = std::make_unique<engine::MemorySettingsStore>();
     static engine::SystemWallClock clock;
-    if (!headless) engine.SetPlatform(std::make_unique<engine::DesktopPlatform>(engine.settings(), clock));
+    if (!headless) {
+        auto platform = std::make_unique<engine::DesktopPlatform>(engine.settings(), clock);
+        const std::string& host = endpoint->host;
+        platform->SetServerOnThisMachine(host == "127.0.0.1" || host == "localhost" || host == "::1");
+        engine.SetPlatform(std::move(platform));
+    }
 
     // Answers of the network thread come back through the frame loop's queue.
     ludo::services::ServerConnection connection(

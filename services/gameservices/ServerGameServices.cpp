@@ -36,4 +36,34 @@ void ServerGameServices::SubmitScore(const std::string& board, std::int64_t scor
     Post("/v1/leaderboards/" + board + "/scores", {{"score", score}}, "leaderboard " + board, std::move(done));
 }
 
+void ServerGameServices::ListAchievements(Callback<std::vector<AchievementState>> done) {
+    if (!signedIn()) return done(Status::Unavailable("achievements: no logged-in account"));
+    http_.Get("/v1/achievements", [done = std::move(done)](net::HttpReply reply) {
+        if (!reply.status.ok()) return done(reply.status.WithContext("achievements"));
+        std::vector<AchievementState> list;
+        if (auto it = reply.body.find("achievements"); it != reply.body.end() && it->is_array())
+            for (const auto& a : *it) {
+                if (!a.is_object()) continue;
+                list.push_back({a.value("id", ""), a.value("progress", 0.0), a.value("unlocked", false)});
+            }
+        done(std::move(list));
+    });
+}
+
+void ServerGameServices::TopScores(const std::string& board, Callback<Leaderboard> done) {
+    if (!signedIn()) return done(Status::Unavailable("leaderboard " + board + ": no logged-in account"));
+    http_.Get("/v1/leaderboards/" + board, [board, done = std::move(done)](net::HttpReply reply) {
+        if (!reply.status.ok()) return done(reply.status.WithContext("leaderboard " + board));
+        auto entry = [](const nlohmann::json& e) {
+            return ScoreEntry{e.value("display_name", ""), e.value("score", std::int64_t{0}), e.value("rank", 0)};
+        };
+        Leaderboard out;
+        if (auto it = reply.body.find("top"); it != reply.body.end() && it->is_array())
+            for (const auto& e : *it)
+                if (e.is_object()) out.top.push_back(entry(e));
+        if (auto it = reply.body.find("own"); it != reply.body.end() && it->is_object()) out.own = entry(*it);
+        done(std::move(out));
+    });
+}
+
 }  // namespace ludo::services

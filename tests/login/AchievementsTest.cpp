@@ -8,6 +8,7 @@
 
 #include "game/account/Achievements.h"
 #include "game/account/login/PlayGamesController.h"
+#include "game/core/ui/Events.h"
 #include "tests/login/OnlineApp.h"
 #include "tests/server/support/TestServer.h"
 
@@ -142,6 +143,24 @@ TEST_F(AchievementsOnline, ReportsBeforeTheLoginAreDroppedAndThoseAfterItReachTh
         auto board = server.Http(app->connection->http().token()).Get("/v1/leaderboards/leaderboard_top_score");
         return board.body.dump().find("1200") != std::string::npos;
     })) << "the score did not reach the leaderboard";
+
+    // The services' own screens show what the server holds.
+    std::vector<std::pair<std::string, std::string>> shown;
+    Events::RequestListPopup += Event<std::string, std::string>::Of(this, "alerts", [&](std::string t, std::string m) {
+        shown.emplace_back(std::move(t), std::move(m));
+    });
+    app->backend->achievements().ShowAchivements();
+    ASSERT_TRUE(app->WaitFor([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown[0].first, "ACHIEVEMENTS");
+    EXPECT_NE(shown[0].second.find("First Blood: unlocked"), std::string::npos) << shown[0].second;
+    EXPECT_NE(shown[0].second.find("Pawn Destroyer: 1 / 100"), std::string::npos) << shown[0].second;
+    EXPECT_EQ(shown[0].second.find("Spin Leisure"), std::string::npos) << "one the game never unlocks is listed";
+    app->backend->achievements().ShowLeaderboard();
+    ASSERT_TRUE(app->WaitFor([&] { return shown.size() == 2; }));
+    EXPECT_EQ(shown[1].first, "LEADERBOARD");
+    EXPECT_NE(shown[1].second.find("1. " + GameManager::Instance().PlayerData.PlayerName() + "  1200"), std::string::npos)
+        << shown[1].second;
+    Events::RequestListPopup -= Event<std::string, std::string>::Of(this, "alerts", [](std::string, std::string) {});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/sdl/App.h"
 #include "game/account/login/BackendManager.h"
+#include "game/account/login/PlayGamesController.h"
 #include "services/ServerConnection.h"
 #include "game/core/startup/StartupScene.h"
 #include "game/core/state/GameManager.h"
@@ -369,6 +370,18 @@ std::vector<Shot> Shots() {
          [](Stage& s) {
              s.ToMenu();
              s.bot().PressBack();
+             s.bot().StepSeconds(1);
+         }},
+        {"achievements", "the achievements screen of the game services: progress and the unlocked ones",
+         [](Stage& s) {
+             s.ToMenu();
+             ludo::PlayGamesController games(nullptr);
+             (void)games.Load(s.engine().options().assetsRoot / "data" / "achievements.json");
+             const std::vector<ludo::services::AchievementState> progress = {
+                 {"achievement_first_blood", 1, true},    {"achievement_pawn_destroyer", 37, false},
+                 {"achievement_first_conquest", 1, true}, {"achievement_head_of_ludo", 12, false},
+                 {"achievement_ludo_starter", 1, true},   {"achievement_fortuner_king", 4, false}};
+             ludo::Events::RequestListPopup.Call("ACHIEVEMENTS", games.AchievementLines(progress));
              s.bot().StepSeconds(1);
          }},
         {"offline-setup", "the offline set-up popup with Quick and three players chosen",

@@ -1,10 +1,12 @@
 #include "game/account/login/PlayGamesController.h"
 
 #include "game/account/Achievements.h"
+#include "game/core/ui/Events.h"
 
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <set>
 #include <nlohmann/json.hpp>
@@ -77,6 +79,70 @@ void PlayGamesController::ReportLeaderboard(const std::string& name, std::int64_
     const std::string id = it->second.id;
     SignedIn([this, id, score] {
         services_->SubmitScore(id, score, [](engine::Status s) { spdlog::info("ReportScore {}", s.ok()); });
+    });
+}
+
+std::string PlayGamesController::DisplayName(const std::string& name) {
+    std::string rest = name.substr(name.find('_') == std::string::npos ? 0 : name.find('_') + 1);
+    std::string out;
+    bool start = true;
+    for (char c : rest) {
+        if (c == '_') {
+            out += ' ';
+            start = true;
+            continue;
+        }
+        out += start ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        start = false;
+    }
+    return out;
+}
+
+std::string PlayGamesController::AchievementLines(const std::vector<services::AchievementState>& list) const {
+    std::string lines;
+    // In the order of the game's names, each with its progress towards its threshold.
+    for (std::string_view name : kAchievementNames) {
+        auto entry = table_.find(std::string(name));
+        if (entry == table_.end() || name == kTopScoreBoard || entry->second.unlockAt <= 0) continue;
+        double progress = 0;
+        bool unlocked = false;
+        for (const auto& a : list)
+            if (a.id == entry->second.id) progress = a.progress, unlocked = a.unlocked;
+        const auto shown = static_cast<long long>(std::min(progress, entry->second.unlockAt));
+        lines += (lines.empty() ? "" : "\n") + DisplayName(std::string(name)) + ": " +
+                 (unlocked ? std::string("unlocked")
+                           : std::to_string(shown) + " / " + std::to_string(static_cast<long long>(entry->second.unlockAt)));
+    }
+    return lines;
+}
+
+void PlayGamesController::ShowAchivements() {
+    SignedIn([this, alive = std::weak_ptr<bool>(alive_)] {
+        services_->ListAchievements([this, alive](engine::StatusOr<std::vector<services::AchievementState>> list) {
+            if (!alive.lock()) return;
+            if (!list.ok()) return spdlog::warn("Achievements: {}", list.status().ToString());
+            Events::RequestListPopup.Call("ACHIEVEMENTS", AchievementLines(*list));
+        });
+    });
+}
+
+void PlayGamesController::ShowLeaderboard() {
+    auto it = table_.find(std::string(kTopScoreBoard));
+    if (it == table_.end()) return;
+    const std::string board = it->second.id;
+    SignedIn([this, board, alive = std::weak_ptr<bool>(alive_)] {
+        services_->TopScores(board, [alive](engine::StatusOr<services::Leaderboard> scores) {
+            if (!alive.lock()) return;
+            if (!scores.ok()) return spdlog::warn("Leaderboard: {}", scores.status().ToString());
+            std::string lines;
+            for (const auto& e : scores->top)
+                lines += (lines.empty() ? "" : "\n") + std::to_string(e.rank) + ". " + e.displayName + "  " +
+                         std::to_string(e.score);
+            if (lines.empty()) lines = "No scores yet: win a match with a bet";
+            if (scores->own && scores->own->rank > static_cast<int>(scores->top.size()))
+                lines += "\nYou: " + std::to_string(scores->own->rank) + ". " + std::to_string(scores->own->score);
+            Events::RequestListPopup.Call("LEADERBOARD", lines);
+        });
     });
 }
 

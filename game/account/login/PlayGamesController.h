@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/status/Status.h"
 #include "services/gameservices/GameServices.h"
@@ -31,6 +32,14 @@ public:
 
     void IncrementAchievement(const std::string& name, double progress);
     void ReportLeaderboard(const std::string& name, std::int64_t score);
+    // The services' own screens: the player's achievements, the best scores of the leaderboard
+    // (shown in the list popup). Signed in first; nothing is shown when that or the read fails.
+    void ShowAchivements();
+    void ShowLeaderboard();
+    // The achievements screen's lines for what the services answered.
+    std::string AchievementLines(const std::vector<services::AchievementState>& list) const;
+    // "achievement_first_blood" → "First Blood".
+    static std::string DisplayName(const std::string& name);
     const std::map<std::string, Entry>& table() const { return table_; }
 
 private:

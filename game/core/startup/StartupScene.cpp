@@ -156,6 +156,13 @@ void BuildPopupCanvas(engine::Engine& engine) {
     alert->message = message;
     AddButton(alert->target, "Close", "OK", ButtonStyle::Primary, {0, -220}, {380, 124})->AddListener([alert] { alert->Close(); });
 
+    auto* list = Popup<ListPopup>(canvas, "ListPopup", {960, 1460}, &title, &message);
+    list->title = title;
+    list->message = message;
+    message->fontSize = 40;
+    message->node()->SetRect({0, 60}, {860, 1080});
+    AddButton(list->target, "Close", "OK", ButtonStyle::Primary, {0, -600}, {380, 124})->AddListener([list] { list->Close(); });
+
     auto* error = Popup<ErrorPopup>(canvas, "ErrorPopup", {920, 700}, &title, &message);
     error->title = title;
     error->message = message;

@@ -135,13 +135,13 @@ private:
 
 std::string RobotOptionsProblem(const RobotOptions& options) {
     if (options.task != "login") return "--robot: the only task is \"login\"";
+    if (options.timeoutSeconds <= 0) return "--robot-timeout must be positive";
     if (options.login == "guest") return "";
     if (options.login.rfind("email:", 0) != 0) return "--login: guest or email:ADDRESS:PASSWORD";
     const std::string rest = options.login.substr(6);
     const auto colon = rest.find(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == rest.size())
         return "--login: email:ADDRESS:PASSWORD needs both the address and the password";
-    if (options.timeoutSeconds <= 0) return "--robot-timeout must be positive";
     return "";
 }
 

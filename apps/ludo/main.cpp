@@ -20,6 +20,7 @@
 #include "game/core/startup/StartupScene.h"
 #include "game/match/screen/MatchScene.h"
 #include "game/menus/MenuScene.h"
+#include "game/online/setup/ConnectionController.h"
 #include "services/ServerConnection.h"
 
 namespace {
@@ -185,7 +186,12 @@ int main(int argc, char** argv) {
     // Without a settings folder the secrets live as long as the run, like the settings.
     if (!secrets) secrets = std::make_unique<engine::MemorySettingsStore>();
     static engine::SystemWallClock clock;
-    if (!headless) engine.SetPlatform(std::make_unique<engine::DesktopPlatform>(engine.settings(), clock));
+    if (!headless) {
+        auto platform = std::make_unique<engine::DesktopPlatform>(engine.settings(), clock);
+        const std::string& host = endpoint->host;
+        platform->SetServerOnThisMachine(host == "127.0.0.1" || host == "localhost" || host == "::1");
+        engine.SetPlatform(std::move(platform));
+    }
 
     // Answers of the network thread come back through the frame loop's queue.
     ludo::services::ServerConnection connection(
@@ -197,6 +203,9 @@ int main(int argc, char** argv) {
     ludo::GameManager::SetLifecycle(&lifecycle);
     ludo::BackendManager backend(engine, connection.services(), *secrets, ludo::GameManager::Instance(), clock);
     backend.InstallStartupHooks();
+    connection.http().SetOnSessionEnded([&backend] { backend.SessionEnded(); });
+    // A lost network restarts the app to the login screen, which waits until it is back.
+    ludo::ConnectionController connectivity(engine, ludo::GameManager::Instance());
     // The room side: connected after each login, the lobby, rooms and the computer fill.
     ludo::BackendRooms rooms(engine, connection.services(), ludo::GameManager::Instance(), nullptr);
     rooms.connectAfterLogin = true;

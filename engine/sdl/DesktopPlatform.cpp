@@ -117,7 +117,8 @@ bool DesktopPlatform::IsNetworkReachable() const {
     if (getifaddrs(&list) != 0) return false;
     bool up = false;
     for (ifaddrs* a = list; a && !up; a = a->ifa_next)
-        up = a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK);
+        if (a->ifa_addr && (a->ifa_flags & IFF_UP))
+            up = (a->ifa_flags & IFF_LOOPBACK) ? serverOnThisMachine_ : (a->ifa_flags & IFF_RUNNING) != 0;
     freeifaddrs(list);
     return up;
 }

@@ -23,7 +23,11 @@ public:
     int ScheduleNotification(const LocalNotification& notification) override;
     void CancelNotification(int id) override;
     NotificationStatus GetNotificationStatus(int id) const override;
+    // An interface other than the loopback is up; with a server on this machine the loopback
+    // counts too (SetServerOnThisMachine), so a machine without a network still plays online
+    // against its own server.
     bool IsNetworkReachable() const override;
+    void SetServerOnThisMachine(bool local) { serverOnThisMachine_ = local; }
     void Quit() override {}
     void Update() override;
 
@@ -36,6 +40,7 @@ private:
         LocalNotification n;
         bool delivered;
     };
+    bool serverOnThisMachine_ = false;
     std::vector<Stored> LoadAll() const;
     void SaveAll(const std::vector<Stored>& all);
 

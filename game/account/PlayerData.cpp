@@ -1,7 +1,9 @@
 #include "game/account/PlayerData.h"
 
+#include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
 
 namespace ludo {
 
@@ -94,7 +96,7 @@ void PlayerData::MarkUploaded(std::string_view key, std::string_view value) {
 
 void PlayerData::InitialUserData(std::int64_t nowTicks) {
     SetCoins(10000);
-    SetInt(StoredKeys::FORTUNE_WHEEL_SPIN_KEY, 0);
+    SetSpins(0);
     SetInt(StoredKeys::TOTAL_EARNINGS_KEY, 0);
     UpdateOrAddUserData(StoredKeys::CHAT_KEY, "");
     UpdateOrAddUserData(StoredKeys::EMOJI_KEY, "");
@@ -115,6 +117,261 @@ void PlayerData::InitialUserData(std::int64_t nowTicks) {
 std::string PlayerData::PlayerName() const {
     std::string name = GetKeyValue(StoredKeys::PLAYER_NAME_KEY);
     return name.size() > 2 ? name : std::string();
+}
+
+void PlayerData::SetCoins(int value) {
+    SetInt(StoredKeys::COINS_KEY, value);
+    if (auto& changed = hooks().currencyChanged) changed();
+}
+
+void PlayerData::SetGems(int value) {
+    SetInt(StoredKeys::GEMS_KEY, value);
+    if (auto& changed = hooks().currencyChanged) changed();
+}
+
+void PlayerData::SetSpins(int value) {
+    SetInt(StoredKeys::FORTUNE_WHEEL_SPIN_KEY, value);
+    if (auto& changed = hooks().spinsChanged) changed();
+}
+
+std::string PlayerData::LastFortuneTime(std::int64_t nowTicks) {
+    if (auto stored = LocalFirst(StoredKeys::FORTUNE_WHEEL_LAST_FREE_TIME_KEY)) return *stored;
+    constexpr std::int64_t kDayTicks = 24LL * 3600 * 10'000'000;
+    const std::string first = std::to_string(nowTicks + kDayTicks);
+    SetLastFortuneTime(first);
+    return first;
+}
+
+bool PlayerData::OwnsPack(std::string_view packs, int index) {
+    return packs.find("'" + std::to_string(index) + "'") != std::string_view::npos;
+}
+
+std::string PlayerData::LoginType() const {
+    if (auto it = data.find(StoredKeys::LOGIN_TYPE_KEY); it != data.end()) return it->second.Value;
+    if (local_ && local_->HasKey(StoredKeys::LOGIN_TYPE_KEY)) return local_->GetString(StoredKeys::LOGIN_TYPE_KEY);
+    return "NONE";
+}
+
+std::string PlayerData::PlayerID() const {
+    if (auto it = data.find(StoredKeys::UNIQUE_IDENTIFIER_KEY); it != data.end()) return it->second.Value;
+    return local_ ? local_->GetString(StoredKeys::UNIQUE_IDENTIFIER_KEY) : std::string();
+}
+
+std::string PlayerData::LoginEmail() const {
+    return local_ ? local_->GetString(StoredKeys::EMAIL_ID_KEY) : std::string();
+}
+
+void PlayerData::SetLoginEmail(std::string_view email) {
+    if (!local_) return;
+    local_->SetString(StoredKeys::EMAIL_ID_KEY, email);
+    (void)local_->Save();
+}
+
+std::string PlayerData::LoginPassword() const {
+    return secrets_ ? secrets_->GetString(StoredKeys::PASSWORD_KEY) : std::string();
+}
+
+void PlayerData::SetLoginPassword(std::string_view password) {
+    // Only the protected store keeps it: without one the password is not kept at all.
+    if (!secrets_) return;
+    secrets_->SetString(StoredKeys::PASSWORD_KEY, password);
+    (void)secrets_->Save();
+}
+
+namespace {
+
+// The avatar and frame lists share their rule; only the record type and the key differ.
+template <typename Record, typename Read, typename Write>
+void ReadOwnedList(PlayerData& player, std::vector<Record>& out, std::string_view key, int catalogueCount,
+                   Read read, Write write) {
+    std::optional<std::string> stored;
+    if (auto* local = player.localStore(); local && local->HasKey(key)) stored = local->GetString(key);
+    else if (auto it = player.data.find(key); it != player.data.end()) stored = it->second.Value;
+    bool changed = false, readable = false;
+    out.clear();
+    if (stored) {
+        auto parsed = read(*stored);
+        readable = parsed.ok();
+        if (readable) out = std::move(*parsed);
+        else spdlog::warn("{}: the stored list does not read ({}); made anew", key, parsed.status().ToString());
+    }
+    if (!readable) {
+        out.clear();
+        for (int i = 0; i < catalogueCount; ++i) {
+            Record r;
+            r.id = i;
+            if (i < 4) r.isRevealed = true, r.isLocked = false;
+            out.push_back(r);
+        }
+        changed = true;
+    }
+    // Entries added to the catalogue since: locked, whatever their id.
+    for (int i = static_cast<int>(out.size()); i < catalogueCount; ++i) {
+        Record r;
+        r.id = i;
+        out.push_back(r);
+        changed = true;
+    }
+    if (changed) player.UpdateOrAddUserData(key, write(out));
+}
+
+std::optional<std::string> StoredText(const PlayerData& player, std::string_view key) {
+    if (auto* local = player.localStore(); local && local->HasKey(key)) return local->GetString(key);
+    if (auto it = player.data.find(key); it != player.data.end()) return it->second.Value;
+    return std::nullopt;
+}
+
+}  // namespace
+
+const std::vector<UserAvatar>& PlayerData::AvatarsList(int catalogueCount) {
+    ReadOwnedList(*this, userAvatars, StoredKeys::AVATARS_KEY, catalogueCount, ReadAvatarList,
+                  [this](const std::vector<UserAvatar>& list) { return WriteAvatarList(list, AvatarIndex()); });
+    return userAvatars;
+}
+
+void PlayerData::SetAvatarsList(const std::vector<UserAvatar>& avatars) {
+    userAvatars = avatars;
+    UpdateOrAddUserData(StoredKeys::AVATARS_KEY, WriteAvatarList(avatars, AvatarIndex()));
+}
+
+const std::vector<UserAvatarFrame>& PlayerData::AvatarFramesList(int catalogueCount) {
+    ReadOwnedList(*this, userAvatarFrames, StoredKeys::AVATAR_FRAMES_KEY, catalogueCount, ReadFrameList,
+                  [this](const std::vector<UserAvatarFrame>& list) { return WriteFrameList(list, AvatarFrameIndex()); });
+    return userAvatarFrames;
+}
+
+void PlayerData::SetAvatarFramesList(const std::vector<UserAvatarFrame>& frames) {
+    userAvatarFrames = frames;
+    UpdateOrAddUserData(StoredKeys::AVATAR_FRAMES_KEY, WriteFrameList(frames, AvatarFrameIndex()));
+}
+
+std::vector<Dice>& PlayerData::DicesList(const std::vector<Dice>& catalogue) {
+    bool save = false;
+    if (!dicesList) {
+        std::optional<std::vector<Dice>> read;
+        if (auto text = StoredText(*this, StoredKeys::DICES_KEY)) {
+            auto parsed = ReadDiceList(*text);
+            if (parsed.ok()) read = std::move(*parsed);
+            else spdlog::warn("DICES: the stored list does not read ({}); the catalogue's", parsed.status().ToString());
+        }
+        if (read) {
+            std::vector<Dice> completed;
+            for (const Dice& owned : *read) {
+                auto entry = std::find_if(catalogue.begin(), catalogue.end(), [&](const Dice& d) { return d.id == owned.id; });
+                if (entry == catalogue.end()) continue;  // a skin the catalogue no longer has
+                Dice d = *entry;
+                d.mPiecesCount = owned.mPiecesCount;
+                completed.push_back(std::move(d));
+            }
+            dicesList = std::move(completed);
+        } else {
+            dicesList = catalogue;
+            save = true;
+        }
+    }
+    for (const Dice& entry : catalogue)
+        if (std::none_of(dicesList->begin(), dicesList->end(), [&](const Dice& d) { return d.id == entry.id; })) {
+            dicesList->push_back(entry);
+            save = true;
+        }
+    if (save) UpdateDice();
+    return *dicesList;
+}
+
+void PlayerData::SetDicesList(std::vector<Dice> dices) {
+    dicesList = std::move(dices);
+    UpdateDice();
+}
+
+std::vector<Pawn>& PlayerData::PawnsList(const std::vector<Pawn>& catalogue) {
+    bool save = false;
+    if (!pawnsList) {
+        std::optional<std::vector<Pawn>> read;
+        if (auto text = StoredText(*this, StoredKeys::PAWNS_KEY)) {
+            auto parsed = ReadPawnList(*text);
+            if (parsed.ok()) read = std::move(*parsed);
+            else spdlog::warn("PAWNS: the stored list does not read ({}); the catalogue's", parsed.status().ToString());
+        }
+        if (read) {
+            std::vector<Pawn> completed;
+            for (const Pawn& owned : *read) {
+                auto entry = std::find_if(catalogue.begin(), catalogue.end(), [&](const Pawn& p) { return p.id == owned.id; });
+                if (entry == catalogue.end()) continue;
+                Pawn p = owned;
+                p.mIcon = entry->mIcon;
+                p.mName = entry->mName;
+                p.mColors = entry->mColors;
+                p.mPieces = entry->mPieces;
+                // The default pawn is always owned.
+                if (p.id == 0) p.mPiecesCount = std::max(p.mPiecesCount, entry->mPieces);
+                completed.push_back(std::move(p));
+            }
+            pawnsList = std::move(completed);
+        } else {
+            pawnsList = catalogue;
+            save = true;
+        }
+    }
+    for (const Pawn& entry : catalogue)
+        if (std::none_of(pawnsList->begin(), pawnsList->end(), [&](const Pawn& p) { return p.id == entry.id; })) {
+            pawnsList->push_back(entry);
+            save = true;
+        }
+    if (save) UpdatePawn();
+    return *pawnsList;
+}
+
+void PlayerData::UpdateDice() {
+    if (dicesList) UpdateOrAddUserData(StoredKeys::DICES_KEY, WriteDiceList(*dicesList));
+}
+
+void PlayerData::UpdatePawn() {
+    if (pawnsList) UpdateOrAddUserData(StoredKeys::PAWNS_KEY, WritePawnList(*pawnsList, PawnIndex()));
+}
+
+const std::vector<Chest>& PlayerData::ChestList() {
+    // The local store's copy only: the dictionary's is written for the backend, never read.
+    const std::string text = local_ ? local_->GetString(StoredKeys::CHESTS_KEY, "[]") : WriteChestList(mChestList);
+    auto parsed = ReadChestList(text);
+    if (parsed.ok()) mChestList = std::move(*parsed);
+    else spdlog::warn("CHESTS: the stored list does not read ({}); kept as it was", parsed.status().ToString());
+    chestsRead = true;
+    return mChestList;
+}
+
+void PlayerData::SetChestList(const std::vector<Chest>& chests) {
+    mChestList = chests;
+    chestsRead = true;
+    UpdateOrAddUserData(StoredKeys::CHESTS_KEY, WriteChestList(chests));
+}
+
+void PlayerData::AddToChests(Chest chest) {
+    if (!chestsRead) ChestList();
+    if (mChestList.size() >= 4) return;
+    for (int slot = 0; slot < 4; ++slot)
+        if (std::none_of(mChestList.begin(), mChestList.end(), [&](const Chest& c) { return c.mSlot == slot; })) {
+            chest.mSlot = slot;
+            break;
+        }
+    mChestList.push_back(std::move(chest));
+    SetChestList(mChestList);
+}
+
+void PlayerData::UpdateChests(const Chest& chest) {
+    if (!chestsRead) ChestList();
+    std::erase_if(mChestList, [&](const Chest& c) { return c.mId == chest.mId; });
+    mChestList.push_back(chest);
+    SetChestList(mChestList);
+}
+
+void PlayerData::RemoveChest(const Chest& chest) {
+    if (!chestsRead) ChestList();
+    std::erase_if(mChestList, [&](const Chest& c) { return c.mId == chest.mId; });
+    SetChestList(mChestList);
+    if (local_ && !chest.mId.empty()) {
+        local_->DeleteKey(chest.mId);
+        (void)local_->Save();
+    }
 }
 
 int PlayerData::IntOr(std::string_view key, int defaultValue) const {

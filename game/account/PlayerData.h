@@ -8,6 +8,8 @@
 // value, so a killed app uploads it after the restart); UserDataUpload sends what waits. Typed
 // reads prefer the local copy, then the dictionary, then the default of a new account.
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -49,11 +51,95 @@ public:
         UpdateOrAddUserData(key, value);
     }
 
+    // What other subsystems hang on the data's changes, for every PlayerData of the run (the
+    // central one is replaced after a login): the wallet display on coins and gems, an upload on
+    // spins. Empty: nothing happens.
+    struct Hooks {
+        std::function<void()> currencyChanged;
+        std::function<void()> spinsChanged;
+    };
+    static Hooks& hooks() {
+        static Hooks h;
+        return h;
+    }
+
     // Integer reads take the default when the key is absent or its text is not a decimal integer.
     int Coins() const { return IntOr(StoredKeys::COINS_KEY, 10000); }
-    void SetCoins(int value) { SetInt(StoredKeys::COINS_KEY, value); }
+    void SetCoins(int value);
     int Gems() const { return IntOr(StoredKeys::GEMS_KEY, 10); }
-    void SetGems(int value) { SetInt(StoredKeys::GEMS_KEY, value); }
+    void SetGems(int value);
+    int Spins() const { return IntOr(StoredKeys::FORTUNE_WHEEL_SPIN_KEY, 0); }
+    void SetSpins(int value);
+    int TotalEarnings() const { return IntOr(StoredKeys::TOTAL_EARNINGS_KEY, 0); }
+    void SetTotalEarnings(int value) { SetInt(StoredKeys::TOTAL_EARNINGS_KEY, value); }
+    int TwoPlayerWins() const { return IntOr(StoredKeys::TWO_PLAYER_WINS_KEY, 0); }
+    void SetTwoPlayerWins(int value) { SetInt(StoredKeys::TWO_PLAYER_WINS_KEY, value); }
+    int FourPlayerWins() const { return IntOr(StoredKeys::FOUR_PLAYER_WINS_KEY, 0); }
+    void SetFourPlayerWins(int value) { SetInt(StoredKeys::FOUR_PLAYER_WINS_KEY, value); }
+    // Without a stored value: the two-player and four-player wins together.
+    int TotalWins() const { return IntOr(StoredKeys::TOTAL_WINS_KEY, TwoPlayerWins() + FourPlayerWins()); }
+    void SetTotalWins(int value) { SetInt(StoredKeys::TOTAL_WINS_KEY, value); }
+    int PlayedGames() const { return IntOr(StoredKeys::GAMES_PLAYED_KEY, 0); }
+    void SetPlayedGames(int value) { SetInt(StoredKeys::GAMES_PLAYED_KEY, value); }
+    // Ticks of the next free spin; absent: `nowTicks` + 24 hours, written back.
+    std::string LastFortuneTime(std::int64_t nowTicks);
+    void SetLastFortuneTime(std::string_view ticks) {
+        UpdateOrAddUserData(StoredKeys::FORTUNE_WHEEL_LAST_FREE_TIME_KEY, ticks);
+    }
+    // Bought chat and emoji packs: ";'0';'3'" for packs 0 and 3; "error" before a new account's
+    // defaults. A pack is owned when the text holds its index between single quotes.
+    std::string Chats() const { return LocalFirst(StoredKeys::CHAT_KEY).value_or("error"); }
+    void SetChats(std::string_view packs) { UpdateOrAddUserData(StoredKeys::CHAT_KEY, packs); }
+    std::string Emoji() const { return LocalFirst(StoredKeys::EMOJI_KEY).value_or("error"); }
+    void SetEmoji(std::string_view packs) { UpdateOrAddUserData(StoredKeys::EMOJI_KEY, packs); }
+    static bool OwnsPack(std::string_view packs, int index);
+
+    // How the player last logged in: "GUEST", "FACEBOOK", "APPLE", "GOOGLE", "EMAIL_ACCOUNT";
+    // "NONE" when unknown. The dictionary's copy first.
+    std::string LoginType() const;
+    void SetLoginType(std::string_view type) { UpdateOrAddUserData(StoredKeys::LOGIN_TYPE_KEY, type); }
+    // The id of the guest login: the dictionary's "UNIQUE_IDENTIFIER", else this device's stored
+    // one; "" when neither exists (the device id is made by Config::GetIniqueId).
+    std::string PlayerID() const;
+    std::string FacebookId() const { return LocalFirst(StoredKeys::FACEBOOK_ID_KEY).value_or(""); }
+    void SetFacebookId(std::string_view id) { UpdateOrAddUserData(StoredKeys::FACEBOOK_ID_KEY, id); }
+    // Tokens: their device copies live in the protected store.
+    std::string FacebookToken() const { return LocalFirst(StoredKeys::FACEBOOK_TOKEN_KEY).value_or(""); }
+    void SetFacebookToken(std::string_view token) { UpdateOrAddUserData(StoredKeys::FACEBOOK_TOKEN_KEY, token); }
+    std::string AppleToken() const { return LocalFirst(StoredKeys::APPLE_TOKEN_KEY).value_or(""); }
+    void SetAppleToken(std::string_view token) { UpdateOrAddUserData(StoredKeys::APPLE_TOKEN_KEY, token); }
+    // The e-mail login's address (local setting) and password (protected store); never uploaded.
+    std::string LoginEmail() const;
+    void SetLoginEmail(std::string_view email);
+    std::string LoginPassword() const;
+    void SetLoginPassword(std::string_view password);
+
+    // Owned avatars and frames, one record per catalogue index (`catalogueCount` of them): the
+    // stored list (local, then dictionary), grown by locked records for catalogue entries added
+    // since; a player without one gets the first four revealed and unlocked. Written back when
+    // made or grown.
+    const std::vector<UserAvatar>& AvatarsList(int catalogueCount);
+    void SetAvatarsList(const std::vector<UserAvatar>& avatars);
+    const std::vector<UserAvatarFrame>& AvatarFramesList(int catalogueCount);
+    void SetAvatarFramesList(const std::vector<UserAvatarFrame>& frames);
+    // Dice and pawn skins with the owned pieces: the stored list completed from `catalogue` by id
+    // (entries whose id the catalogue lacks are dropped), catalogue entries added since appended;
+    // the catalogue itself for a player without one. The default pawn is always owned.
+    std::vector<Dice>& DicesList(const std::vector<Dice>& catalogue);
+    void SetDicesList(std::vector<Dice> dices);
+    std::vector<Pawn>& PawnsList(const std::vector<Pawn>& catalogue);
+    // Save the in-memory lists under "DICES" and "PAWNS".
+    void UpdateDice();
+    void UpdatePawn();
+    // Chests in the four slots, from the local store only.
+    const std::vector<Chest>& ChestList();
+    void SetChestList(const std::vector<Chest>& chests);
+    // A fifth chest is not added; a new one takes the lowest free slot.
+    void AddToChests(Chest chest);
+    // Replaces the chest with the same mId.
+    void UpdateChests(const Chest& chest);
+    // Removes the chest and deletes the local key its mId names (its unlock clock).
+    void RemoveChest(const Chest& chest);
     int PlayerLevel() const { return IntOr(StoredKeys::PLAYER_LEVEL_KEY, 1); }
     void SetPlayerLevel(int value) { SetInt(StoredKeys::PLAYER_LEVEL_KEY, value); }
     int PlayerXp() const { return IntOr(StoredKeys::PLAYER_XP_KEY, 1); }
@@ -103,6 +189,7 @@ public:
     std::optional<std::vector<Dice>> dicesList;  // absent until first read
     std::optional<std::vector<Pawn>> pawnsList;  // absent until first read
     std::vector<Chest> mChestList;
+    bool chestsRead = false;  // mChestList was read from the store since the app started
     bool updateProcessOnGoing = false;
 
 private:

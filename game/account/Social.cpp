@@ -27,6 +27,11 @@ PlayerFriend FriendFromData(const std::string& accountId, const std::map<std::st
     return f;
 }
 
+bool PresenceFresh(std::string_view value, std::int64_t updatedMs, std::int64_t nowMs) {
+    constexpr std::int64_t kFreshMs = 180'000;
+    return value == "TRUE" && nowMs - updatedMs < kFreshMs;
+}
+
 namespace {
 
 ordered_json FriendJson(const PlayerFriend& f) {

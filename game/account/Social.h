@@ -3,8 +3,10 @@
 // The social records of the player's data: a friend as the friend list and the inbox keep it, and
 // an inbox entry. Their JSON forms hold the stored fields in the order below.
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/status/Status.h"
@@ -34,6 +36,9 @@ struct InboxMessage {
 
 // The friend's public records as the backend lists them ("PLAYER_NAME", "AVATAR_INDEX", ...).
 PlayerFriend FriendFromData(const std::string& accountId, const std::map<std::string, std::string>& data);
+// A friend counts as online when its "PLAYER_ONLINE" is "TRUE" and was written less than 180 s
+// before `nowMs` (a device that stopped without saying so drops out by itself).
+bool PresenceFresh(std::string_view value, std::int64_t updatedMs, std::int64_t nowMs);
 
 // "INBOX_MESSAGES": a JSON array of entries. Reading refuses a malformed text (invalid_argument).
 std::string WriteInbox(const std::vector<InboxMessage>& inbox);

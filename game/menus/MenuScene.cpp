@@ -8,6 +8,7 @@
 #include "game/core/ui/CanvasManager.h"
 #include "game/core/ui/Events.h"
 #include "game/core/ui/Theme.h"
+#include "game/menus/NotificationIndicator.h"
 #include "game/core/ui/Widgets.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/SoundSwitch.h"
@@ -147,6 +148,15 @@ void BuildTabBar(Node* canvas, MainMenu* menu) {
                                {240, 44});
         label->wrap = false;
         if (i > 0) AddImage(tab, "Lock", kIconLock, {52, 62}, {46, 46});
+        // What waits behind the tab; shown only when there is something to count.
+        static constexpr NotificationType kBadges[] = {NotificationType::HOME, NotificationType::FRIENDS,
+                                                       NotificationType::EQUIPMENT, NotificationType::SHOP};
+        auto* badge = AddImage(tab, "Badge", art::kButtonDanger, {-56, 66}, {56, 56});
+        auto* count = AddLabel(badge->node(), "Count", "", 30, theme.Color("textLight"), FontRole::Display, {0, 2},
+                               {56, 56});
+        count->wrap = false;
+        badge->node()->SetActive(false);
+        tab->AddComponent<NotificationIndicator>(kBadges[i], badge->node(), count);
         auto* toggle = tab->AddComponent<engine::Toggle>();
         toggle->onGraphic = on->node();
         toggle->clickSound = art::kClickSound;

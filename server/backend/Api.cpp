@@ -135,7 +135,7 @@ Result<Json> Api::Dispatch(const HttpRequest& request) {
 bool Api::HashesPassword(const HttpRequest& r) {
     if (r.method != "POST") return false;
     return r.path == "/v1/auth/guest" || r.path == "/v1/auth/email/register" || r.path == "/v1/auth/email/login" ||
-           r.path == "/v1/auth/email/reset";
+           r.path == "/v1/auth/email/reset" || r.path == kResetPagePath;
 }
 
 HttpResponse Api::Handle(const HttpRequest& request) noexcept {
@@ -176,6 +176,7 @@ HttpResponse Api::HandleUnguarded(const HttpRequest& request) {
         return response;
     }
     if (request.path.rfind("/v1/idp/", 0) == 0) return IdentityProviderPage(request);
+    if (request.path == kResetPagePath) return ResetPasswordPage(request);
     auto result = Dispatch(request);
     if (result.ok()) {
         response.body = Dump(*result);
@@ -186,6 +187,55 @@ HttpResponse Api::HandleUnguarded(const HttpRequest& request) {
             spdlog::error("request failed path={} code={} message={}", LogValue(request.path), result.error().code,
                           LogValue(result.error().message));
         }
+    }
+    return response;
+}
+
+HttpResponse Api::ResetPasswordPage(const HttpRequest& request) {
+    HttpResponse response;
+    response.contentType = "text/html; charset=utf-8";
+    auto page = [](const std::string& content) {
+        return "<!doctype html><html><head><meta charset=\"utf-8\"><title>Ludo: a new password</title></head>"
+               "<body style=\"font-family:sans-serif;max-width:30em;margin:3em auto\"><h1>Ludo: a new password</h1>" +
+               content + "</body></html>";
+    };
+    if (request.method == "GET") {
+        auto t = request.query.find("token");
+        const std::string token = t == request.query.end() ? "" : t->second;
+        if (token.empty() || token.size() > 128) {
+            response.status = 400;
+            response.body = page("<p id=\"error\">This address holds no reset token: open the link of the mail whole.</p>");
+            return response;
+        }
+        response.body = page("<form method=\"post\" action=\"" + std::string(kResetPagePath) +
+                             "\"><input type=\"hidden\" name=\"token\" value=\"" + HtmlEscape(token) +
+                             "\"><p><label>New password, 6 characters or more<br><input type=\"password\" "
+                             "name=\"password\" minlength=\"6\" required autofocus></label></p>"
+                             "<p><button type=\"submit\">Set the password</button></p></form>");
+        return response;
+    }
+    if (request.method != "POST") {
+        response.status = 405;
+        response.body = page("<p id=\"error\">This page takes GET and POST only.</p>");
+        return response;
+    }
+    // The same limit as every other attempt at a password.
+    if (!perLoginAddress_.Take(request.remoteAddress, clock_.NowMs())) {
+        ++metrics_.rateLimited;
+        response.status = 429;
+        response.body = page("<p id=\"error\">Too many attempts; wait a moment.</p>");
+        return response;
+    }
+    auto form = ParseQuery(request.body);
+    const std::string token = form["token"], password = form["password"];
+    Result<Json> done = !IsCleanText(token) || !IsCleanText(password)
+                            ? Result<Json>(BadRequest("invalid_field", "the form holds bytes that are not clean text"))
+                            : EmailReset(request, "", Json{{"reset_token", token}, {"password", password}});
+    if (done.ok()) {
+        response.body = page("<p id=\"done\">Your new password is set. Sign in with it in the game.</p>");
+    } else {
+        response.status = done.error().status;
+        response.body = page("<p id=\"error\">" + HtmlEscape(done.error().message) + "</p>");
     }
     return response;
 }

@@ -61,6 +61,9 @@ struct IdentitySetup {
     std::shared_ptr<const IdentityVerifier> verifiers;
 };
 
+// Where a password-reset mail sends the player: a small page of the server (HTML, not /v1).
+inline constexpr std::string_view kResetPagePath = "/reset-password";
+
 // The HTTP + JSON backend under /v1. Handle() is thread-safe and blocking (storage, hashing); it
 // runs on the worker threads. Every answer is JSON; errors are {"error": {"code", "message"}}.
 // No input makes Handle() throw or end the process: what escapes a handler is logged and
@@ -94,6 +97,8 @@ private:
     Result<Json> Dispatch(const HttpRequest& request);
     HttpResponse HandleUnguarded(const HttpRequest& request);
     HttpResponse IdentityProviderPage(const HttpRequest& request);
+    // The page a reset mail links to: GET shows the new-password form, POST sets it.
+    HttpResponse ResetPasswordPage(const HttpRequest& request);
     // Takes `count` push tokens of the sender; false (counted) when it has sent too many.
     bool TakeSenderBudget(const std::string& sender, double count);
 

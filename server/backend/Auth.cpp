@@ -162,9 +162,13 @@ Result<Json> Api::EmailRecover(const HttpRequest&, const std::string&, const Jso
     if (!*found) return NotFound("account_not_found", "Account with specified email doesn't exist");
     std::string token = RandomToken(24);
     LUDO_TRY(store_.PutReset(HashToken(token), (*found)->accountId, clock_.NowMs() + config_.resetTtlMs));
-    // No mail server is configured: the operator's outbox is the server log.
-    spdlog::warn("mail outbox: password reset to={} account={} reset_token={} valid_minutes={}", LogValue(*email),
-                 (*found)->accountId, token, config_.resetTtlMs / 60000);
+    // No mail server is configured: the operator's outbox is the server log. The link opens the
+    // server's own page where the new password is set.
+    const std::string link = (config_.listenPort ? "http://" + config_.listenHost + ":" + std::to_string(config_.listenPort)
+                                                 : std::string()) +
+                             std::string(kResetPagePath) + "?token=" + token;
+    spdlog::warn("mail outbox: password reset to={} account={} reset_token={} valid_minutes={} link={}", LogValue(*email),
+                 (*found)->accountId, token, config_.resetTtlMs / 60000, link);
     return Json{{"ok", true}};
 }
 

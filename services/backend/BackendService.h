@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct Friend {
     std::string accountId;
     std::string displayName;
     std::map<std::string, std::string> data;  // the friend's readable user data
+    std::map<std::string, std::int64_t> updatedMs;  // when each key was last written (server's UTC ms)
 };
 
 using UserData = std::map<std::string, std::string>;

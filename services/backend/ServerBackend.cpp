@@ -158,8 +158,11 @@ void ServerBackend::GetFriends(Callback<std::vector<Friend>> done) {
                 f.accountId = Text(entry, "account_id");
                 f.displayName = Text(entry, "display_name");
                 if (auto d = entry.find("data"); d != entry.end() && d->is_object())
-                    for (const auto& [key, record] : d->items())
+                    for (const auto& [key, record] : d->items()) {
                         f.data[key] = record.is_string() ? record.get<std::string>() : Text(record, "value");
+                        if (record.is_object() && record.contains("updated_at_ms") && record["updated_at_ms"].is_number_integer())
+                            f.updatedMs[key] = record["updated_at_ms"].get<std::int64_t>();
+                    }
                 friends.push_back(std::move(f));
             }
         }

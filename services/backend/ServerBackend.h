@@ -23,7 +23,8 @@ public:
                        const std::string& displayName, Callback<LoginResult> done) override;
     void SendRecoveryEmail(const std::string& email, Done done) override;
     void LogOut(Done done) override;
-    bool loggedIn() const override { return !accountId_.empty(); }
+    // False also once the server has ended the session: nothing is sent until the next login.
+    bool loggedIn() const override { return !accountId_.empty() && http_.hasToken(); }
     const std::string& accountId() const override { return accountId_; }
 
     void SetDisplayName(const std::string& name, Done done) override;

@@ -148,6 +148,20 @@ void HttpTransport::Send(std::string method, const std::string& target, std::str
     req.set(http::field::host, endpoint_.host);
     req.set(http::field::user_agent, "ludo-client");
     if (!token_.empty()) req.set(http::field::authorization, "Bearer " + token_);
+    // Logins answer 401 for a wrong password; only a refused session means the session ended.
+    if (!token_.empty() && target.rfind("/v1/auth/", 0) != 0) {
+        done = [this, sent = token_, done = std::move(done)](HttpReply reply) mutable {
+            if (reply.httpStatus == 401) {
+                reply.status = Status::Unavailable("the session has ended: " + reply.status.message());
+                reply.errorCode = "session_ended";
+                if (token_ == sent) {
+                    token_.clear();
+                    if (onSessionEnded_) onSessionEnded_();
+                }
+            }
+            done(std::move(reply));
+        };
+    }
     if (method != "GET") {
         req.set(http::field::content_type, "application/json");
         req.body() = std::move(body);

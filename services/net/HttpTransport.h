@@ -47,6 +47,11 @@ public:
     const std::string& token() const { return token_; }
     const Endpoint& endpoint() const { return endpoint_; }
     void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+    // Called (on the callers' thread) when the server no longer knows the session a request
+    // carried: it expired or was ended elsewhere. That request answers kUnavailable with the
+    // error code "session_ended", so what asked may try again after a new login; the token is
+    // forgotten, and the call comes once per token.
+    void SetOnSessionEnded(std::function<void()> ended) { onSessionEnded_ = std::move(ended); }
 
     void Get(const std::string& target, Done done);
     void Post(const std::string& target, const nlohmann::json& body, Done done);
@@ -57,6 +62,7 @@ private:
     Endpoint endpoint_;
     std::string token_;
     std::chrono::milliseconds timeout_{10000};
+    std::function<void()> onSessionEnded_;
 };
 
 }  // namespace ludo::net

@@ -2,6 +2,9 @@
 // real ludo-server child process.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -79,6 +82,28 @@ TEST_F(RobotFixture, AWrongPasswordOrNoServerFailWithOneLineSayingWhy) {
     const ProgramRun down = Robot("--robot-timeout 30", "down.log");
     EXPECT_NE(down.status, 0);
     EXPECT_NE(down.output.find("ludo: robot: waiting for the menu: Logging Error!"), std::string::npos) << down.output;
+}
+
+TEST_F(RobotFixture, AServerThatNeverAnswersEndsAtTheRobotsTimeOutWithOneLine) {
+    // A port that takes connections and never answers them: the login waits, the robot does not.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 16), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const ProgramRun run = RunProgram(std::string(LUDO_PATH) + " --headless --memory-settings --server http://127.0.0.1:" +
+                                          std::to_string(ntohs(address.sin_port)) + " --robot login --match-log " +
+                                          (dir / "silent.log").string() + " --robot-timeout 2",
+                                      fs::current_path());
+    ::close(silent);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.lines(), 1) << run.output;
+    EXPECT_NE(run.output.find("ludo: robot: timed out after 2 s waiting for the menu"), std::string::npos) << run.output;
+    EXPECT_NE(Log("silent.log").find("failed: timed out"), std::string::npos) << Log("silent.log");
 }
 
 }  // namespace

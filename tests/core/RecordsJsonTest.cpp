@@ -3,6 +3,7 @@
 #include "game/account/Avatars.h"
 #include "game/account/Chest.h"
 #include "game/account/InAppItem.h"
+#include "game/account/Gift.h"
 #include "game/account/Opponent.h"
 #include "game/account/PlayerData.h"
 #include "game/account/Skins.h"
@@ -151,6 +152,22 @@ TEST(RecordsJsonTest, OpponentJsonHoldsOnlyItsId) {
     EXPECT_TRUE(bot.isBot());
     EXPECT_FALSE((Opponent{"player-1", {}, {}, {}}.isBot()));
     EXPECT_EQ(ToJson(bot).dump(), R"({"mId":"_BOT_7"})");
+}
+
+TEST(RecordsJsonTest, GiftWritesItsSixTextsInOrderAndReadsThemBack) {
+    Gift gift{"A1", "B2", "Ann", "A gift", "For you", "SEND_GIFT"};
+    EXPECT_EQ(ToJson(gift).dump(),
+              R"({"SenderId":"A1","mTargetId":"B2","mSenderName":"Ann","mTitle":"A gift","mMessage":"For you","mMessageCode":"SEND_GIFT"})");
+    auto back = ReadGift(ToJson(gift).dump());
+    ASSERT_TRUE(back.ok()) << back.status().ToString();
+    EXPECT_EQ(back->mSenderName, "Ann");
+    EXPECT_EQ(back->mMessageCode, "SEND_GIFT");
+    auto partial = ReadGift(R"({"SenderId":"A1"})");
+    ASSERT_TRUE(partial.ok());
+    EXPECT_EQ(partial->mTitle, "") << "a missing text is empty";
+    EXPECT_FALSE(ReadGift("[1]").ok());
+    EXPECT_FALSE(ReadGift(R"({"SenderId": 7})").ok());
+    EXPECT_FALSE(ReadGift("not json").ok());
 }
 
 TEST(RecordsJsonTest, PlayerDataReadsDefaultsAndIgnoresUnparsableNumbers) {

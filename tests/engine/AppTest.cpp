@@ -118,6 +118,14 @@ TEST(App, WindowWithoutADisplayFailsWithAClearMessage) {
         if (saved[i]) setenv(names[i], copies[i].c_str(), 1);
 }
 
+TEST(DesktopPlatform, AServerOnThisMachineMakesTheLoopbackANetwork) {
+    engine::MemorySettingsStore store;
+    engine::FixedWallClock clock{638000000000000000LL};
+    DesktopPlatform platform(store, clock);
+    platform.SetServerOnThisMachine(true);
+    EXPECT_TRUE(platform.IsNetworkReachable()) << "the loopback is always up";
+}
+
 TEST(DesktopPlatform, OnlyWebAndMailAddressesReachTheBrowserAndRemindersComeDue) {
     for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://x.org/a b", "--help", "https://x\n"})
         EXPECT_FALSE(DesktopPlatform::IsSafeUrl(bad)) << bad;

@@ -152,9 +152,21 @@ TEST_F(EmailFixture, APasswordResetThroughTheOutboxLetsTheNewPasswordIn) {
     Type("/Reset/EmailArea/Email", "cat@example.com");
     Tap(kFrame + "/Reset/Send");
     ASSERT_TRUE(app->WaitFor([&] { return Read("/Reset/Error") == "Email sent to your address. Check your inbox"; }));
+    // The mail's link opens the server's page, whose form sets the new password.
     const std::string token = log.FindValue("password reset to=cat@example.com", "reset_token");
+    const std::string link = log.FindValue("password reset to=cat@example.com", "link");
     ASSERT_FALSE(token.empty());
-    ASSERT_EQ(server.Http().Post("/v1/auth/email/reset", {{"reset_token", token}, {"password", "secret2"}}).status, 200);
+    ASSERT_EQ(link.substr(link.find("/reset-password")), "/reset-password?token=" + token);
+    auto browser = server.Http();
+    browser.Raw("GET", link.substr(link.find("/reset-password")), "", "text/plain");
+    EXPECT_NE(browser.lastText().find("name=\"token\" value=\"" + token + "\""), std::string::npos) << browser.lastText();
+    EXPECT_NE(browser.lastText().find("type=\"password\""), std::string::npos);
+    browser.Raw("POST", "/reset-password", "token=" + token + "&password=abc", "application/x-www-form-urlencoded");
+    EXPECT_NE(browser.lastText().find("at least 6 characters"), std::string::npos) << browser.lastText();
+    browser.Raw("POST", "/reset-password", "token=" + token + "&password=secret2", "application/x-www-form-urlencoded");
+    EXPECT_NE(browser.lastText().find("id=\"done\""), std::string::npos) << browser.lastText();
+    browser.Raw("POST", "/reset-password", "token=" + token + "&password=secret3", "application/x-www-form-urlencoded");
+    EXPECT_NE(browser.lastText().find("unknown, used or expired"), std::string::npos) << "a link set two passwords";
 
     Tap(kFrame + "/Reset/Back");
     SignIn("cat@example.com", "secret1");
@@ -162,6 +174,59 @@ TEST_F(EmailFixture, APasswordResetThroughTheOutboxLetsTheNewPasswordIn) {
     SignIn("cat@example.com", "secret2");
     ASSERT_TRUE(app->WaitFor([&] { return app->InMenu(); })) << Read("/SignIn/Error");
     EXPECT_EQ(app->backend->BackendId, made.body.value("account_id", ""));
+}
+
+}  // namespace
+}  // namespace ludo
+
+namespace ludo {
+namespace {
+
+// Two devices on one account: each uploads only the keys it changed, so the later write of a
+// key wins and what the other device changed meanwhile survives (docs/accounts.md).
+TEST_F(EmailFixture, ASecondDeviceLoadsTheAccountAndEachDevicesChangesSurviveTheOthers) {
+    const std::filesystem::path second = dir.string() + "-second";
+    std::filesystem::remove_all(second);
+    auto serverValue = [&](const std::string& key) {
+        auto r = server.Http(app->connection->http().token()).Get("/v1/userdata?keys=" + key);
+        return r.body["data"][key].value("value", "");
+    };
+    OpenPopup();
+    SignUp("two@example.com", "secret1", "TwoDevices");
+    ASSERT_TRUE(app->WaitFor([&] { return app->InMenu() && app->Uploaded(); }));
+    const std::string account = app->backend->BackendId;
+    GameManager::Instance().PlayerData.SetCoins(500);
+    GameManager::Instance().PlayerData.SetPlayerLevel(2);
+    app->backend->UpdateLiveUserData([] {});
+    ASSERT_TRUE(app->WaitFor([&] { return app->Uploaded() && serverValue("COINS") == "500"; }));
+
+    // The second device signs in and finds the account as the first one left it.
+    app.reset();
+    app = std::make_unique<OnlineApp>(second, server.port());
+    app->Start();
+    OpenPopup();
+    SignIn("two@example.com", "secret1");
+    ASSERT_TRUE(app->WaitFor([&] { return app->InMenu(); })) << Read("/SignIn/Error");
+    EXPECT_EQ(app->backend->BackendId, account);
+    EXPECT_EQ(GameManager::Instance().PlayerData.Coins(), 500);
+    EXPECT_EQ(GameManager::Instance().PlayerData.PlayerLevel(), 2);
+    GameManager::Instance().PlayerData.SetGems(33);
+    GameManager::Instance().PlayerData.SetPlayerLevel(4);
+    app->backend->UpdateLiveUserData([] {});
+    ASSERT_TRUE(app->WaitFor([&] { return app->Uploaded() && serverValue("GEMS") == "33"; }));
+
+    // Back on the first device: the second one's changes replace its older local copies, and its
+    // own next change goes up without writing its stale gems and level over them.
+    Restart();
+    ASSERT_TRUE(app->WaitFor([&] { return app->InMenu(); }));
+    EXPECT_EQ(GameManager::Instance().PlayerData.Gems(), 33);
+    EXPECT_EQ(GameManager::Instance().PlayerData.PlayerLevel(), 4);
+    GameManager::Instance().PlayerData.SetCoins(900);
+    app->backend->UpdateLiveUserData([] {});
+    ASSERT_TRUE(app->WaitFor([&] { return app->Uploaded() && serverValue("COINS") == "900"; }));
+    EXPECT_EQ(serverValue("GEMS"), "33");
+    EXPECT_EQ(serverValue("PLAYER_LEVEL"), "4");
+    std::filesystem::remove_all(second);
 }
 
 }  // namespace

@@ -99,6 +99,29 @@ TEST(GuestLogin, AFreshInstallOfTheSameAccountLoadsItsDataFromTheBackend) {
     EXPECT_EQ(restored.engine.settings().GetString(StoredKeys::COINS_KEY), "777") << "the local copy follows the backend";
 }
 
+TEST(GuestLogin, AnEndedSessionLogsInAgainByItselfAndTheChangeWaitingForItLands) {
+    test::TestServer server;
+    TempDir device("ludo-guest-session");
+    OnlineApp app(device.path, server.port());
+    app.Start();
+    ASSERT_TRUE(app.bot.Tap(testing::kGuestButton).ok());
+    ASSERT_TRUE(app.WaitFor([&] { return app.InMenu() && app.Uploaded(); }));
+    const std::string account = app.backend->BackendId;
+    const std::string oldToken = app.connection->http().token();
+    // The session ends on the server (as when it expires); the device does not know yet.
+    ASSERT_EQ(server.Http(oldToken).Post("/v1/auth/logout", nlohmann::json::object()).status, 200);
+
+    GameManager::Instance().PlayerData.SetCoins(2468);
+    app.backend->UpdateLiveUserData([] {});
+    ASSERT_TRUE(app.WaitFor([&] {
+        return app.InMenu() && app.connection->http().hasToken() && app.connection->http().token() != oldToken &&
+               app.Uploaded();
+    })) << "no new login after the session ended";
+    EXPECT_EQ(app.backend->BackendId, account);
+    auto coins = server.Http(app.connection->http().token()).Get("/v1/userdata?keys=COINS");
+    EXPECT_EQ(coins.body["data"]["COINS"].value("value", ""), "2468") << "the change was dropped with the session";
+}
+
 TEST(GuestLogin, ALoginWithTheServerDownEndsInThePopupAndAFreshLoginScreenThatKeepsTheDevice) {
     std::uint16_t closedPort = 0;
     {

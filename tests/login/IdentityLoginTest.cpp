@@ -68,6 +68,17 @@ TEST(IdentityLogin, AServerWithoutTheDevelopmentProviderRefusesOnTheDialog) {
         return app.bot.ReadText(kDialog + "/Error").value_or("").find("no google sign-in") != std::string::npos;
     })) << app.bot.ReadText(kDialog + "/Error").value_or("");
     EXPECT_FALSE(GameManager::Instance().isLogedIn);
+
+    // Closing the dialog cancels the login: its popup, then the choices again after a restart.
+    ASSERT_TRUE(app.bot.Tap(kDialog + "/Close").ok());
+    ASSERT_TRUE(app.WaitFor([&] { return app.bot.IsActive(testing::kErrorPopup); }));
+    app.bot.StepSeconds(0.6);
+    EXPECT_EQ(app.bot.ReadText(std::string(testing::kErrorPopup) + "/Frame/Header/Title").value_or(""), "Error!");
+    EXPECT_EQ(app.bot.ReadText(std::string(testing::kErrorPopup) + "/Frame/Message").value_or(""), "User cancelled login");
+    ASSERT_TRUE(app.bot.Tap(std::string(testing::kErrorPopup) + "/Frame/Close").ok());
+    app.bot.StepSeconds(6);
+    EXPECT_TRUE(app.bot.IsActive(testing::kLoginPanel));
+    EXPECT_EQ(app.engine.settings().GetString(StoredKeys::LOGIN_TYPE_KEY), "NONE");
     std::filesystem::remove_all(dir);
 }
 

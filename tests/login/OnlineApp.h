@@ -4,6 +4,7 @@
 // the app's own services, with its settings and secrets in files of a folder (so a second
 // OnlineApp on the same folder is the same device after a restart).
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "game/account/login/BackendManager.h"
 #include "game/account/login/LoginScreen.h"
 #include "game/core/startup/EngineAppLifecycle.h"
+#include "game/online/setup/ConnectionController.h"
 #include "services/ServerConnection.h"
 #include "tests/wayin/WayInScenes.h"
 
@@ -30,12 +32,15 @@ struct OnlineApp {
     std::unique_ptr<services::ServerConnection> connection;
     std::unique_ptr<EngineAppLifecycle> lifecycle;
     std::unique_ptr<BackendManager> backend;
+    std::unique_ptr<ConnectionController> connectivity;
     engine::FixedWallClock clock{638000000000000000LL};
     engine::Automation bot{engine};
 
-    OnlineApp(const std::filesystem::path& dir, std::uint16_t port) {
+    // `adjust`: adds the services the server does not stand behind (the store, the ad network).
+    OnlineApp(const std::filesystem::path& dir, std::uint16_t port,
+              const std::function<void(services::Services&)>& adjust = {}) {
         ResetAppState();
-        engine::Log::SetQuiet(true);
+        engine::Log::SetQuiet(std::getenv("LUDO_TEST_LOG") == nullptr);
         auto stores = engine::OpenUserStores(dir);
         if (stores.ok()) {
             engine.SetSettings(std::move(stores->settings));
@@ -47,19 +52,23 @@ struct OnlineApp {
         connection->http().SetTimeout(std::chrono::milliseconds(3000));
         lifecycle = std::make_unique<EngineAppLifecycle>(engine);
         GameManager::SetLifecycle(lifecycle.get());
-        backend = std::make_unique<BackendManager>(engine, connection->services(), *secrets, GameManager::Instance(),
-                                                   clock);
+        services::Services services = connection->services();
+        if (adjust) adjust(services);
+        backend = std::make_unique<BackendManager>(engine, services, *secrets, GameManager::Instance(), clock);
         backend->InstallStartupHooks();
+        connection->http().SetOnSessionEnded([this] { backend->SessionEnded(); });
+        connectivity = std::make_unique<ConnectionController>(engine, GameManager::Instance());
         StartupSceneOptions startup;
         startup.clock = std::make_shared<engine::FixedWallClock>(638000000000000000LL);
         startup.seed = 7;
-        startup.services = connection->services();
+        startup.services = services;
         startup.extraScreens.push_back([this](engine::Engine& e) { BuildLoginScreen(e, backend.get()); });
         RegisterStartupScene(engine, startup);
         RegisterMenuScene(engine, {.seed = 42});
         bot.frameTime = 0.1;
     }
     ~OnlineApp() {
+        connectivity.reset();
         backend.reset();
         connection.reset();  // stops the network thread before the engine goes
         GameManager::SetLifecycle(nullptr);
@@ -79,6 +88,7 @@ struct OnlineApp {
         }
         return true;
     }
+    engine::RecordingPlatform& platform() { return static_cast<engine::RecordingPlatform&>(engine.platform()); }
     bool InMenu() { return engine.scenes().activeName() == kMenuSceneName && GameManager::Instance().isLogedIn; }
     bool Uploaded() const {
         return backend->upload() && !backend->upload()->running() && GameManager::Instance().PlayerData.PendingUpload().empty();

@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/account/Achievements.h"
 #include "game/core/startup/StartupHooks.h"
 #include "game/core/startup/StartupScene.h"
 #include "game/core/state/GameManager.h"
@@ -33,15 +35,28 @@ struct MatchFixture : ::testing::Test {
             TweenControl::Reset();
             Events::ClearAll();
             StartupHooks::Reset();
+            Achievements::Reset();
             GameManager::ResetInstance();
         }
     } stateReset;
     engine::Engine engine;
     engine::Automation bot{engine};
 
+    // What the screen reported for achievements and the leaderboard, in order.
+    std::vector<AchievementReport> reported;
+    int Reported(const std::string& name) const {
+        int n = 0;
+        for (const auto& r : reported) n += r.name == name;
+        return n;
+    }
+
     MatchFixture() {
         Events::ClearAll();
         StartupHooks::Reset();
+        Achievements::Get().increment = [this](const std::string& name, double progress) { reported.push_back({name, progress}); };
+        Achievements::Get().score = [this](const std::string& name, std::int64_t score) {
+            reported.push_back({name, static_cast<double>(score)});
+        };
         GameManager::ResetInstance();
         engine::Log::SetQuiet(true);
         bot.frameTime = 1.0 / 20.0;

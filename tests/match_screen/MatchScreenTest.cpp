@@ -48,6 +48,14 @@ TEST_P(WholeMatch, LocalSeatPlayedByTapsEndsAtTheWinnerPopupWithEveryPlaceShown)
     EXPECT_EQ(bot.ReadText("GameCanvas/GameOverPopupHolder/GameOverPopup/Frame/Winner"),
               seat(order.front())->mName + " wins this game!");
 
+    // The end of the match counts one game for each games-played achievement, and a win of the
+    // local player one step of the starter (an offline match pays nothing, so no score).
+    for (const char* name : {"achievement_first_conquest", "achievement_head_of_ludo", "achievement_ludo_emperor",
+                             "achievement_ludo_prince", "achievement_smasher", "achievement_destroyer_king"})
+        EXPECT_EQ(Reported(name), 1) << name;
+    EXPECT_EQ(Reported("achievement_ludo_starter"), seat(0)->matchPosition == 1 ? 1 : 0);
+    EXPECT_EQ(Reported("leaderboard_top_score"), 0);
+
     // The sounds of a match were played.
     for (const char* clip : {"sounds/dice_roll.wav", "sounds/pawn_step.wav", "sounds/pawn_home.wav",
                              "sounds/pawn_out.wav", "sounds/my_turn.wav", "sounds/opponent_turn.wav",
@@ -97,6 +105,7 @@ TEST_F(FlowRules, ThreeSixesEndTheTurnOneSecondAfterTheThirdRoll) {
     }
     // The third six: nothing is highlighted, the turn is still ours for one second, then passes.
     EXPECT_EQ(rules()->turn.SixStepsCount, 3);
+    EXPECT_EQ(Reported("achievement_fortuner_king"), 1) << "the second six in a row counts once";
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(seat(0)->mPawns[static_cast<std::size_t>(i)]->highlight->activeSelf());
     bot.StepSeconds(0.8);
     EXPECT_EQ(gui()->currentPlayerIndex, "Player_1");
@@ -104,6 +113,19 @@ TEST_F(FlowRules, ThreeSixesEndTheTurnOneSecondAfterTheThirdRoll) {
     EXPECT_EQ(gui()->currentPlayerIndex, "_BOT_1");
     EXPECT_TRUE(seat(2)->mTimer->activeSelf());
     EXPECT_FALSE(seat(0)->mTimer->activeSelf());
+}
+
+TEST_F(FlowRules, ACaptureByTheLocalPlayerStepsItsTwoCaptureAchievements) {
+    StartMatch(GameMode::Classic, 2, 23);
+    ASSERT_TRUE(UntilMyDice(*this, 10));
+    // Seat 2 starts half the track further on: its square 40 is seat 0's square 14.
+    Show(R"({"mode": "classic", "turn": 0, "seats": [
+        {"seat": 0, "pawns": [10, -1, -1, -1]}, {"seat": 2, "pawns": [40, -1, -1, -1]}]})");
+    RollMine(4);
+    bot.StepSeconds(3);
+    ASSERT_EQ(rules()->pos.Pawn(match::MakePawn(2, 0)).currentPosition, -1) << "no capture happened";
+    EXPECT_EQ(Reported("achievement_first_blood"), 1);
+    EXPECT_EQ(Reported("achievement_pawn_destroyer"), 1);
 }
 
 TEST_F(FlowRules, ARollThatMovesNothingEndsTheTurnAfterOneSecond) {

@@ -157,7 +157,9 @@ TEST(Backend, ServerFunctionsAnswerTheirResultOrTheirOwnErrorAndAchievementsReac
 
     auto& games = *c.connection.services().gameServices;
     ASSERT_TRUE(games.signedIn());
-    ASSERT_TRUE(AwaitDone(c.queue, [&](auto cb) { games.IncrementAchievement("achievement_ludo_starter", 2, cb); }).ok());
+    auto state = Await<services::AchievementState>(c.queue, [&](auto cb) { games.IncrementAchievement("achievement_ludo_starter", 2, cb); });
+    ASSERT_TRUE(state.ok()) << state.status().ToString();
+    EXPECT_EQ(state->progress, 2);
     auto listed = server.Http(c.connection.http().token()).Get("/v1/achievements");
     ASSERT_EQ(listed.status, 200);
     EXPECT_NE(listed.body.dump().find("achievement_ludo_starter"), std::string::npos) << listed.body.dump();

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/sdl/App.h"
 #include "game/account/login/BackendManager.h"
+#include "game/account/login/PlayGamesController.h"
 #include "services/ServerConnection.h"
 #include "game/core/startup/StartupScene.h"
 #include "game/core/state/GameManager.h"
@@ -308,6 +309,38 @@ std::vector<Shot> Shots() {
              s.bot().StepSeconds(0.3);
          },
          true},
+        {"email-reset-form", "the reset panel before the address is sent",
+         [](Stage& s) {
+             ToEmail(s);
+             s.Tap(std::string(kEmailFrame) + "/SignIn/Forgot");
+             s.bot().StepSeconds(0.3);
+         },
+         true},
+        {"login-identity-refused", "the identity sign-in dialog when the server does not answer",
+         [](Stage& s) {
+             s.ToLogin();
+             s.Tap("LoginCanvas/LoginOptions/LoginPanel/Accounts/Google");
+             s.bot().StepSeconds(1);
+             s.Type("LoginCanvas/IdentityLogin/Frame/UserId", "gg-2002");
+             s.Tap("LoginCanvas/IdentityLogin/Frame/SignIn");
+             s.UntilAnswered(
+                 [&] {
+                     auto text = s.bot().ReadText("LoginCanvas/IdentityLogin/Frame/Error").value_or("");
+                     return !text.empty() && text != "Signing in...";
+                 },
+                 "the refusal");
+             s.bot().StepSeconds(0.3);
+         },
+         true},
+        {"login-identity-cancelled", "the popup when the player closes the sign-in dialog",
+         [](Stage& s) {
+             s.ToLogin();
+             s.Tap("LoginCanvas/LoginOptions/LoginPanel/Accounts/Facebook");
+             s.bot().StepSeconds(1);
+             s.Tap("LoginCanvas/IdentityLogin/Frame/Close");
+             s.bot().StepSeconds(1.2);
+         },
+         true},
         {"login-identity", "the Facebook sign-in dialog of the server's development identity provider",
          [](Stage& s) {
              s.ToLogin();
@@ -342,6 +375,18 @@ std::vector<Shot> Shots() {
          [](Stage& s) {
              s.ToMenu();
              s.bot().PressBack();
+             s.bot().StepSeconds(1);
+         }},
+        {"achievements", "the achievements screen of the game services: progress and the unlocked ones",
+         [](Stage& s) {
+             s.ToMenu();
+             ludo::PlayGamesController games(nullptr);
+             (void)games.Load(s.engine().options().assetsRoot / "data" / "achievements.json");
+             const std::vector<ludo::services::AchievementState> progress = {
+                 {"achievement_first_blood", 1, true},    {"achievement_pawn_destroyer", 37, false},
+                 {"achievement_first_conquest", 1, true}, {"achievement_head_of_ludo", 12, false},
+                 {"achievement_ludo_starter", 1, true},   {"achievement_fortuner_king", 4, false}};
+             ludo::Events::RequestListPopup.Call("ACHIEVEMENTS", games.AchievementLines(progress));
              s.bot().StepSeconds(1);
          }},
         {"offline-setup", "the offline set-up popup with Quick and three players chosen",

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/time/WallClock.h"
+#include "game/account/Achievements.h"
 #include "game/account/login/BackendManager.h"
 #include "game/account/login/LoginScreen.h"
 #include "game/core/startup/StartupHooks.h"
@@ -24,6 +25,7 @@ inline void ResetAppState() {
     TweenControl::Reset();
     Events::ClearAll();
     StartupHooks::Reset();
+    Achievements::Reset();
     GameManager::ResetInstance();
 }
 

@@ -9,10 +9,13 @@
 #include "game/account/StoredKeys.h"
 #include "game/account/login/EmailRule.h"
 #include "game/core/config/Config.h"
+#include "game/core/config/StaticDataController.h"
 #include "game/core/startup/StartupHooks.h"
 #include "game/core/ui/Events.h"
+#include "services/ads/AdNetwork.h"
 #include "services/analytics/AnalyticsService.h"
 #include "services/backend/BackendService.h"
+#include "services/store/StoreService.h"
 
 namespace ludo {
 
@@ -21,13 +24,21 @@ using engine::Status;
 BackendManager::BackendManager(engine::Engine& engine, services::Services services, engine::SettingsStore& secrets,
                                GameManager& state, const engine::WallClock& clock)
     : engine_(engine), services_(services), secrets_(secrets), state_(state), clock_(clock),
-      push_(engine, services, state) {
+      push_(engine, services, state),
+      games_(services.gameServices) {
+    if (Status loaded = games_.Load(engine_.options().assetsRoot / "data" / "achievements.json"); !loaded.ok())
+        spdlog::warn("The achievements table is not read, no achievement is reported: {}", loaded.ToString());
+    games_.Install();
     state_.PlayerData.AttachStores(&engine_.settings(), &secrets_);
     if (services_.backend) {
         upload_ = std::make_unique<UserDataUpload>(*services_.backend, state_.PlayerData);
         upload_->SetCanSend([this] {
             return state_.IsConnected() && !state_.OfflineMode && services_.backend->loggedIn();
         });
+        // A spin changes hands: it goes up at once rather than with the next periodic pass.
+        PlayerData::hooks().spinsChanged = [this, alive = std::weak_ptr<bool>(alive_)] {
+            if (alive.lock()) UpdateLiveUserData({});
+        };
     }
     engine_.onFrame.Connect(this, [this] { OnFrame(); });
 }
@@ -194,8 +205,8 @@ services::Identity BackendManager::StoredIdentity(const std::string& provider) c
 void BackendManager::SignInWithProvider(const std::string& provider, const services::Identity& who,
                                         std::function<void(const std::string&)> refused) {
     if (!services_.identity) return refused("This sign-in is not available");
-    if (provider == "facebook" && state_.PlayerData.GetKeyValue(StoredKeys::FACEBOOK_ID_KEY).empty() && achievements_)
-        achievements_("achievement_facebook_champ", 1);
+    if (provider == "facebook" && state_.PlayerData.GetKeyValue(StoredKeys::FACEBOOK_ID_KEY).empty())
+        games_.IncrementAchievement("achievement_facebook_champ", 1);
     services_.identity->SignIn(provider, who, [this, provider, who, refused = std::move(refused),
                                                alive = std::weak_ptr<bool>(alive_)](engine::StatusOr<std::string> token) {
         if (!alive.lock()) return;
@@ -349,6 +360,23 @@ void BackendManager::LoadAfterLogin(const services::UserData& fromBackend) {
 
 void BackendManager::InstallStartupHooks() {
     auto& hooks = StartupHooks::Get();
+    if (auto* store = services_.store)
+        hooks.initPurchases = [store] {
+            // The store's products are the catalogue's, as the platform's store knows them.
+            std::vector<services::Product> products;
+            if (auto* holder = StaticDataController::Instance(); holder && holder->mConfig)
+                for (const InAppItem& item : holder->mConfig->InAppItems)
+                    products.push_back({item.mId, item.productType == ProductType::Consumable});
+            store->RegisterProducts(products, [](engine::Status s) {
+                if (!s.ok()) spdlog::warn("The store's products are not registered: {}", s.ToString());
+            });
+        };
+    if (auto* ads = services_.ads)
+        hooks.initAds = [ads] {
+            ads->Initialise([](engine::Status s) {
+                if (!s.ok()) spdlog::warn("The ad network did not start: {}", s.ToString());
+            });
+        };
     if (auto* analytics = services_.analytics) hooks.logAppOpen = [analytics] { analytics->LogEvent("app_open"); };
     hooks.updateLiveUserData = [this](std::function<void()> done) { UpdateLiveUserData(std::move(done)); };
     hooks.callServerFunction = [this](const std::string& name, const std::map<std::string, std::string>& params) {
@@ -369,6 +397,11 @@ void BackendManager::CallServerFunction(const std::string& name, const std::map<
     services_.backend->CallFunction(name, body.dump(), [name](engine::StatusOr<std::string> result) {
         if (!result.ok()) spdlog::warn("Server function {}: {}", name, result.status().ToString());
     });
+}
+
+void BackendManager::SessionEnded() {
+    spdlog::warn("The session has ended on the server; logging in again");
+    state_.RestartForConnectionRefresh();
 }
 
 void BackendManager::LogOutRestart(bool soft) {

@@ -12,6 +12,7 @@
 #include "engine/time/WallClock.h"
 #include "game/account/StoredKeys.h"
 #include "game/account/UserDataUpload.h"
+#include "game/account/login/PlayGamesController.h"
 #include "game/account/login/PushManager.h"
 #include "game/core/state/GameManager.h"
 #include "services/Services.h"
@@ -37,6 +38,7 @@ public:
     UserDataUpload* upload() { return upload_.get(); }
     GameManager& state() { return state_; }
     PushManager& push() { return push_; }
+    PlayGamesController& achievements() { return games_; }
 
     std::string BackendId;  // the account of the current login; "" before one
 
@@ -57,6 +59,10 @@ public:
     services::Identity StoredIdentity(const std::string& provider) const;
     // Ends the login and restarts the app; the hard form forgets every local setting too.
     void LogOutRestart(bool soft);
+    // The server no longer knows this device's session (expired, or ended elsewhere): the app
+    // restarts, the login screen resumes the same login, and what waits for the upload goes up
+    // with the new session. Nothing of the player's data is dropped.
+    void SessionEnded();
 
     // The start-up and leaving steps that need the backend (StartupHooks): app-open analytics, the
     // exit popup's upload and its offline report.
@@ -71,8 +77,6 @@ public:
     double refreshSeconds = 180;
     // Called when the menu is about to load after a login (the robot waits for it).
     std::function<void()> onLoggedIn;
-    // Where achievement progress goes (name, progress); unset: nowhere.
-    void SetAchievementReporter(std::function<void(const std::string&, double)> report) { achievements_ = std::move(report); }
 
     static constexpr std::string_view kDeviceSecretKey = "DEVICE_SECRET";
     static constexpr std::string_view kLastBroadcastKey = "SendOnlineNotificationToAllFriends";
@@ -105,10 +109,9 @@ private:
     const engine::WallClock& clock_;
     std::unique_ptr<UserDataUpload> upload_;
     PushManager push_;
+    PlayGamesController games_;
     std::mt19937 random_{std::random_device{}()};
-    double nextRefresh_ = -1;
-    std::string pendingFacebookId_, pendingName_;  // from the identity dialog, for the login's answer
-    std::function<void(const std::string&, double)> achievements_;  // unscaled game time of the next periodic upload; <0: none planned
+    double nextRefresh_ = -1;    std::string pendingFacebookId_, pendingName_;  // from the identity dialog, for the login's answer
 };
 
 }  // namespace ludo

@@ -108,20 +108,20 @@ CustomLogin* BuildCustomLoginPopup(Node* parent, BackendManager* backend) {
         popup->ShowLogin();
     });
 
-    // Password reset.
+    // Password reset: fewer rows than the other panels, so they sit in the middle of the frame.
     Node* reset = AddPanel(frame, "Reset");
     popup->forgetPasswordPanel = reset;
     AddLabel(reset, "Hint", "We send a link to set a new password to your e-mail address.", 36,
-             theme.Color("textDark"), FontRole::Text, {0, 380}, {800, 120});
-    Node* area = reset->AddChild("EmailArea")->SetRect({0, 240}, kFieldSize);
+             theme.Color("textDark"), FontRole::Text, {0, 300}, {800, 120});
+    Node* area = reset->AddChild("EmailArea")->SetRect({0, 160}, kFieldSize);
     popup->forgetEmail = area;
     popup->f_emailText = AddTextField(area, "Email", "E-mail address", ContentType::Email, 0);
-    popup->f_errorMessage = AddErrorLine(reset, 100);
+    popup->f_errorMessage = AddErrorLine(reset, 20);
     popup->f_errorMessage->node()->SetActive(false);
-    AddButton(reset, "Send", "SEND", ButtonStyle::Primary, {0, -40}, {600, 140})->AddListener([popup] {
+    AddButton(reset, "Send", "SEND", ButtonStyle::Primary, {0, -120}, {600, 140})->AddListener([popup] {
         popup->OnReset();
     });
-    AddButton(reset, "Back", "BACK TO SIGN IN", ButtonStyle::Secondary, {0, -200}, {600, 124})->AddListener([popup] {
+    AddButton(reset, "Back", "BACK TO SIGN IN", ButtonStyle::Secondary, {0, -280}, {600, 124})->AddListener([popup] {
         popup->ShowLogin();
     });
 

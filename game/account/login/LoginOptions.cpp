@@ -106,6 +106,16 @@ void LoginOptions::OnEmailClosed() {
     SetActive(loginPanel, true);
 }
 
+void LoginOptions::OnIdentityCancelled() {
+    engine::Log::Info("Login failed, Try Again.");
+    engine::Engine& e = engine();
+    Events::RequestErrorPopup.Call("Error!", "User cancelled login", [&e] {
+        e.settings().SetString(StoredKeys::LOGIN_TYPE_KEY, "NONE");
+        (void)e.settings().Save();
+        GameManager::Instance().RestartForConnectionRefresh();
+    });
+}
+
 void LoginOptions::Update() {
     if (networkErrorPanel && networkErrorPanel->activeSelf()) NetworkRefresh();
     if (engine().input().BackPressed()) {
@@ -117,12 +127,16 @@ void LoginOptions::Update() {
 
 void LoginOptions::OnClick(int index) {
     GameManager& state = state_;
+    auto* analytics = backend_ ? backend_->services().analytics : nullptr;
+    // Every choice counts, also the offline one and a locked button.
+    if (analytics) analytics->LogEvent("login_click", {{"button", std::to_string(index)}});
     state.OfflineMode = false;
     switch (index) {
         case Offline:
             state.OfflineMode = true;
             Events::RequestLoading.Call(1);
             engine::Log::Info("Offline_mode : playing_Offline = 1");
+            if (analytics) analytics->LogEvent("Offline_mode : ", {{"playing_Offline", "1"}});
             return;
         case Quit:
             OnExitGame();
@@ -134,7 +148,6 @@ void LoginOptions::OnClick(int index) {
         Events::RequestToast.Call(backend_ && backend_->backend() ? kNotYetNote : kServerNote);
         return;
     }
-    if (backend_->services().analytics) backend_->services().analytics->LogEvent("login_click", {{"button", std::to_string(index)}});
     switch (index) {
         case Guest:
             ShowLoading();

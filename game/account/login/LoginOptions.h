@@ -43,6 +43,9 @@ public:
     void OnExitGame();
     // The e-mail or identity popup was closed without a login: the choices come back.
     void OnEmailClosed();
+    // The provider's dialog closed without a login: "User cancelled login", then the choices
+    // after a restart.
+    void OnIdentityCancelled();
     // "facebook", "google" or "apple" for those buttons, else "".
     static const char* ProviderOf(int index);
     // The stored login type of a button ("GUEST", "FACEBOOK", ...).

@@ -1,5 +1,8 @@
 #include "game/account/login/LoginScreen.h"
 
+#include <cmath>
+
+#include "engine/core/Engine.h"
 #include "game/account/login/CustomLogin.h"
 #include "game/account/login/CustomLoginScreen.h"
 #include "game/account/login/IdentitySignIn.h"
@@ -14,6 +17,22 @@ using engine::Node;
 using engine::Vec2;
 
 namespace {
+
+// The bar under "SIGNING IN...": a fill that sweeps back and forth while a login is on its way,
+// so the wait reads as work going on.
+class SigningInBar final : public engine::Component {
+public:
+    explicit SigningInBar(engine::Image* fill) : fill_(fill) {}
+    void OnEnable() override { t_ = 0; }
+    void Update() override {
+        t_ += static_cast<float>(engine().time().unscaledDeltaTime);
+        fill_->fillAmount = 0.12f + 0.88f * (0.5f - 0.5f * std::cos(t_ * 2.4f));
+    }
+
+private:
+    engine::Image* fill_;
+    float t_ = 0;
+};
 
 constexpr const char* kIconOffline = "art/ui/icon_offline.svg";
 constexpr const char* kIconLock = "art/ui/icon_lock.svg";
@@ -97,6 +116,11 @@ void BuildLoginScreen(engine::Engine& engine, BackendManager* backend) {
     signing->wrap = false;
     auto* bar = AddImage(loading, "Bar", art::kLoadingBarBg, {0, -60}, {820, 64});
     SetBorder(bar, 32, 32, 0, 0);
+    auto* fill = AddImage(bar->node(), "Fill", art::kLoadingBarFill, {0, 0}, {820, 64});
+    fill->node()->Stretch();
+    fill->fillMethod = engine::FillMethod::Horizontal;
+    fill->fillAmount = 0.12f;
+    bar->node()->AddComponent<SigningInBar>(fill);
     loading->SetActive(false);
 
     // No network: the screen retries by itself; playing offline needs no network at all.
@@ -123,7 +147,7 @@ void BuildLoginScreen(engine::Engine& engine, BackendManager* backend) {
         auto* email = BuildCustomLoginPopup(canvas, backend);
         email->onClosed = [login] { login->OnEmailClosed(); };
         login->identityDialog = BuildIdentitySignIn(canvas, backend);
-        login->identityDialog->onClosed = [login] { login->OnEmailClosed(); };
+        login->identityDialog->onClosed = [login] { login->OnIdentityCancelled(); };
     }
     canvas->AddComponent<CanvasManager>();
 }

@@ -13,6 +13,11 @@ namespace ludo {
 
 namespace {
 
+std::int64_t UtcNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 std::string UtcNow() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
@@ -82,6 +87,8 @@ void PushManager::LoadFriendList() {
         for (const auto& f : *friends) {
             PlayerFriend pf = FriendFromData(f.accountId, f.data);
             if (pf.mName.empty()) pf.mName = f.displayName;
+            if (auto at = f.updatedMs.find(std::string(StoredKeys::PLAYER_ONLINE_KEY)); at != f.updatedMs.end())
+                pf.isOnline = PresenceFresh(f.data.at(std::string(StoredKeys::PLAYER_ONLINE_KEY)), at->second, UtcNowMs());
             mFriendsList.push_back(std::move(pf));
         }
         Events::RequestUpdateFriends.Call();

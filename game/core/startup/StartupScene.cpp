@@ -3,6 +3,7 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "game/account/PlayerData.h"
 #include "game/core/startup/ExitPopup.h"
 #include "game/core/startup/Loading.h"
 #include "game/core/sound/SoundsController.h"
@@ -155,6 +156,13 @@ void BuildPopupCanvas(engine::Engine& engine) {
     alert->message = message;
     AddButton(alert->target, "Close", "OK", ButtonStyle::Primary, {0, -220}, {380, 124})->AddListener([alert] { alert->Close(); });
 
+    auto* list = Popup<ListPopup>(canvas, "ListPopup", {960, 1460}, &title, &message);
+    list->title = title;
+    list->message = message;
+    message->fontSize = 40;
+    message->node()->SetRect({0, 60}, {860, 1080});
+    AddButton(list->target, "Close", "OK", ButtonStyle::Primary, {0, -600}, {380, 124})->AddListener([list] { list->Close(); });
+
     auto* error = Popup<ErrorPopup>(canvas, "ErrorPopup", {920, 700}, &title, &message);
     error->title = title;
     error->message = message;
@@ -181,6 +189,8 @@ void BuildStartupScene(engine::Engine& engine, const StartupSceneOptions& option
 }
 
 void RegisterStartupScene(engine::Engine& engine, StartupSceneOptions options) {
+    // Coins and gems written anywhere refresh the wallet display.
+    PlayerData::hooks().currencyChanged = [] { Events::RequestCurrencyUpdateUI.Call(true); };
     engine::SceneDefinition scene;
     scene.index = kStartupSceneIndex;
     scene.name = kStartupSceneName;

@@ -63,6 +63,8 @@ struct Events {
     static inline Event<engine::Node*, int, Action> RequesGemsColectionAnimation{"RequesGemsColectionAnimation"};
     static inline Event<std::string, std::string, Action, bool> RequestConfirmPopup{"RequestConfirmPopup"};
     static inline Event<std::string, std::string> RequestAlertPopup{"RequestAlertPopup"};
+    // A title and lines too many for the alert (the game services' achievements and scores).
+    static inline Event<std::string, std::string> RequestListPopup{"RequestListPopup"};
     static inline Event<std::string, std::string, Action> RequestNotEnoughCoinsPopup{"RequestNotEnoughCoinsPopup"};
     static inline Event<std::string, std::string, Action> RequestNotEnoughGemsPopup{"RequestNotEnoughGemsPopup"};
     static inline Event<engine::Node*, engine::Node*, engine::Node*> RequestChatPopup{"RequestChatPopup"};

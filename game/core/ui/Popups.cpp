@@ -69,6 +69,14 @@ void AlertPopup::OnShow(std::string titleText, std::string messageText) {
     AnimateShow();
 }
 
+void ListPopup::Subscribe() { Events::RequestListPopup += AlertEvent::Bind(this, &ListPopup::OnShow); }
+void ListPopup::Unsubscribe() { Events::RequestListPopup -= AlertEvent::Bind(this, &ListPopup::OnShow); }
+
+void ListPopup::OnShow(std::string titleText, std::string lines) {
+    SetTexts(titleText, lines, false);
+    AnimateShow();
+}
+
 void ErrorPopup::Subscribe() { Events::RequestErrorPopup += ErrorEvent::Bind(this, &ErrorPopup::OnShow); }
 void ErrorPopup::Unsubscribe() { Events::RequestErrorPopup -= ErrorEvent::Bind(this, &ErrorPopup::OnShow); }
 

@@ -51,6 +51,15 @@ public:
     void Close() { AnimateHide(); }
 };
 
+// A title over a tall list of lines (RequestListPopup), one per line of the message.
+class ListPopup : public MessagePopup {
+public:
+    void Subscribe() override;
+    void Unsubscribe() override;
+    void OnShow(std::string titleText, std::string lines);
+    void Close() { AnimateHide(); }
+};
+
 // Reports an error; closing runs the kept action (RequestErrorPopup).
 class ErrorPopup : public MessagePopup {
 public:

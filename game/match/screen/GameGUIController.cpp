@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/account/Achievements.h"
 #include "game/core/config/Config.h"
 #include "game/core/sound/SoundsController.h"
 #include "game/core/config/Config.h"
@@ -738,7 +739,18 @@ void GameGUIController::GameOver(const std::string& name) {
     }
     if (!playersFinished().empty() && mPlayers[static_cast<std::size_t>(playersFinished().front())]->mId == myId)
         PlaySound(WinSoundClip);
+    ReportResultAchievements();
     if (mGameOverPopup) mGameOverPopup->AnimateShow();
+}
+
+void GameGUIController::ReportResultAchievements() {
+    const GameManager& gm = *match_->state;
+    const int place = mPlayers.empty() ? 4 : mPlayers[0]->matchPosition;
+    const int prize = gm.OfflineMode ? 0 : place == 1 ? firstPlacePrize : place == 2 ? secondPlacePrize : 0;
+    for (const AchievementReport& r : ResultAchievements(gm.Type, place, prize)) {
+        if (r.name == kTopScoreBoard) Achievements::ReportScore(r.name, static_cast<std::int64_t>(r.amount));
+        else Achievements::Increment(r.name, r.amount);
+    }
 }
 
 engine::Task GameGUIController::FinishAnimation(int seatIndex) {

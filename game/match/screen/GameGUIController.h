@@ -168,6 +168,8 @@ private:
     engine::Task FinishAnimation(int seat);
     engine::Task ShowGameFinishWindow();
     void GameOver(const std::string& name);
+    // What the end of the match reports for the local player's place (achievements, the score).
+    void ReportResultAchievements();
     static inline GameGUIController* instance_ = nullptr;
     bool finishWindowStarted_ = false;
     bool pointerWasHeld_ = false;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/account/Achievements.h"
 #include "game/core/state/GameManager.h"
 #include "game/match/screen/GameDiceController.h"
 #include "game/match/screen/GameGUIController.h"
@@ -52,6 +53,7 @@ void LudoGameController::HighlightPawnsToMove(int steps) {
     for (int i = 0; i < match::kPawnsPerSeat; ++i)
         seat->mPawns[static_cast<std::size_t>(i)]->Highlight((d.movable >> i) & 1);
     LudoPawnController* pawn = Pawn(d.pawn);
+    if (d.secondSixInARow && seat->mId == gui->myId) Achievements::Increment("achievement_fortuner_king", 1);
     gui->ShowRoll(seat, steps, d.outcome);
     switch (d.outcome) {
         case match::HighlightOutcome::EndTurnThreeSixes: StartCoroutine(SendFinishTurnWithDelay(pace.turnEndDelay)); break;
@@ -162,6 +164,12 @@ void LudoGameController::OnMoveFinished(match::PawnId pawn, bool decidesHere) {
         gui->Record("capture " + captured->seat->mId + " " + std::to_string(captured->index) + " by " + seat->mId);
         captured->GoToInitPosition();
     }
+    // Captures count for the player who made them, not for the one whose pawn went home.
+    if (seat && seat->mId == gui->myId)
+        for (int i = 0; i < end.capturedCount; ++i) {
+            Achievements::Increment("achievement_first_blood", 1);
+            Achievements::Increment("achievement_pawn_destroyer", 1);
+        }
     const match::SeatState& state = pos.seats[static_cast<std::size_t>(pos.currentSeat)];
     if (state.canEnterHome && !seat->canEnterHome) {
         seat->canEnterHome = true;

@@ -65,8 +65,12 @@ void PlayerData::UpdateOrAddUserData(std::string_view key, std::string_view valu
     if (pending.insert(std::string(key)).second) SetPending(pending);
     // A failed save keeps the change pending in the store, which retries it (docs/status.md);
     // value and upload mark go in the same save, so neither outlives the other.
-    (void)local_->Save();
+    SaveLocal();
     if (secrets_ && StoreFor(key) == secrets_) (void)secrets_->Save();
+}
+
+void PlayerData::SaveLocal() {
+    if (local_ && batchDepth_ == 0) (void)local_->Save();
 }
 
 std::vector<std::string> PlayerData::PendingUpload() const {

@@ -22,12 +22,12 @@ LevelProgress Progress(int level, int xp) {
     return {std::max(0, xp) % step, step};
 }
 
-std::optional<LevelUp> CheckLevel(PlayerData& player, Wallet& wallet, const Config& config,
+std::optional<LevelRise> CheckLevel(PlayerData& player, Wallet& wallet, const Config& config,
                                   const engine::WallClock& clock) {
     const int level = player.PlayerLevel();
     const int candidate = LevelCandidate(level, player.PlayerXp());
     if (candidate <= level) return std::nullopt;
-    LevelUp up;
+    LevelRise up;
     up.from = level;
     up.to = candidate;
     up.coinsId = "LEVEL-" + std::to_string(candidate) + "-COINS";

@@ -32,7 +32,7 @@ inline constexpr int kLevelUpCoins = 1000;
 inline constexpr int kLevelUpGems = 10;
 inline constexpr int kLevelUpChestKind = 0;
 
-struct LevelUp {
+struct LevelRise {
     int from = 1;
     int to = 1;
     std::optional<Chest> chest;  // the chest granted; absent when no template of kind 0 exists
@@ -44,7 +44,7 @@ struct LevelUp {
 // new level is stored (several levels at once give one set of rewards), the coins and gems are
 // owed (ids "LEVEL-<to>-COINS", "LEVEL-<to>-GEMS") and the chest goes into a free slot, all in one
 // save; the caller then opens the level-up popup. Nothing when the level stays.
-std::optional<LevelUp> CheckLevel(PlayerData& player, Wallet& wallet, const Config& config,
+std::optional<LevelRise> CheckLevel(PlayerData& player, Wallet& wallet, const Config& config,
                                   const engine::WallClock& clock);
 
 }  // namespace ludo

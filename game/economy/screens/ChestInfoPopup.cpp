@@ -206,7 +206,8 @@ SloteInfoPopUp* BuildChestInfoPopup(Node* canvas, const EconomyContext& context)
     popup->startUnlock = AddButton(frame, "StartUnlock", "START UNLOCK", ButtonStyle::Primary, {-200, -350}, wide);
     popup->startUnlock->AddListener([popup] { popup->StartUnlock(); });
     popup->parallelUnlock = AddButton(frame, "ParallelUnlock", "UNLOCK TOO", ButtonStyle::Primary, {-200, -350}, wide);
-    AddImage(popup->parallelUnlock->node(), "Ad", kPlay, {-150, 5}, {56, 56});
+    for (const char* part : {"Label", "LabelShadow"}) popup->parallelUnlock->node()->Find(part)->anchoredPosition.x += 30;
+    AddImage(popup->parallelUnlock->node(), "Ad", kPlay, {-140, 5}, {52, 52});
     popup->parallelUnlock->AddListener([popup] { popup->ParallelUnlock(); });
     popup->skipTime = AddButton(frame, "SkipTime", "Skip Remaining Time", ButtonStyle::Secondary, {-200, -350}, wide);
     popup->skipTime->node()->Find("Label")->GetComponent<engine::Text>()->fontSize = 30;

@@ -124,32 +124,34 @@ ChestController* BuildChestSlots(Node* parent, const EconomyContext& context, Ve
         n->GetComponent<engine::Image>()->raycastTarget = true;
 
         Node* empty = n->AddChild("Empty")->Stretch();
-        AddImage(empty, "Icon", "art/chests/wooden.svg", {0, 14}, {84, 84}, engine::Color{0.35f, 0.3f, 0.6f, 0.55f});
-        Line(empty, "Label", "EMPTY", 24, theme.Color("textMuted"), FontRole::Display, {0, -44}, {220, 34});
+        AddImage(empty, "Icon", "art/chests/wooden.svg", {-62, 4}, {84, 84}, engine::Color{0.35f, 0.3f, 0.6f, 0.55f});
+        Line(empty, "Label", "EMPTY", 26, theme.Color("textMuted"), FontRole::Display, {44, 2}, {130, 40});
         slot->mEmpty = empty;
 
         Node* object = n->AddChild("Chest")->Stretch();
         slot->mChestObject = object;
-        slot->mChestIcon = AddImage(object, "Icon", "", {-62, 6}, {104, 104});
+        slot->mChestIcon = AddImage(object, "Icon", "", {-70, 6}, {96, 96});
         // State 0: the wait it will take, and a hint to start it.
         Node* locked = object->AddChild("Locked")->Stretch();
-        slot->mChestLockedTimer = Line(locked, "Timer", "", 28, theme.Color("textLight"), FontRole::Display, {52, 16},
-                                       {130, 40});
-        slot->mChestHint = Line(locked, "Hint", "UNLOCK", 22, theme.Color("textGold"), FontRole::Display, {52, -22},
-                                {130, 32})
+        slot->mChestLockedTimer = Line(locked, "Timer", "", 28, theme.Color("textLight"), FontRole::Display, {46, 16},
+                                       {144, 40});
+        slot->mChestHint = Line(locked, "Hint", "TAP TO UNLOCK", 19, theme.Color("textGold"), FontRole::Display,
+                                {46, -22}, {144, 32})
                                ->node();
         // State 1: the time left, running.
         Node* running = object->AddChild("Unlocking")->Stretch();
-        AddImage(running, "Clock", kTimer, {52, 24}, {40, 40});
-        slot->mChestRuningTimer = Line(running, "Timer", "", 22, theme.Color("textGold"), FontRole::Display, {52, -20},
-                                       {136, 34});
+        AddImage(running, "Clock", kTimer, {46, 24}, {40, 40});
+        slot->mChestRuningTimer = Line(running, "Timer", "", 20, theme.Color("textGold"), FontRole::Display, {44, -20},
+                                       {150, 32});
         // State 2: ready to open.
         Node* ready = object->AddChild("Ready")->Stretch();
-        auto* open = AddImage(ready, "Open", art::kButtonPrimary, {52, 0}, {124, 64});
+        auto* open = AddImage(ready, "Open", art::kButtonPrimary, {46, 0}, {130, 64});
         SetBorder(open, 26, 26, 22, 26);
         Line(open->node(), "Label", "OPEN", 28, theme.Color("textLight"), FontRole::Display, {0, 3}, {110, 50});
         slot->mChestStates = {locked, running, ready};
-        slot->mChestAdIcon = AddImage(object, "Ad", kPlay, {-100, 44}, {40, 40})->node();
+        auto* ad = AddImage(object, "Ad", art::kButtonRound, {-104, 44}, {50, 50});
+        AddImage(ad->node(), "Play", kPlay, {2, 1}, {28, 28});
+        slot->mChestAdIcon = ad->node();
         controller->mChestSlots.push_back(slot);
         object->SetActive(false);
     }

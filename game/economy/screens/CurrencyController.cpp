@@ -148,6 +148,14 @@ engine::Task CurrencyController::CountGems() {
     }
 }
 
+void CurrencyController::Update() {
+    // Balances change through the player's data, which knows no screens: a change shows here on
+    // the next frame, counted as a refresh request would count it.
+    Wallet wallet(state_.PlayerData);
+    if (wallet.Balance(Currency::Coins) != currentCoins || wallet.Balance(Currency::Gems) != currentGems)
+        OnUpdateUI(true);
+}
+
 void CurrencyController::OnUpdateUI(bool animate) {
     Wallet wallet(state_.PlayerData);
     Refresh(coins_, wallet.Balance(Currency::Coins), currentCoins, animate);

@@ -45,6 +45,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
     // Refreshes both counters, counting when animate and the balance moved.
     void OnUpdateUI(bool animate);

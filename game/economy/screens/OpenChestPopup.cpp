@@ -16,7 +16,9 @@ using engine::Vec2;
 using namespace economy_art;
 
 namespace {
-constexpr Vec2 kCardSize{420, 540};
+// Reward cards have the skin cards' size, so every card scales alike.
+constexpr Vec2 kCardSize{300, 400};
+constexpr float kShownScale = 1.5f;
 }
 
 void OpenChest::Subscribe() { Events::RequestOpenChest += ludo::Event<const Chest&>::Bind(this, &OpenChest::OnShow); }
@@ -59,7 +61,6 @@ OpenChest::Card OpenChest::MakeCard(const CardReward& reward, std::size_t index)
         const SkinKind kind = reward.kind == RewardCardKind::Dice ? SkinKind::Dice : SkinKind::Pawn;
         card.skin = BuildSkinCard(cardHolder, name, kind, {0, 0});
         card.node = card.skin->node();
-        card.node->localScale = {1.35f, 1.35f, 1};
         SkinView view;
         if (kind == SkinKind::Dice) {
             for (const Dice& d : player.DicesList(ctx_.config->customDices))
@@ -78,17 +79,17 @@ OpenChest::Card OpenChest::MakeCard(const CardReward& reward, std::size_t index)
     } else {
         card.node = Panel(cardHolder, name, {0, 0}, kCardSize)->node();
         const auto& tmpl = ctx_.config->mAllCards[static_cast<std::size_t>(reward.templateIndex)];
-        Line(card.node, "Title", tmpl.mName, 44, theme.Color("textLight"), FontRole::Display, {0, 200}, {380, 70});
+        Line(card.node, "Title", tmpl.mName, 36, theme.Color("textLight"), FontRole::Display, {0, 145}, {270, 56});
         const char* iconFile = reward.kind == RewardCardKind::Coins ? kCoin
                                : reward.kind == RewardCardKind::Gems ? kGem
                                                                      : kPlay;
-        AddImage(card.node, "Glow", kStar, {0, 20}, {300, 300}, engine::Color{1, 0.9f, 0.5f, 0.35f});
-        card.iconSpot = AddImage(card.node, "Icon", iconFile, {0, 20}, {200, 200})->node();
+        AddImage(card.node, "Glow", kStar, {0, 15}, {230, 230}, engine::Color{1, 0.9f, 0.5f, 0.35f});
+        card.iconSpot = AddImage(card.node, "Icon", iconFile, {0, 15}, {150, 150})->node();
         std::string amount = reward.kind == RewardCardKind::Free ? "Watch a video for one more card"
                                                                 : CurrencyController::FormatCounter(reward.amount);
-        auto* text = AddLabel(card.node, "Amount", amount, reward.kind == RewardCardKind::Free ? 36 : 64,
+        auto* text = AddLabel(card.node, "Amount", amount, reward.kind == RewardCardKind::Free ? 28 : 52,
                               reward.kind == RewardCardKind::Free ? theme.Color("textLight") : theme.Color("textGold"),
-                              FontRole::Display, {0, -170}, {380, 120});
+                              FontRole::Display, {0, -130}, {270, 90});
         text->wrap = reward.kind == RewardCardKind::Free;
         if (reward.kind == RewardCardKind::Free) {
             card.node->GetComponent<engine::Image>()->raycastTarget = true;
@@ -99,6 +100,7 @@ OpenChest::Card OpenChest::MakeCard(const CardReward& reward, std::size_t index)
             });
         }
     }
+    card.node->localScale = {kShownScale, kShownScale, 1};
     card.node->SetActive(false);
     return card;
 }
@@ -267,9 +269,9 @@ engine::Task OpenChest::ShowAll() {
         const bool top = i < firstRow;
         const std::size_t inRow = top ? firstRow : n - firstRow;
         const std::size_t k = top ? i : i - firstRow;
-        const float x = (static_cast<float>(k) - (static_cast<float>(inRow) - 1) / 2) * (inRow > 3 ? 250.0f : 320.0f);
+        const float x = (static_cast<float>(k) - (static_cast<float>(inRow) - 1) / 2) * (inRow > 3 ? 250.0f : 300.0f);
         c.node->anchoredPosition = {x, top ? 180.0f : -250.0f};
-        const float scale = (c.skin ? 0.8f : 0.62f) * (inRow > 3 ? 0.85f : 1.0f);
+        const float scale = inRow > 3 ? 0.78f : 0.92f;
         c.node->localScale = {scale, scale, 1};
         c.node->SetActive(true);
         engine::DOPunchScale(c.node, {0.05f, 0.05f, 0}, 0.3f);
@@ -321,7 +323,7 @@ OpenChest* BuildOpenChestPopup(Node* canvas, const EconomyContext& context) {
     popup->tapToContinue = Line(root, "TapToContinue", "TAP TO CONTINUE", 40, theme.Color("textMuted"),
                                 FontRole::Display, {0, -790}, {800, 60})
                                ->node();
-    popup->skipButton = AddButton(root, "Skip", "SKIP", ButtonStyle::Secondary, {380, 830}, {240, 110});
+    popup->skipButton = AddButton(root, "Skip", "SKIP", ButtonStyle::Secondary, {390, 680}, {220, 110});
     popup->skipButton->AddListener([popup] { popup->Skip(); });
     popup->backButton = AddButton(root, "Back", "COLLECT", ButtonStyle::Primary, {0, -720}, {520, 150});
     popup->backButton->AddListener([popup] { popup->Back(); });

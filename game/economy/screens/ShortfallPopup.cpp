@@ -29,8 +29,9 @@ void ShortfallPopup::Open(bool gems, const std::string& amount, const std::strin
     buy_ = std::move(buy);
     if (title) title->text = gems ? "NOT ENOUGH GEMS" : "NOT ENOUGH COINS";
     if (icon) icon->sprite = gems ? kGem : kCoin;
-    if (offer) offer->text = amount + (gems ? " gems" : " coins") + " for " + price + " gems";
-    if (offer && !gems) offer->text = amount + " coins on offer";
+    // The price is the store's (a later part): the offer names what it gives.
+    (void)price;
+    if (offer) offer->text = "Special offer: " + amount + (gems ? " gems" : " coins");
     if (message) message->text = "Top up in the shop, which opens in a coming update.";
     AnimateShow();
 }
@@ -59,7 +60,7 @@ ShortfallPopup* BuildShortfallPopup(Node* canvas) {
     popup->message = layout.message;
     layout.message->node()->SetRect({0, -90}, {760, 120});
     layout.message->fontSize = 36;
-    popup->icon = AddImage(layout.frame, "Icon", kGem, {0, 200}, {200, 200});
+    popup->icon = AddImage(layout.frame, "Icon", kGem, {0, 200}, {150, 150});
     popup->offer = Line(layout.frame, "Offer", "", 48, theme.Color("textDark"), FontRole::Display, {0, 40}, {780, 70});
     AddButton(layout.frame, "Later", "LATER", ButtonStyle::Secondary, {-200, -290}, {340, 124})
         ->AddListener([popup] { popup->Close(); });

@@ -91,13 +91,22 @@ void ChestSlot::OnDisable() {
 }
 
 void ChestController::OnEnable() {
-    Events::RequestChestsUpdate += Event<>::Bind(this, &ChestController::Refresh);
+    // A parent's activation can switch this row off and on again while it is being enabled (the
+    // menu refreshes in its own OnEnable): subscribe once whatever the order.
+    if (!subscribed_) Events::RequestChestsUpdate += Event<>::Bind(this, &ChestController::Refresh);
+    subscribed_ = true;
     Refresh();
 }
 
 void ChestController::OnDisable() {
-    Events::RequestChestsUpdate -= Event<>::Bind(this, &ChestController::Refresh);
+    if (subscribed_) Events::RequestChestsUpdate -= Event<>::Bind(this, &ChestController::Refresh);
+    subscribed_ = false;
     Base::OnDisable();
+}
+
+void ChestController::OnDestroy() {
+    if (subscribed_) Events::RequestChestsUpdate -= Event<>::Bind(this, &ChestController::Refresh);
+    subscribed_ = false;
 }
 
 void ChestController::Refresh() {

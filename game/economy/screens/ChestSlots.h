@@ -48,10 +48,12 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Refresh();
 
 private:
     EconomyContext ctx_;
+    bool subscribed_ = false;
 };
 
 // The row of four slots at position under parent.

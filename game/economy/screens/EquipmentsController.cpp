@@ -94,15 +94,22 @@ void SkinsView::Fill() {
 }
 
 void EquipmentsController::OnEnable() {
-    Events::RequestEquipments += Event<int, bool>::Bind(this, &EquipmentsController::OnRequest);
+    if (!subscribed_) Events::RequestEquipments += Event<int, bool>::Bind(this, &EquipmentsController::OnRequest);
+    subscribed_ = true;
     bool shown = false;
     for (SkinsView* v : views) shown = shown || v->node()->activeSelf();
     if (!shown) SelectTab(tab_, false);
 }
 
 void EquipmentsController::OnDisable() {
-    Events::RequestEquipments -= Event<int, bool>::Bind(this, &EquipmentsController::OnRequest);
+    if (subscribed_) Events::RequestEquipments -= Event<int, bool>::Bind(this, &EquipmentsController::OnRequest);
+    subscribed_ = false;
     Base::OnDisable();
+}
+
+void EquipmentsController::OnDestroy() {
+    if (subscribed_) Events::RequestEquipments -= Event<int, bool>::Bind(this, &EquipmentsController::OnRequest);
+    subscribed_ = false;
 }
 
 void EquipmentsController::OnRequest(int tab, bool selectionChanged) {

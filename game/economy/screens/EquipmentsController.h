@@ -41,12 +41,14 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     // RequestEquipments: rebuilds the screen on the tab.
     void OnRequest(int tab, bool selectionChanged);
     void SelectTab(int tab, bool selectionChanged);
 
 private:
     int tab_ = 0;
+    bool subscribed_ = false;
 };
 
 // The equipment page under parent (stretched over it), hidden until asked for.

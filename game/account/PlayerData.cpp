@@ -67,8 +67,12 @@ void PlayerData::UpdateOrAddUserData(std::string_view key, std::string_view valu
     if (pending.insert(std::string(key)).second) SetPending(pending);
     // A failed save keeps the change pending in the store, which retries it (docs/status.md);
     // value and upload mark go in the same save, so neither outlives the other.
-    (void)local_->Save();
+    SaveLocal();
     if (secrets_ && StoreFor(key) == secrets_) (void)secrets_->Save();
+}
+
+void PlayerData::SaveLocal() {
+    if (local_ && batchDepth_ == 0) (void)local_->Save();
 }
 
 std::vector<std::string> PlayerData::PendingUpload() const {
@@ -215,12 +219,6 @@ void ReadOwnedList(PlayerData& player, std::vector<Record>& out, std::string_vie
     if (changed) player.UpdateOrAddUserData(key, write(out));
 }
 
-std::optional<std::string> StoredText(const PlayerData& player, std::string_view key) {
-    if (auto* local = player.localStore(); local && local->HasKey(key)) return local->GetString(key);
-    if (auto it = player.data.find(key); it != player.data.end()) return it->second.Value;
-    return std::nullopt;
-}
-
 }  // namespace
 
 const std::vector<UserAvatar>& PlayerData::AvatarsList(int catalogueCount) {
@@ -243,135 +241,6 @@ const std::vector<UserAvatarFrame>& PlayerData::AvatarFramesList(int catalogueCo
 void PlayerData::SetAvatarFramesList(const std::vector<UserAvatarFrame>& frames) {
     userAvatarFrames = frames;
     UpdateOrAddUserData(StoredKeys::AVATAR_FRAMES_KEY, WriteFrameList(frames, AvatarFrameIndex()));
-}
-
-std::vector<Dice>& PlayerData::DicesList(const std::vector<Dice>& catalogue) {
-    bool save = false;
-    if (!dicesList) {
-        std::optional<std::vector<Dice>> read;
-        if (auto text = StoredText(*this, StoredKeys::DICES_KEY)) {
-            auto parsed = ReadDiceList(*text);
-            if (parsed.ok()) read = std::move(*parsed);
-            else spdlog::warn("DICES: the stored list does not read ({}); the catalogue's", parsed.status().ToString());
-        }
-        if (read) {
-            std::vector<Dice> completed;
-            for (const Dice& owned : *read) {
-                auto entry = std::find_if(catalogue.begin(), catalogue.end(), [&](const Dice& d) { return d.id == owned.id; });
-                if (entry == catalogue.end()) continue;  // a skin the catalogue no longer has
-                Dice d = *entry;
-                d.mPiecesCount = owned.mPiecesCount;
-                completed.push_back(std::move(d));
-            }
-            dicesList = std::move(completed);
-        } else {
-            dicesList = catalogue;
-            save = true;
-        }
-    }
-    for (const Dice& entry : catalogue)
-        if (std::none_of(dicesList->begin(), dicesList->end(), [&](const Dice& d) { return d.id == entry.id; })) {
-            dicesList->push_back(entry);
-            save = true;
-        }
-    if (save) UpdateDice();
-    return *dicesList;
-}
-
-void PlayerData::SetDicesList(std::vector<Dice> dices) {
-    dicesList = std::move(dices);
-    UpdateDice();
-}
-
-std::vector<Pawn>& PlayerData::PawnsList(const std::vector<Pawn>& catalogue) {
-    bool save = false;
-    if (!pawnsList) {
-        std::optional<std::vector<Pawn>> read;
-        if (auto text = StoredText(*this, StoredKeys::PAWNS_KEY)) {
-            auto parsed = ReadPawnList(*text);
-            if (parsed.ok()) read = std::move(*parsed);
-            else spdlog::warn("PAWNS: the stored list does not read ({}); the catalogue's", parsed.status().ToString());
-        }
-        if (read) {
-            std::vector<Pawn> completed;
-            for (const Pawn& owned : *read) {
-                auto entry = std::find_if(catalogue.begin(), catalogue.end(), [&](const Pawn& p) { return p.id == owned.id; });
-                if (entry == catalogue.end()) continue;
-                Pawn p = owned;
-                p.mIcon = entry->mIcon;
-                p.mName = entry->mName;
-                p.mColors = entry->mColors;
-                p.mPieces = entry->mPieces;
-                // The default pawn is always owned.
-                if (p.id == 0) p.mPiecesCount = std::max(p.mPiecesCount, entry->mPieces);
-                completed.push_back(std::move(p));
-            }
-            pawnsList = std::move(completed);
-        } else {
-            pawnsList = catalogue;
-            save = true;
-        }
-    }
-    for (const Pawn& entry : catalogue)
-        if (std::none_of(pawnsList->begin(), pawnsList->end(), [&](const Pawn& p) { return p.id == entry.id; })) {
-            pawnsList->push_back(entry);
-            save = true;
-        }
-    if (save) UpdatePawn();
-    return *pawnsList;
-}
-
-void PlayerData::UpdateDice() {
-    if (dicesList) UpdateOrAddUserData(StoredKeys::DICES_KEY, WriteDiceList(*dicesList));
-}
-
-void PlayerData::UpdatePawn() {
-    if (pawnsList) UpdateOrAddUserData(StoredKeys::PAWNS_KEY, WritePawnList(*pawnsList, PawnIndex()));
-}
-
-const std::vector<Chest>& PlayerData::ChestList() {
-    // The local store's copy only: the dictionary's is written for the backend, never read.
-    const std::string text = local_ ? local_->GetString(StoredKeys::CHESTS_KEY, "[]") : WriteChestList(mChestList);
-    auto parsed = ReadChestList(text);
-    if (parsed.ok()) mChestList = std::move(*parsed);
-    else spdlog::warn("CHESTS: the stored list does not read ({}); kept as it was", parsed.status().ToString());
-    chestsRead = true;
-    return mChestList;
-}
-
-void PlayerData::SetChestList(const std::vector<Chest>& chests) {
-    mChestList = chests;
-    chestsRead = true;
-    UpdateOrAddUserData(StoredKeys::CHESTS_KEY, WriteChestList(chests));
-}
-
-void PlayerData::AddToChests(Chest chest) {
-    if (!chestsRead) ChestList();
-    if (mChestList.size() >= 4) return;
-    for (int slot = 0; slot < 4; ++slot)
-        if (std::none_of(mChestList.begin(), mChestList.end(), [&](const Chest& c) { return c.mSlot == slot; })) {
-            chest.mSlot = slot;
-            break;
-        }
-    mChestList.push_back(std::move(chest));
-    SetChestList(mChestList);
-}
-
-void PlayerData::UpdateChests(const Chest& chest) {
-    if (!chestsRead) ChestList();
-    std::erase_if(mChestList, [&](const Chest& c) { return c.mId == chest.mId; });
-    mChestList.push_back(chest);
-    SetChestList(mChestList);
-}
-
-void PlayerData::RemoveChest(const Chest& chest) {
-    if (!chestsRead) ChestList();
-    std::erase_if(mChestList, [&](const Chest& c) { return c.mId == chest.mId; });
-    SetChestList(mChestList);
-    if (local_ && !chest.mId.empty()) {
-        local_->DeleteKey(chest.mId);
-        (void)local_->Save();
-    }
 }
 
 int PlayerData::IntOr(std::string_view key, int defaultValue) const {

@@ -122,24 +122,6 @@ public:
     void SetAvatarsList(const std::vector<UserAvatar>& avatars);
     const std::vector<UserAvatarFrame>& AvatarFramesList(int catalogueCount);
     void SetAvatarFramesList(const std::vector<UserAvatarFrame>& frames);
-    // Dice and pawn skins with the owned pieces: the stored list completed from `catalogue` by id
-    // (entries whose id the catalogue lacks are dropped), catalogue entries added since appended;
-    // the catalogue itself for a player without one. The default pawn is always owned.
-    std::vector<Dice>& DicesList(const std::vector<Dice>& catalogue);
-    void SetDicesList(std::vector<Dice> dices);
-    std::vector<Pawn>& PawnsList(const std::vector<Pawn>& catalogue);
-    // Save the in-memory lists under "DICES" and "PAWNS".
-    void UpdateDice();
-    void UpdatePawn();
-    // Chests in the four slots, from the local store only.
-    const std::vector<Chest>& ChestList();
-    void SetChestList(const std::vector<Chest>& chests);
-    // A fifth chest is not added; a new one takes the lowest free slot.
-    void AddToChests(Chest chest);
-    // Replaces the chest with the same mId.
-    void UpdateChests(const Chest& chest);
-    // Removes the chest and deletes the local key its mId names (its unlock clock).
-    void RemoveChest(const Chest& chest);
     int PlayerLevel() const { return IntOr(StoredKeys::PLAYER_LEVEL_KEY, 1); }
     void SetPlayerLevel(int value) { SetInt(StoredKeys::PLAYER_LEVEL_KEY, value); }
     int PlayerXp() const { return IntOr(StoredKeys::PLAYER_XP_KEY, 1); }
@@ -183,6 +165,50 @@ public:
     static bool IsPrivateKey(std::string_view key);
     static constexpr std::string_view kPendingUploadKey = "PENDING_UPLOAD";
 
+    // ---- Collections and chests (PlayerCollections.cpp) ----
+
+    // The dice records: the stored owned pieces, completed from the catalogue by id (a stored id
+    // the catalogue lacks is dropped); catalogue entries missing from the store are appended and
+    // the list is saved. Read once, then kept in memory: change it through the reference and save
+    // it with UpdateDice.
+    std::vector<Dice>& DicesList(const std::vector<Dice>& catalogue);
+    // The same for pawns; the catalogue's pawn 0 is always owned.
+    std::vector<Pawn>& PawnsList(const std::vector<Pawn>& catalogue);
+    // Writes the in-memory list under "DICES" / "PAWNS" (nothing before the first read).
+    void UpdateDice();
+    void UpdatePawn();
+    // The chests in the slots, read from the local store ("[]" when absent or unreadable).
+    std::vector<Chest> ChestList();
+    void SetChestList(const std::vector<Chest>& chests);
+    // Gives the chest the lowest free slot and stores it; false (nothing stored) with four held.
+    bool AddToChests(Chest chest);
+    // Replaces the held chest with the same mId (adds it when none) and stores the list.
+    void UpdateChests(const Chest& chest);
+    // Drops the chest with that mId and deletes the local key named by it (its unlock start).
+    void RemoveChest(const Chest& chest);
+
+    // Local-only settings (never uploaded); saved at once unless a SaveBatch is open.
+    std::string GetLocal(std::string_view key, std::string_view defaultValue = {}) const;
+    bool HasLocal(std::string_view key) const;
+    void SetLocal(std::string_view key, std::string_view value);
+    void DeleteLocal(std::string_view key);
+
+    // While one lives, writes through this PlayerData are not saved one by one: its end saves them
+    // all in one save of the store, so changes that belong together (a chest taken and its rewards
+    // owed) reach the disk together or not at all. Batches nest; the outermost one saves.
+    class SaveBatch {
+    public:
+        explicit SaveBatch(PlayerData& player) : player_(player) { ++player_.batchDepth_; }
+        ~SaveBatch() {
+            if (--player_.batchDepth_ == 0) player_.SaveLocal();
+        }
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+
+    private:
+        PlayerData& player_;
+    };
+
     UserData data;
     std::vector<UserAvatar> userAvatars;
     std::vector<UserAvatarFrame> userAvatarFrames;
@@ -201,6 +227,9 @@ private:
     engine::SettingsStore* local_ = nullptr;
     engine::SettingsStore* secrets_ = nullptr;
     int IntOr(std::string_view key, int defaultValue) const;
+    // Saves the local store unless a batch is open (the batch saves at its end).
+    void SaveLocal();
+    int batchDepth_ = 0;
     void SetInt(std::string_view key, int value);
 };
 

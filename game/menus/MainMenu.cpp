@@ -46,8 +46,39 @@ void MainMenu::OnHome(bool on) {
 
 void MainMenu::SetTab(int index) {
     if (index < 0 || index >= static_cast<int>(mBottomButtons.size())) return;
-    if (auto* toggle = mBottomButtons[index]->GetComponent<engine::Toggle>()) toggle->SetIsOn(true, false);
+    for (int i = 0; i < static_cast<int>(mBottomButtons.size()); ++i)
+        if (auto* toggle = mBottomButtons[static_cast<std::size_t>(i)]->GetComponent<engine::Toggle>())
+            toggle->SetIsOn(i == index, false);
+    for (int i = 0; i < static_cast<int>(mTabPages.size()); ++i)
+        if (engine::Node* page = mTabPages[static_cast<std::size_t>(i)]) page->SetActive(i == index);
 }
+
+void MainMenu::OnTab(int index, bool on) {
+    if (!on) {
+        // A tab turns off only by another turning on: tapping the open tab keeps it open.
+        bool anyOn = false;
+        for (engine::Node* n : mBottomButtons)
+            if (auto* toggle = n->GetComponent<engine::Toggle>()) anyOn = anyOn || toggle->isOn();
+        if (!anyOn) SetTab(index);
+        return;
+    }
+    const bool hasPage = index >= 0 && index < static_cast<int>(mTabPages.size()) &&
+                         mTabPages[static_cast<std::size_t>(index)];
+    if (index == 0) OnHome(true);
+    else if (index == 2) OnEquipments(true);
+    else if (!hasPage) SetTab(0);  // the friends and the shop come later
+}
+
+void MainMenu::OnEquipments(bool on) {
+    if (on) OnShowEquipments(0);
+}
+
+void MainMenu::OnShowEquipments(int tab) {
+    SetTab(2);
+    Events::RequestEquipments.Call(tab, false);
+}
+
+void MainMenu::OnShowChests() { Events::RequestChests.Call(); }
 
 void MainMenu::ShowLocked(engine::Node* control, bool locked) {
     engine::Node* lock = control->Find("Lock");
@@ -107,6 +138,7 @@ void MainMenu::UpdateUI() {
 }
 
 void MainMenu::UpdatePlayerInfo() {
+    if (LevelText) LevelText->text = "Level " + std::to_string(state_.PlayerData.PlayerLevel());
     if (!PlayerName) return;
     std::string name = state_.PlayerData.PlayerName();
     // Without a login there is no stored name yet: the local seat's id stands in.

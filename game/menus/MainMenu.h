@@ -27,10 +27,13 @@ public:
     std::vector<engine::Node*> mMiddleButtons;  // each carries a Button
     std::vector<engine::Node*> mBottomButtons;  // each carries a Toggle: Home, Friends, Equipments, Shop
     std::vector<engine::Node*> mChestSlots;
+    // The page behind each tab (null: none yet); one page shows at a time.
+    std::vector<engine::Node*> mTabPages;
     engine::Node* mRemoveAds = nullptr;
     engine::Node* UILoader = nullptr;
     engine::Text* LoadingTitle = nullptr;
     engine::Text* PlayerName = nullptr;
+    engine::Text* LevelText = nullptr;  // "Level n" under the name
     const Config* config = nullptr;
 
     // Shows an interstitial, then calls done whether it was shown or not; done at once when unset
@@ -45,6 +48,12 @@ public:
     void OnDestroy() override;
 
     void OnHome(bool on);
+    void OnEquipments(bool on);
+    // A tab's toggle changed: the tabs are one group, and a tab without a page stays off.
+    void OnTab(int index, bool on);
+    // Opens the equipment screen on a tab (0 dice, 1 pawns, 2 trade).
+    void OnShowEquipments(int tab);
+    void OnShowChests();
     // A game-start button: 0 two players, 1 four players, 2 a private room; after an interstitial.
     void OnShowConfig(int index);
     void ShowOfflinePanel();

@@ -10,6 +10,9 @@
 #include "game/core/ui/Theme.h"
 #include "game/menus/NotificationIndicator.h"
 #include "game/core/ui/Widgets.h"
+#include "game/economy/screens/ChestSlots.h"
+#include "game/economy/screens/EconomyScreens.h"
+#include "game/economy/screens/EquipmentsController.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/SoundSwitch.h"
 #include "game/online/setup/OfflineConfigPopup.h"
@@ -23,8 +26,6 @@ std::string ArtFile(const std::string& pictureName) { return "art/" + pictureNam
 
 namespace {
 
-constexpr const char* kIconCoin = "art/ui/icon_coin.svg";
-constexpr const char* kIconGem = "art/ui/icon_gem.svg";
 constexpr const char* kIconComputer = "art/ui/icon_computer.svg";
 constexpr const char* kIconLock = "art/ui/icon_lock.svg";
 constexpr const char* kIconHome = "art/ui/icon_home.svg";
@@ -33,18 +34,6 @@ constexpr const char* kIconDice = "art/ui/icon_dice.svg";
 constexpr const char* kIconShop = "art/ui/icon_shop.svg";
 constexpr const char* kIconSoundOn = "art/ui/icon_sound_on.svg";
 constexpr const char* kIconSoundOff = "art/ui/icon_sound_off.svg";
-
-engine::Text* WalletPill(Node* parent, std::string name, const char* icon, std::string amount, Vec2 position,
-                         float width) {
-    const Theme& theme = Theme::Current();
-    auto* bar = AddImage(parent, name, art::kLoadingBarBg, position, {width, 64});
-    SetBorder(bar, 32, 32, 0, 0);
-    AddImage(bar->node(), "Icon", icon, {-width / 2, 0}, {92, 92});
-    auto* text = AddLabel(bar->node(), "Amount", std::move(amount), 36, theme.Color("textLight"), FontRole::Display,
-                          {24, 2}, {width - 70, 64});
-    text->wrap = false;
-    return text;
-}
 
 void BuildPlayerCard(Node* canvas, MainMenu* menu, const Config* config, const ludo::PlayerData& player) {
     const Theme& theme = Theme::Current();
@@ -66,6 +55,7 @@ void BuildPlayerCard(Node* canvas, MainMenu* menu, const Config* config, const l
                            theme.Color("textMuted"), FontRole::Bold, {90, -28}, {260, 44});
     level->wrap = false;
     level->align = engine::TextAlign::Left;
+    menu->LevelText = level;
 }
 
 // A control of a screen that is not built yet: muted, with a lock on its right (MainMenu::ShowLocked
@@ -161,7 +151,7 @@ void BuildTabBar(Node* canvas, MainMenu* menu) {
         toggle->onGraphic = on->node();
         toggle->clickSound = art::kClickSound;
         on->node()->SetActive(false);
-        if (i == 0) toggle->onValueChanged = [menu](bool isOn) { menu->OnHome(isOn); };
+        toggle->onValueChanged = [menu, i](bool isOn) { menu->OnTab(i, isOn); };
         menu->mBottomButtons.push_back(tab);
     }
 }
@@ -205,10 +195,14 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     menu->config = config;
     const ludo::PlayerData& player = state.PlayerData;
     BuildPlayerCard(menuNode, menu, config, player);
-    WalletPill(menuNode, "Coins", kIconCoin, Config::GetAbreviation(player.Coins()), {170, 830}, 230);
-    WalletPill(menuNode, "Gems", kIconGem, Config::GetAbreviation(player.Gems()), {420, 830}, 180);
     BuildSoundSwitch(menuNode);
     BuildHomePage(menuNode, menu);
+    // The economy: chest slots on the home page (online only), the equipment tab, the wallet and
+    // the popups of chests, sales and level-ups.
+    const EconomyContext economy = DefaultEconomyContext(state, options.seed, options.clock);
+    Node* home = menuNode->Find("Home");
+    menu->mChestSlots.push_back(BuildChestSlots(home, economy, {0, -696})->node());
+    menu->mTabPages = {home, nullptr, BuildEquipmentsPage(menuNode, economy)->node(), nullptr};
     BuildTabBar(menuNode, menu);
     BuildLoader(menuNode, menu);
     canvas->AddComponent<QuitGame>();  // the back key asks before leaving the app
@@ -218,6 +212,7 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     if (options.seed) offline->random = std::make_shared<match::SeededRandom>(options.seed);
     popups->AddComponent<CanvasManager>();
 
+    BuildEconomyScreens(engine, economy);
     BuildPopupCanvas(engine);
     menuNode->SetActive(true);
 }

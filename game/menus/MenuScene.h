@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Engine.h"
+#include "engine/time/WallClock.h"
 
 namespace ludo {
 
@@ -14,6 +15,7 @@ inline constexpr const char* kMenuSceneName = "MenuScene";
 struct MenuSceneOptions {
     std::uint64_t seed = 0;  // seeds the offline set-up's profiles and script; 0: random per start
     GameManager* state = nullptr;  // the central state the menu shows and fills; null: GameManager::Instance()
+    std::shared_ptr<const engine::WallClock> clock = nullptr;  // chest timers; null: the system clock
 };
 
 // Registers the menu scene (index 1): the main menu's home page and the offline set-up popup.

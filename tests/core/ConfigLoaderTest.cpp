@@ -110,6 +110,18 @@ TEST_F(ConfigLoaderTest, BrokenEntriesAreNamed) {
          "chests.json: mChests[1] (kind 1): mCloseAnimation needs at least 1 frame"},
         {"chests.json", [](Json& j) { j["mChests"][3]["mType"] = 1; },
          "chests.json: mChests[3] (kind 1): kind 1 is used twice"},
+        {"reward_cards.json", [](Json& j) { j["mAllCards"].erase(6); },
+         "reward_cards.json: mAllCards[5]: the last card must be the free card"},
+        {"reward_cards.json", [](Json& j) { j["mAllCards"][2]["kind"] = "free"; },
+         "reward_cards.json: mAllCards[2]: only the last card may be the free card"},
+        {"reward_cards.json", [](Json& j) { j["mAllCards"][1]["kind"] = "stars"; },
+         "reward_cards.json: mAllCards[1]: kind \"stars\" must be coins, gems, dice, pawn or free"},
+        {"reward_cards.json",
+         [](Json& j) {
+             j["mAllCards"].erase(1);
+             j["mAllCards"].erase(1);
+         },
+         "reward_cards.json: mAllCards: needs at least 6 entries, has 5"},
         {"bet_tables.json", [](Json& j) { j["bidCards"][2]["mId"] = 5; },
          "bet_tables.json: bidCards[2] (id 5): mId must equal the card's position 2"},
         {"bet_tables.json", [](Json& j) { j["bidCards"][1]["entryFee"] = 0; },

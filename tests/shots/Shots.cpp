@@ -16,6 +16,13 @@
 #include "game/account/login/PlayGamesController.h"
 #include "services/ServerConnection.h"
 #include "game/core/startup/StartupScene.h"
+#include "game/core/config/Config.h"
+#include "game/core/config/StaticDataController.h"
+#include "game/economy/ChestTimers.h"
+#include "game/economy/Levels.h"
+#include "game/economy/Wallet.h"
+#include "game/economy/screens/CurrencyController.h"
+#include "game/menus/MainMenu.h"
 #include "game/core/state/GameManager.h"
 #include "game/match/screen/GameDiceController.h"
 #include "game/core/config/Config.h"
@@ -257,6 +264,55 @@ constexpr const char* kTwoBlocks = R"({"mode": "master", "turn": 0, "seats": [
     {"seat": 0, "pawns": [-1, 14, 14, 30], "blocks": [[1, 2]]},
     {"seat": 1, "pawns": [20, 20, -1, 44], "blocks": [[0, 1]]},
     {"seat": 2, "pawns": [-1, -1, 3, 9]}]})";
+
+// The menu as a signed-in player sees it: chest slots on the home page and the tabs open. The
+// player's data is kept in the engine's settings, so chest timers and owed rewards have a store.
+ludo::PlayerData& OnlineMenu(Stage& s) {
+    s.ToMenu();
+    ludo::GameManager& gm = ludo::GameManager::Instance();
+    gm.PlayerData.AttachStores(&s.engine().settings());
+    gm.OfflineMode = false;
+    ludo::Events::RequestUpdateUI.Call();
+    s.bot().StepFrames(2);
+    return gm.PlayerData;
+}
+
+const ludo::Config& Catalogues() { return *ludo::StaticDataController::Instance()->mConfig; }
+engine::FixedWallClock& MenuClock() { return *ludo::testing::MenuClock(); }
+
+// A chest of kind in the next free slot, in state, `waited` seconds into its wait when unlocking.
+void AddChest(Stage& s, int kind, int state, int waited = 0) {
+    ludo::PlayerData& player = ludo::GameManager::Instance().PlayerData;
+    auto chest = Catalogues().CreateChest(kind, s.engine().settings(), MenuClock());
+    chest->mId += "-" + std::to_string(player.ChestList().size());
+    chest->mState = state;
+    player.AddToChests(*chest);
+    if (state == ludo::kChestUnlocking)
+        player.SetLocal(chest->mId, std::to_string(MenuClock().UtcTicks() - waited * engine::kTicksPerSecond));
+}
+
+// Every slot in another state: waiting, unlocking, ready, and the last one empty.
+void FillChestSlots(Stage& s) {
+    AddChest(s, 2, ludo::kChestLocked);
+    AddChest(s, 1, ludo::kChestUnlocking, 1234);
+    AddChest(s, 0, ludo::kChestReady);
+    ludo::Events::RequestChestsUpdate.Call();
+    s.bot().StepSeconds(1.2);
+}
+
+// Pieces for the equipment pictures: a few skins owned, some on their way, some with extra pieces.
+void GiveSkins(ludo::PlayerData& player) {
+    const ludo::Config& config = Catalogues();
+    auto& dices = player.DicesList(config.customDices);
+    const int dicePieces[] = {7, 3, 9, 11, 0, 14, 5, 0};
+    for (auto& d : dices) d.mPiecesCount = d.id < 8 ? dicePieces[d.id] : 0;
+    player.UpdateDice();
+    auto& pawns = player.PawnsList(config.customPawns);
+    const int pawnPieces[] = {6, 9, 2, 6, 0, 3};
+    for (auto& p : pawns) p.mPiecesCount = p.id < 6 ? pawnPieces[p.id] : 0;
+    player.UpdatePawn();
+    player.SetDiceIndex(3);
+}
 
 std::vector<Shot> Shots() {
     return {
@@ -548,6 +604,124 @@ std::vector<Shot> Shots() {
              s.AtMyTurn(GameMode::Classic, 2, 5, kAlmostDone2);
              s.Roll(1);
              s.bot().StepSeconds(3.5);
+         }},
+        {"menu-online", "the home page signed in: the four chest slots waiting, unlocking, ready and empty",
+         [](Stage& s) {
+             OnlineMenu(s);
+             FillChestSlots(s);
+         }},
+        {"wallet-flight", "coins flying from a reward to the wallet while the gems count up",
+         [](Stage& s) {
+             ludo::PlayerData& player = OnlineMenu(s);
+             ludo::Wallet wallet(player);
+             wallet.Owe("SHOT-COINS", ludo::Currency::Coins, 2500);
+             ludo::Events::RequesCoinsColectionAnimation.Call(s.engine().Find("MenuCanvas/MainMenu/Home/PlayOffline"),
+                                                              2500, {});
+             s.bot().StepSeconds(0.3);
+             player.SetGems(player.Gems() + 57);
+             ludo::Events::RequestCurrencyUpdateUI.Call(true);
+             s.bot().StepSeconds(0.055);
+         }},
+        {"level-up", "the level-up popup while its gems fly to the wallet",
+         [](Stage& s) {
+             ludo::PlayerData& player = OnlineMenu(s);
+             player.SetPlayerXp(800);
+             ludo::Wallet wallet(player);
+             ludo::CheckLevel(player, wallet, Catalogues(), MenuClock());
+             ludo::Events::RequestLevelUp.Call({});
+             s.bot().StepSeconds(4.45);
+         }},
+        {"level-up-chest", "the level-up popup's last reward: the chest flying to the slots",
+         [](Stage& s) {
+             ludo::PlayerData& player = OnlineMenu(s);
+             player.SetPlayerXp(800);
+             ludo::Wallet wallet(player);
+             ludo::CheckLevel(player, wallet, Catalogues(), MenuClock());
+             ludo::Events::RequestLevelUp.Call({});
+             s.bot().StepSeconds(7.95);
+         }},
+        {"equipment-dice", "the equipment tab's dice: owned ones first, the one in use at their head",
+         [](Stage& s) {
+             GiveSkins(OnlineMenu(s));
+             s.Tap("MenuCanvas/MainMenu/Tabs/Equipments");
+             s.bot().StepSeconds(0.5);
+         }},
+        {"equipment-pawns", "the equipment tab's pawns",
+         [](Stage& s) {
+             GiveSkins(OnlineMenu(s));
+             s.Tap("MenuCanvas/MainMenu/Tabs/Equipments");
+             s.bot().StepSeconds(0.3);
+             s.Tap("MenuCanvas/MainMenu/Equipments/TabBar/Pawns");
+             s.bot().StepSeconds(0.5);
+         }},
+        {"equipment-trade", "the trade tab: skins with pieces beyond a copy, most first",
+         [](Stage& s) {
+             GiveSkins(OnlineMenu(s));
+             s.Tap("MenuCanvas/MainMenu/Tabs/Equipments");
+             s.bot().StepSeconds(0.3);
+             s.Tap("MenuCanvas/MainMenu/Equipments/TabBar/Trade");
+             s.bot().StepSeconds(0.5);
+         }},
+        {"sale", "the sale popup offering three extra Gold dice pieces for 195 coins",
+         [](Stage& s) {
+             ludo::PlayerData& player = OnlineMenu(s);
+             GiveSkins(player);
+             s.Tap("MenuCanvas/MainMenu/Tabs/Equipments");
+             s.bot().StepSeconds(0.3);
+             s.Tap("MenuCanvas/MainMenu/Equipments/TabBar/Trade");
+             s.bot().StepSeconds(0.3);
+             s.Tap("MenuCanvas/MainMenu/Equipments/TradeView/List/Content/Row0/Dice_Card_3");
+             s.bot().StepSeconds(1);
+         }},
+        {"chest-info", "a waiting chest's information: what it holds, its wait, unlock or open for gems",
+         [](Stage& s) {
+             OnlineMenu(s);
+             FillChestSlots(s);
+             s.Tap("MenuCanvas/MainMenu/Home/ChestSlots/Slot0");
+             s.bot().StepSeconds(1);
+         }},
+        {"chest-info-unlocking", "an unlocking chest's information with its time running",
+         [](Stage& s) {
+             OnlineMenu(s);
+             FillChestSlots(s);
+             s.Tap("MenuCanvas/MainMenu/Home/ChestSlots/Slot1");
+             s.bot().StepSeconds(1);
+         }},
+        {"not-enough-gems", "the offer when the gems do not cover opening a chest",
+         [](Stage& s) {
+             ludo::PlayerData& player = OnlineMenu(s);
+             FillChestSlots(s);
+             player.SetGems(3);
+             ludo::Events::RequestCurrencyUpdateUI.Call(false);
+             s.Tap("MenuCanvas/MainMenu/Home/ChestSlots/Slot0");
+             s.bot().StepSeconds(1);
+             s.Tap("EconomyPopups/ChestInfo/Frame/OpenByGems");
+             s.bot().StepSeconds(1);
+         }},
+        {"chest-card", "a chest opening at its first card, the coins flying to the wallet",
+         [](Stage& s) {
+             OnlineMenu(s);
+             FillChestSlots(s);
+             s.Tap("MenuCanvas/MainMenu/Home/ChestSlots/Slot2");
+             s.bot().StepSeconds(2.35);
+         }},
+        {"chest-card-pieces", "a chest opening showing dice pieces gained",
+         [](Stage& s) {
+             OnlineMenu(s);
+             FillChestSlots(s);
+             s.Tap("MenuCanvas/MainMenu/Home/ChestSlots/Slot2");
+             s.bot().StepSeconds(3.2);
+             s.Tap("EconomyPopups/OpenChest");
+             s.bot().StepSeconds(1.3);
+         }},
+        {"chest-cards", "the end of a chest opening: every card it gave",
+         [](Stage& s) {
+             OnlineMenu(s);
+             FillChestSlots(s);
+             s.Tap("MenuCanvas/MainMenu/Home/ChestSlots/Slot2");
+             s.bot().StepSeconds(3.2);
+             s.Tap("EconomyPopups/OpenChest/Skip");
+             s.bot().StepSeconds(5);
          }},
     };
 }

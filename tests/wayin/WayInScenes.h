@@ -37,6 +37,12 @@ struct AppStateReset {
 
 // `backend`: answers the session the login screen's account buttons use when the screen is built
 // (made after this call, since it resets the central state); none leaves them locked.
+// The menu's wall clock (chest timers): fixed, moved on by tests that wait for a chest.
+inline std::shared_ptr<engine::FixedWallClock> MenuClock() {
+    static auto clock = std::make_shared<engine::FixedWallClock>(638000000000000000LL);
+    return clock;
+}
+
 inline void RegisterWayInScenes(engine::Engine& engine, std::function<BackendManager*()> backend = {}) {
     ResetAppState();
     engine::Log::SetQuiet(true);
@@ -45,7 +51,7 @@ inline void RegisterWayInScenes(engine::Engine& engine, std::function<BackendMan
     startup.seed = 7;
     startup.extraScreens.push_back([backend](engine::Engine& e) { BuildLoginScreen(e, backend ? backend() : nullptr); });
     RegisterStartupScene(engine, startup);
-    RegisterMenuScene(engine, {.seed = 42});
+    RegisterMenuScene(engine, {.seed = 42, .state = nullptr, .clock = MenuClock()});
 }
 
 }  // namespace ludo::testing

@@ -167,6 +167,17 @@ const Picture& Config::GetCountryFlag(std::string_view countryCode) const {
     return *fallback;
 }
 
+std::string_view RewardCardKindName(RewardCardKind kind) {
+    switch (kind) {
+        case RewardCardKind::Coins: return "coins";
+        case RewardCardKind::Gems: return "gems";
+        case RewardCardKind::Dice: return "dice";
+        case RewardCardKind::Pawn: return "pawn";
+        case RewardCardKind::Free: return "free";
+    }
+    return "";
+}
+
 std::string_view Config::GetRankName(int level) {
     // Highest level of each rank but the last.
     static constexpr std::array<int, 12> kRankTops = {2,  5,  10, 15, 20,  30,

@@ -27,6 +27,7 @@
 #include "game/account/Skins.h"
 #include "game/account/StoredKeys.h"
 #include "game/core/config/PictureDownloader.h"
+#include "game/core/config/RewardCards.h"
 #include "game/core/state/Enums.h"
 #include "game/core/state/Picture.h"
 
@@ -62,6 +63,8 @@ public:
         static constexpr std::size_t emojis = 24;
         static constexpr int computerDiceIds = 6;  // computer seats draw dice ids 0 to 5
         static constexpr int shopChestKinds = 6;   // the shop sells chest kinds 0 to 5
+        // Chest openings draw extra cards from templates 2 to n - 4, so at least one lies there.
+        static constexpr std::size_t rewardCards = 6;
     };
     static constexpr int kDiceSides = 6;
 
@@ -97,6 +100,7 @@ public:
     std::vector<Dice> customDices;            // looked up by Dice::id
     std::vector<Pawn> customPawns;            // ids run from 0 to count - 1
     std::vector<Chest> mChests;               // one template per kind (Chest::mType)
+    std::vector<RewardCardTemplate> mAllCards;  // reward cards of chest openings; the last is free
     std::vector<Picture> emojis;              // an emoji is sent as its index
     std::vector<BidCard> bidCards;
     // The Google store's products in slot order, then (when listed) the Apple store's.

@@ -276,6 +276,37 @@ Status ReadChests(const Json& root, std::vector<Chest>& out) {
     return Status::Ok();
 }
 
+Status ReadRewardCards(const Json& root, std::vector<RewardCardTemplate>& out) {
+    const auto list = EntryArray(root, "mAllCards", Config::Minimums::rewardCards);
+    if (!list.ok()) return list.status();
+    const std::size_t n = (*list)->size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string where = EntryName("mAllCards", i);
+        const Json& entry = (**list)[i];
+        RewardCardTemplate card;
+        std::string kind;
+        JsonFields fields(entry, where);
+        fields.String("kind", kind, true).String("mName", card.mName, true);
+        if (!fields.ok()) return fields.status();
+        bool known = false;
+        for (RewardCardKind k : {RewardCardKind::Coins, RewardCardKind::Gems, RewardCardKind::Dice,
+                                 RewardCardKind::Pawn, RewardCardKind::Free}) {
+            if (kind == RewardCardKindName(k)) {
+                card.kind = k;
+                known = true;
+            }
+        }
+        if (!known) return Fail(where, "kind \"" + kind + "\" must be coins, gems, dice, pawn or free");
+        if (card.mName.empty()) return Fail(where, "mName must not be empty");
+        // The free card is what an ad turns into another card: it must be the last, and only once.
+        const bool last = i + 1 == n;
+        if (last && card.kind != RewardCardKind::Free) return Fail(where, "the last card must be the free card");
+        if (!last && card.kind == RewardCardKind::Free) return Fail(where, "only the last card may be the free card");
+        out.push_back(std::move(card));
+    }
+    return Status::Ok();
+}
+
 Status ReadBidCards(const Json& root, std::vector<BidCard>& out) {
     const auto list = EntryArray(root, "bidCards", Config::Minimums::bidCards);
     if (!list.ok()) return list.status();
@@ -421,6 +452,7 @@ StatusOr<Config> Config::Load(const std::filesystem::path& dataDir) {
         {"dice.json", [&](const Json& j) { return ReadDices(j, config.customDices); }},
         {"pawns.json", [&](const Json& j) { return ReadPawns(j, config.customPawns); }},
         {"chests.json", [&](const Json& j) { return ReadChests(j, config.mChests); }},
+        {"reward_cards.json", [&](const Json& j) { return ReadRewardCards(j, config.mAllCards); }},
         {"bet_tables.json", [&](const Json& j) { return ReadBidCards(j, config.bidCards); }},
         {"store.json", [&](const Json& j) { return ReadStore(j, config.InAppItems); }},
         {"emojis.json",

@@ -131,6 +131,7 @@ void LoadClient::OnText(std::string_view text) {
         onSetup_ = nullptr;
         return step(text);
     }
+    if (onText) return onText(text);
     static constexpr std::string_view kContent = R"("content":")";
     if (auto pos = text.find(kContent); pos != std::string_view::npos && onLatency) {
         std::int64_t sentNs = std::strtoll(text.data() + pos + kContent.size(), nullptr, 10);

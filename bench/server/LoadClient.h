@@ -35,9 +35,14 @@ public:
     void Start(const tcp::endpoint& server, const std::string& roomToken, const std::string& roomKey,
                std::function<void(bool)> ready);
     void SendEvent();
+    // Any message, as its JSON text.
+    void SendMessage(std::string_view text) { SendText(text); }
     void Drop();
+    bool closed() const { return closed_; }
 
     std::function<void(std::int64_t latencyNs)> onLatency;
+    // Every message after the set-up, when set (the latency is not measured then).
+    std::function<void(std::string_view text)> onText;
     std::int64_t sent = 0;
 
 private:

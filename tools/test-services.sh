@@ -137,8 +137,31 @@ stop() {
     as_owner "$bin/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true
 }
 
+# A PostgreSQL of one test's own, which that test may restart without disturbing the others:
+#   tools/test-services.sh pg-start NAME | pg-restart NAME | pg-stop NAME
+private_pg() {
+    local bin
+    bin=$(pgbin) || { echo "test-services: PostgreSQL is not installed" >&2; return 1; }
+    dir="/tmp/ludo-pg-$2"
+    data="$dir/pg"
+    port=""
+    case "$1" in
+        pg-start)
+            mkdir -p "$dir"
+            [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
+            start
+            ;;
+        pg-restart) as_owner "$bin/pg_ctl" -D "$data" -m fast -w -t 30 restart >/dev/null 2>&1 ;;
+        pg-stop)
+            as_owner "$bin/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1 || true
+            rm -rf "$dir"
+            ;;
+    esac
+}
+
 case "${1:-}" in
     start) start; start_redis ;;
+    pg-start|pg-restart|pg-stop) [ -n "${2:-}" ] || { echo "usage: tools/test-services.sh $1 NAME" >&2; exit 2; }; private_pg "$1" "$2" ;;
     stop) stop ;;
-    *) echo "usage: tools/test-services.sh start|stop" >&2; exit 2 ;;
+    *) echo "usage: tools/test-services.sh start|stop|pg-start NAME|pg-restart NAME|pg-stop NAME" >&2; exit 2 ;;
 esac

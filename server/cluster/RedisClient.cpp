@@ -154,7 +154,7 @@ Result<RedisAddress> ParseRedisUrl(const std::string& url) {
 }
 
 RedisClient::RedisClient(asio::io_context& io, RedisAddress address, std::string name)
-    : io_(io), address_(std::move(address)), name_(std::move(name)), socket_(io), retry_(io) {}
+    : io_(io), address_(std::move(address)), name_(std::move(name)), socket_(io), retry_(io), watch_(io) {}
 
 RedisClient::~RedisClient() = default;
 
@@ -162,11 +162,26 @@ void RedisClient::Start() {
     if (running_) return;
     running_ = true;
     Connect();
+    Watch();
+}
+
+void RedisClient::Watch() {
+    watch_.expires_after(std::chrono::seconds(1));
+    watch_.async_wait([this, self = shared_from_this()](boost::system::error_code ec) {
+        if (ec || !running_) return;
+        if (up_ && !sentAt_.empty() && std::chrono::steady_clock::now() - sentAt_.front() > kReplyTimeout) {
+            Lost("no reply within " + std::to_string(kReplyTimeout.count()) + " ms");
+        } else if (up_ && waiting_.empty()) {
+            Send({"PING"}, {});
+        }
+        Watch();
+    });
 }
 
 void RedisClient::Stop() {
     running_ = false;
     retry_.cancel();
+    watch_.cancel();
     boost::system::error_code ec;
     socket_.close(ec);
     if (up_ || connecting_) Lost("stopped");
@@ -231,6 +246,7 @@ void RedisClient::Lost(const std::string& why) {
     out_.clear();
     auto waiting = std::move(waiting_);
     waiting_.clear();
+    sentAt_.clear();
     const RedisReply failure = RedisReply::Failure("redis unavailable: " + why);
     for (auto& done : waiting) {
         if (done) done(failure);
@@ -260,6 +276,7 @@ void RedisClient::Command(std::vector<std::string> args, Done done) {
 void RedisClient::Send(const std::vector<std::string>& args, Done done) {
     AppendRedisCommand(out_, args);
     waiting_.push_back(std::move(done));
+    sentAt_.push_back(std::chrono::steady_clock::now());
     Write();
 }
 
@@ -310,10 +327,18 @@ void RedisClient::Read() {
 }
 
 void RedisClient::Handle(RedisReply reply) {
-    if (!channels_.empty() && reply.type == RedisReply::Type::Array && reply.elements.size() >= 3 &&
+    if (!channels_.empty() && reply.type == RedisReply::Type::Array && reply.elements.size() >= 2 &&
         reply.elements[0].type == RedisReply::Type::Bulk) {
         const std::string& kind = reply.elements[0].str;
-        if (kind == "message") {
+        if (kind == "pong") {
+            // A subscriber's PING is answered as a message of its own kind.
+            if (!waiting_.empty()) {
+                waiting_.pop_front();
+                sentAt_.pop_front();
+            }
+            return;
+        }
+        if (kind == "message" && reply.elements.size() >= 3) {
             if (onMessage_) onMessage_(reply.elements[1].str, reply.elements[2].str);
             return;
         }
@@ -328,6 +353,7 @@ void RedisClient::Handle(RedisReply reply) {
     if (waiting_.empty()) return;
     Done done = std::move(waiting_.front());
     waiting_.pop_front();
+    sentAt_.pop_front();
     if (reply.failed()) spdlog::debug("redis error name={} error={}", name_, LogValue(reply.str));
     if (done) done(reply);
 }

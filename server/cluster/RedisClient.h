@@ -54,7 +54,9 @@ Result<RedisAddress> ParseRedisUrl(const std::string& url);
 // A Redis connection on the network thread, kept up by itself: commands are pipelined and
 // answered in order; when the connection drops, every unanswered command fails, new commands
 // fail at once, and it connects again (every 250 ms) until Stop(). A connection used for
-// Subscribe() is a subscriber only. Network thread only.
+// Subscribe() is a subscriber only. A command unanswered for `kReplyTimeout` (a Redis cut off
+// without a word, as a network partition does) counts as a lost connection; an idle connection
+// sends PING every second to find that out. Network thread only.
 class RedisClient : public std::enable_shared_from_this<RedisClient> {
 public:
     using Done = std::function<void(const RedisReply&)>;
@@ -62,6 +64,8 @@ public:
 
     RedisClient(boost::asio::io_context& io, RedisAddress address, std::string name);
     ~RedisClient();
+
+    static constexpr std::chrono::milliseconds kReplyTimeout{3000};
 
     void Start();
     void Stop();
@@ -83,6 +87,7 @@ private:
     void Write();
     void Read();
     void Handle(RedisReply reply);
+    void Watch();
 
     boost::asio::io_context& io_;
     RedisAddress address_;
@@ -95,6 +100,8 @@ private:
     std::string in_;
     std::size_t inUsed_ = 0;
     std::deque<Done> waiting_;
+    std::deque<std::chrono::steady_clock::time_point> sentAt_;  // of each waiting command
+    boost::asio::steady_timer watch_;
     std::vector<std::string> channels_;
     OnMessage onMessage_;
     std::size_t pendingSubscribes_ = 0;

@@ -182,7 +182,7 @@ private:
     void RemoteClosed(int from, std::uint64_t tunnel, bool clean);
     void AfterRemoteInput(RemoteConnection* rc);
     void DropRemote(int from, std::uint64_t tunnel);
-    void TunnelFrame(std::uint64_t tunnel, std::uint64_t seq, std::string_view frame);
+    void TunnelFrame(int from, std::uint64_t tunnel, std::uint64_t seq, std::string_view frame);
     void TunnelClose(std::uint64_t tunnel, std::uint16_t code, std::string_view reason);
     void TunnelEnded(std::uint64_t tunnel, bool refused);
     void JoinByNameElsewhere(Peer& peer, const Json& msg);
@@ -232,6 +232,8 @@ private:
     std::unordered_map<std::uint64_t, RealtimeConnection*> tunnels_;
     // Members of our rooms whose sockets are elsewhere, by (their node, tunnel).
     std::map<std::pair<int, std::uint64_t>, std::unique_ptr<RemoteConnection>> remotes_;
+    // Tunnels this node ended that a room's node may not know of yet (told once each).
+    std::set<std::pair<int, std::uint64_t>> endedTunnels_;
     std::unique_ptr<RealtimeTimer> clusterTimer_;
 };
 

@@ -176,7 +176,7 @@ void Hub::FromBroker(std::string_view payload) {
             std::vector<std::string_view> g;
             if (!Split(rest, 1, g) || !Number(g[0], seq)) return;
             if (kind == 'I') return RemoteInput(from, tunnel, seq, g[1]);
-            return TunnelFrame(tunnel, seq, g[1]);
+            return TunnelFrame(from, tunnel, seq, g[1]);
         }
         case 'X':
             return RemoteClosed(from, tunnel, rest == "1");
@@ -250,9 +250,15 @@ void Hub::TunnelClosed(RealtimeConnection* conn, ConnState& cs, bool clean) {
     EndTunnel(conn, cs);
 }
 
-void Hub::TunnelFrame(std::uint64_t tunnel, std::uint64_t seq, std::string_view frame) {
+void Hub::TunnelFrame(int from, std::uint64_t tunnel, std::uint64_t seq, std::string_view frame) {
     auto it = tunnels_.find(tunnel);
-    if (it == tunnels_.end()) return;
+    if (it == tunnels_.end()) {
+        // This node ended the tunnel while the room's node was not heard (it was slow or cut
+        // off): that node learns the member is gone, and its seat waits for a resume there.
+        if (endedTunnels_.size() > 10000) endedTunnels_.clear();
+        if (endedTunnels_.insert({from, tunnel}).second) broker_->ToNode(from, Head('X', broker_->node(), tunnel) + "0");
+        return;
+    }
     RealtimeConnection* conn = it->second;
     ConnState& cs = *conn->hubState;
     if (seq != cs.tunnelReceived + 1) {

@@ -263,6 +263,41 @@ TEST_F(FaultTest, RedisRestartedDuringMatchesEndsOnlyTheLinksAndMembersResumeWit
     ExpectEvents(*back, a, 15, 20);
 }
 
+TEST_F(FaultTest, AFrozenNodeStallsNoOtherAndItsLinkedSeatsPauseWhenItWakes) {
+    RedisProcess redis;
+    auto n1 = StartNode(1, db_->url(), redis.url());
+    auto n2 = StartNode(2, db_->url(), redis.url());
+    std::this_thread::sleep_for(500ms);
+    auto a = Connect(n1->port(), 30), b = Connect(n2->port(), 30);
+    auto c = Connect(n2->port(), 30), d = Connect(n2->port(), 30);
+    a.ws->Send({{"t", "create"}, {"name", "frozen"}});
+    Expect(*a.ws, "joined");
+    b.ws->Send({{"t", "join"}, {"name", "frozen"}});
+    Expect(*b.ws, "joined");
+    c.ws->Send({{"t", "create"}, {"name", "alive"}});
+    Expect(*c.ws, "joined");
+    d.ws->Send({{"t", "join"}, {"name", "alive"}});
+    Expect(*d.ws, "joined");
+
+    ::kill(n1->pid(), SIGSTOP);
+    // Node 2's own rooms go on while node 1 hangs, and its member of node 1's room is told
+    // once node 1's heartbeat has stopped.
+    for (int i = 0; i < 10; ++i) {
+        Send(c, i);
+        ExpectEvents(*d.ws, c, i, i + 1);
+        std::this_thread::sleep_for(300ms);
+    }
+    b.ws->WaitFor([](const Json&) { return false; }, 4s);
+    EXPECT_TRUE(b.ws->closed());
+
+    ::kill(n1->pid(), SIGCONT);
+    // Node 1 wakes with the seat still taken; its first frames for it find no one, so it pauses.
+    for (int i = 0; i < 3; ++i) Send(a, i);
+    EXPECT_EQ(Expect(*a.ws, "player_paused", 8s)["actor"], 2);
+    Send(c, 10);
+    ExpectEvents(*d.ws, c, 10, 11);
+}
+
 TEST_F(FaultTest, PostgresRestartedUnderWritesFailsCleanlyAndHalfWritesNothing) {
     const std::string name = "fault-" + server::RandomHex(6);
     std::string url;
@@ -289,7 +324,10 @@ TEST_F(FaultTest, PostgresRestartedUnderWritesFailsCleanlyAndHalfWritesNothing) 
             for (int k = 0; k < 5; ++k) data["K" + std::to_string(k)] = value;
             auto r = http.Post("/v1/userdata", {{"data", data}});
             if (r.status == 200) acknowledged = v;
-            else if (r.status == 503 && r.body["error"]["code"] == "storage_unavailable") ++refused;
+            else if (r.status == 503 && r.body["error"]["code"] == "storage_unavailable") {
+                ++refused;
+                std::this_thread::sleep_for(20ms);  // as a client backs off
+            }
             else ++other;
         }
     });

@@ -69,6 +69,7 @@ std::int64_t ResidentKb(const std::string& pid) {
 // What the load threads count; each thread has its own, summed for a report.
 struct Tally {
     std::int64_t deliveries = 0, sent = 0, errors = 0, lost = 0, duplicated = 0, joins = 0, leaves = 0;
+    std::int64_t drops = 0, resumed = 0, told = 0;  // sockets lost; seats resumed; rooms gone
     std::vector<std::int32_t> latencyUs;
 };
 
@@ -76,6 +77,9 @@ class Player;
 
 struct Thread {
     asio::io_context io{1};
+    // Polling must not stop the context when, for a moment, none of its sockets waits (all
+    // were lost with a node): reconnections start new work later.
+    asio::executor_work_guard<asio::io_context::executor_type> keep{io.get_executor()};
     std::vector<std::shared_ptr<Player>> players;
     Tally tally;
     std::mt19937_64 rng;
@@ -84,8 +88,9 @@ struct Thread {
 
 class Player : public std::enable_shared_from_this<Player> {
 public:
-    Player(Thread& thread, const Options& options, std::string id, std::string session, std::string roomToken, int node)
-        : thread_(thread), options_(options), id_(std::move(id)), session_(std::move(session)),
+    Player(Thread& thread, const Options& options, const std::vector<tcp::endpoint>& nodes, std::string id,
+           std::string session, std::string roomToken, int node)
+        : thread_(thread), options_(options), nodes_(nodes), id_(std::move(id)), session_(std::move(session)),
           roomToken_(std::move(roomToken)), node_(node) {}
 
     int node() const { return node_; }
@@ -93,20 +98,23 @@ public:
     const std::string& id() const { return id_; }
     bool up() const { return client_ && !client_->closed() && inRoom_; }
 
-    void Start(const tcp::endpoint& server, std::function<void(bool)> ready) {
+    void Start(std::function<void(bool)> ready) {
         client_ = std::make_shared<LoadClient>(thread_.io, id_);
         auto self = shared_from_this();
-        client_->Start(server, roomToken_, "", [self, ready](bool ok) {
-            if (!ok) return ready(false);
-            self->client_->onText = [self](std::string_view text) { self->OnText(text); };
-            self->Join();
-            ready(true);
-        });
+        client_->StartHello(nodes_[static_cast<std::size_t>(node_)], roomToken_, R"(,"background_timeout":30)",
+                            [self, ready](std::string_view answer) {
+                                if (answer.find(R"("welcome")") == std::string_view::npos) return ready(false);
+                                self->resumeToken_ = Field(answer, "resume_token");
+                                self->client_->onText = [self](std::string_view text) { self->OnText(text); };
+                                self->Join();
+                                ready(true);
+                            });
     }
 
     // Sends what fell due; `now` in seconds since the start.
     void Tick(double now) {
-        if (!client_ || client_->closed()) return;
+        if (!client_) return;
+        if (client_->closed()) return Reconnect(now);
         if (!inRoom_) return;
         if (now >= nextMove_) {
             client_->SendMessage(R"({"t":"event","code":51,"content":")" + std::to_string(NowNs()) + ";" + id_ + ";" +
@@ -130,6 +138,55 @@ public:
     }
 
 private:
+    static std::string Field(std::string_view text, std::string_view key) {
+        const std::string k = "\"" + std::string(key) + "\":\"";
+        auto at = text.find(k);
+        if (at == std::string_view::npos) return "";
+        at += k.size();
+        return std::string(text.substr(at, text.find('"', at) - at));
+    }
+
+    // A lost socket comes back through the next node (a load balancer's choice), resuming
+    // its seat; a seat that is gone means a new match.
+    void Reconnect(double now) {
+        if (reconnecting_) return;
+        if (reconnectAt_ == 0) {
+            reconnectAt_ = now + 1;
+            ++thread_.tally.drops;
+            inRoom_ = false;
+            return;
+        }
+        if (now < reconnectAt_) return;
+        reconnecting_ = true;
+        node_ = (node_.load() + 1) % static_cast<int>(nodes_.size());
+        auto old = client_;
+        client_ = std::make_shared<LoadClient>(thread_.io, id_);
+        auto self = shared_from_this();
+        const std::string fields = R"(,"background_timeout":30,"resume":{"token":")" + resumeToken_ +
+                                   R"(","last_rs":)" + std::to_string(lastRs_) + "}";
+        client_->StartHello(nodes_[static_cast<std::size_t>(node_)], roomToken_, fields, [self, now](std::string_view answer) {
+            self->reconnecting_ = false;
+            if (answer.find(R"("resumed")") != std::string_view::npos) {
+                ++self->thread_.tally.resumed;
+                self->inRoom_ = true;
+            } else if (answer.find(R"("resume_failed")") != std::string_view::npos) {
+                // Told the match is gone: a fresh hello, then a new match.
+                ++self->thread_.tally.told;
+                self->lastSeen_.clear();
+                self->awaitingWelcome_ = true;
+                self->client_->SendMessage(R"({"t":"hello","version":"1.4","background_timeout":30,"token":")" +
+                                           self->roomToken_ + R"("})");
+            } else {
+                // Refused for now (storage_unavailable, or no connection): try again shortly.
+                self->reconnectAt_ = now + 1;
+                self->client_->Drop();
+                return;
+            }
+            self->reconnectAt_ = 0;
+            self->client_->onText = [self](std::string_view text) { self->OnText(text); };
+        });
+    }
+
     double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(thread_.rng); }
 
     void Join() {
@@ -142,7 +199,15 @@ private:
     }
 
     void OnText(std::string_view text) {
+        if (awaitingWelcome_) {
+            if (text.find(R"("welcome")") == std::string_view::npos) return;
+            awaitingWelcome_ = false;
+            resumeToken_ = Field(text, "resume_token");
+            return Join();
+        }
         static constexpr std::string_view kContent = R"("content":")";
+        if (auto rs = text.find(R"("rs":)"); rs != std::string_view::npos)
+            lastRs_ = std::max<std::int64_t>(lastRs_, std::strtoll(text.data() + rs + 5, nullptr, 10));
         if (text.find(R"("t":"event")") != std::string_view::npos) {
             auto pos = text.find(kContent);
             if (pos == std::string_view::npos) return;
@@ -166,6 +231,7 @@ private:
         }
         if (text.find(R"("t":"joined")") != std::string_view::npos) {
             lastSeen_.clear();
+            lastRs_ = 0;
             inRoom_ = true;
             ++thread_.tally.joins;
             return;
@@ -191,10 +257,14 @@ private:
 
     Thread& thread_;
     const Options& options_;
-    std::string id_, session_, roomToken_;
-    int node_;
+    const std::vector<tcp::endpoint>& nodes_;
+    std::string id_, session_, roomToken_, resumeToken_;
+    std::atomic<int> node_;
+    std::int64_t lastRs_ = 0;
+    double reconnectAt_ = 0;
+    bool reconnecting_ = false, awaitingWelcome_ = false;
     std::shared_ptr<LoadClient> client_;
-    bool inRoom_ = false;
+    std::atomic<bool> inRoom_{false};
     std::int64_t moves_ = 0;
     double nextMove_ = 1e18, nextLeaveCheck_ = 1e18;
     std::unordered_map<std::string, std::int64_t> lastSeen_;
@@ -218,6 +288,8 @@ int Run(const Options& o) {
     }
     std::vector<Endpoint> nodes;
     for (const auto& s : o.servers) nodes.push_back(ParseEndpoint(s));
+    std::vector<tcp::endpoint> endpoints;
+    for (const auto& n : nodes) endpoints.emplace_back(asio::ip::make_address(n.host), n.port);
     std::vector<std::unique_ptr<Thread>> threads;
     for (int t = 0; t < o.threads; ++t) {
         threads.push_back(std::make_unique<Thread>());
@@ -264,11 +336,10 @@ int Run(const Options& o) {
     for (int i = 0; i < o.clients; ++i) {
         Thread& t = *threads[static_cast<std::size_t>(i % o.threads)];
         const int node = i % static_cast<int>(nodes.size());
-        const auto& n = nodes[static_cast<std::size_t>(node)];
         const auto& l = logins[static_cast<std::size_t>(i)];
-        auto p = std::make_shared<Player>(t, o, l.id, l.session, l.roomToken, node);
+        auto p = std::make_shared<Player>(t, o, endpoints, l.id, l.session, l.roomToken, node);
         t.players.push_back(p);
-        p->Start(tcp::endpoint(asio::ip::make_address(n.host), n.port), [&](bool ok) { ok ? ++ready : ++failed; });
+        p->Start([&](bool ok) { ok ? ++ready : ++failed; });
         // A few at a time, so the nodes' hello checks keep up.
         if (i % 50 == 49) {
             for (int spin = 0; ready + failed < i + 1 && spin < 5000; ++spin) {
@@ -333,8 +404,8 @@ int Run(const Options& o) {
     std::vector<std::int32_t> allLatency;
     double lastReport = 0;
     bool done = false;
-    std::printf("%8s %8s %12s %9s %9s %9s %7s %7s %7s %8s %9s\n", "time_s", "players", "deliveries/s", "p50_ms",
-                "p99_ms", "max_ms", "errors", "lost", "dups", "uploads", "rss_kb");
+    std::printf("%8s %8s %12s %9s %9s %9s %7s %7s %7s %7s %7s %7s %8s %9s\n", "time_s", "players", "deliveries/s",
+                "p50_ms", "p99_ms", "max_ms", "errors", "lost", "dups", "drops", "resumed", "told", "uploads", "rss_kb");
     while (!done) {
         std::this_thread::sleep_for(100ms);
         const double now = seconds();
@@ -351,6 +422,9 @@ int Run(const Options& o) {
                 step.errors += t.errors;
                 step.lost += t.lost;
                 step.duplicated += t.duplicated;
+                step.drops += t.drops;
+                step.resumed += t.resumed;
+                step.told += t.told;
                 step.latencyUs.insert(step.latencyUs.end(), t.latencyUs.begin(), t.latencyUs.end());
                 t = Tally{};
             }
@@ -364,12 +438,17 @@ int Run(const Options& o) {
         total.errors += step.errors;
         total.lost += step.lost;
         total.duplicated += step.duplicated;
+        total.drops += step.drops;
+        total.resumed += step.resumed;
+        total.told += step.told;
         allLatency.insert(allLatency.end(), step.latencyUs.begin(), step.latencyUs.end());
         auto pc = Summarise(step.latencyUs);
-        std::printf("%8.1f %8d %12.0f %9.2f %9.2f %9.2f %7lld %7lld %7lld %8lld %9lld\n", now, up,
+        std::printf("%8.1f %8d %12.0f %9.2f %9.2f %9.2f %7lld %7lld %7lld %7lld %7lld %7lld %8lld %9lld\n", now, up,
                     static_cast<double>(step.deliveries) / std::max(1e-3, now - lastReport), pc.p50, pc.p99, pc.max,
                     static_cast<long long>(step.errors), static_cast<long long>(step.lost),
-                    static_cast<long long>(step.duplicated), static_cast<long long>(uploads.load()),
+                    static_cast<long long>(step.duplicated), static_cast<long long>(step.drops),
+                    static_cast<long long>(step.resumed), static_cast<long long>(step.told),
+                    static_cast<long long>(uploads.load()),
                     static_cast<long long>(o.memoryPid.empty() ? 0 : ResidentKb(o.memoryPid)));
         std::fflush(stdout);
         lastReport = now;
@@ -381,12 +460,14 @@ int Run(const Options& o) {
     const double elapsed = seconds();
     auto pc = Summarise(allLatency);
     std::printf("total: %.1f s, %d players, %lld moves sent, %lld deliveries (%.0f/s), latency p50 %.2f ms p99 %.2f ms "
-                "max %.2f ms, %lld errors, %lld lost, %lld duplicated, %lld uploads (%lld failed)\n",
+                "max %.2f ms, %lld errors, %lld lost, %lld duplicated, %lld sockets lost, %lld seats resumed, %lld told "
+                "their room was gone, %lld uploads (%lld failed)\n",
                 elapsed, o.clients, static_cast<long long>(total.sent), static_cast<long long>(total.deliveries),
                 static_cast<double>(total.deliveries) / elapsed, pc.p50, pc.p99, pc.max,
                 static_cast<long long>(total.errors), static_cast<long long>(total.lost),
-                static_cast<long long>(total.duplicated), static_cast<long long>(uploads.load()),
-                static_cast<long long>(uploadErrors.load()));
+                static_cast<long long>(total.duplicated), static_cast<long long>(total.drops),
+                static_cast<long long>(total.resumed), static_cast<long long>(total.told),
+                static_cast<long long>(uploads.load()), static_cast<long long>(uploadErrors.load()));
     return total.lost == 0 && total.duplicated == 0 ? 0 : 3;
 }
 

@@ -1,8 +1,9 @@
 // Faults survived by two ludo-server child processes on PostgreSQL and a Redis of the test's
-// own: a node killed with SIGKILL during matches, Redis restarted during matches, PostgreSQL
-// restarted under writes. The partitioned node is in tools/fault-drill.sh (it needs root and
-// network namespaces).
+// own: a node killed with SIGKILL during matches, Redis restarted during matches, a node frozen,
+// PostgreSQL restarted under writes, and (as root, in a network namespace the test makes) a
+// node cut off from Redis by nftables. tools/fault-drill.sh does the same by hand under load.
 #include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -52,13 +53,15 @@ bool Reachable(std::uint16_t port) {
 class RedisProcess {
 public:
     RedisProcess() : port_(FreePort()) { Start(); }
+    std::uint16_t port() const { return port_; }
     ~RedisProcess() { Kill(); }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
     void Start() {
         pid_ = fork();
         if (pid_ == 0) {
             const std::string port = std::to_string(port_);
-            execlp("redis-server", "redis-server", "--bind", "127.0.0.1", "--port", port.c_str(), "--save", "",
+            // Also on 127.0.0.2, so that a test can cut one node's way to it and not the other's.
+            execlp("redis-server", "redis-server", "--bind", "127.0.0.1", "127.0.0.2", "--port", port.c_str(), "--save", "",
                    "--appendonly", "no", "--loglevel", "warning", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -298,8 +301,8 @@ TEST_F(FaultTest, AFrozenNodeStallsNoOtherAndItsLinkedSeatsPauseWhenItWakes) {
     ExpectEvents(*d.ws, c, 10, 11);
 }
 
-TEST_F(FaultTest, PostgresRestartedUnderWritesFailsCleanlyAndHalfWritesNothing) {
-    const std::string name = "fault-" + server::RandomHex(6);
+// A PostgreSQL cluster of the test's own (tools/test-services.sh pg-start), its address.
+std::string StartPrivatePostgres(const std::string& name) {
     std::string url;
     if (FILE* p = ::popen(("tools/test-services.sh pg-start " + name).c_str(), "r")) {
         char line[512];
@@ -309,6 +312,73 @@ TEST_F(FaultTest, PostgresRestartedUnderWritesFailsCleanlyAndHalfWritesNothing) 
         }
         ::pclose(p);
     }
+    return url;
+}
+
+TEST_F(FaultTest, ANodeCutOffFromRedisStallsNoOtherAndItsMembersResumeElsewhere) {
+    // A network of the test's own: only loopback, where nftables may cut what it likes. The
+    // shared test database is out of its reach, so the test has a PostgreSQL of its own.
+    db_.reset();
+    if (::geteuid() != 0 || ::unshare(CLONE_NEWNET) != 0 || std::system("ip link set lo up") != 0 ||
+        std::system("command -v nft >/dev/null") != 0)
+        GTEST_SKIP() << "needs root, network namespaces, ip and nft (tools/fault-drill.sh partition does it by hand)";
+    const std::string pg = "part-" + server::RandomHex(6);
+    const std::string url = StartPrivatePostgres(pg);
+    ASSERT_FALSE(url.empty()) << "a private PostgreSQL did not start";
+    RedisProcess redis;
+    // Node 1 reaches Redis at 127.0.0.2, node 2 at 127.0.0.1: the cut is node 1's alone.
+    auto n1 = StartNode(1, url, "redis://127.0.0.2:" + std::to_string(redis.port()));
+    auto n2 = StartNode(2, url, redis.url());
+    std::this_thread::sleep_for(500ms);
+    auto a = Connect(n1->port(), 30), b = Connect(n2->port(), 30);
+    auto c = Connect(n2->port(), 30), d = Connect(n1->port(), 30);
+    auto e = Connect(n2->port(), 30), f = Connect(n2->port(), 30);
+    for (auto& [creator, joiner, name] : {std::tuple{&a, &b, "cut-home"}, {&c, &d, "kept-home"}, {&e, &f, "local"}}) {
+        creator->ws->Send({{"t", "create"}, {"name", name}});
+        Expect(*creator->ws, "joined");
+        joiner->ws->Send({{"t", "join"}, {"name", name}});
+        Expect(*joiner->ws, "joined");
+    }
+    for (int i = 0; i < 3; ++i) Send(c, i);
+    ExpectEvents(*d.ws, c, 0, 3);
+    const auto dLastRs = d.ws->lastRs();
+
+    const std::string port = std::to_string(redis.port());
+    ASSERT_EQ(std::system(("nft add table inet cut && nft add chain inet cut out '{ type filter hook output priority 0; }' && "
+                           "nft add rule inet cut out ip daddr 127.0.0.2 tcp dport " + port + " drop && "
+                           "nft add rule inet cut out ip saddr 127.0.0.2 tcp sport " + port + " drop").c_str()),
+              0);
+    // Node 2's own room goes on throughout.
+    for (int i = 0; i < 12; ++i) {
+        Send(e, i);
+        ExpectEvents(*f.ws, e, i, i + 1);
+        std::this_thread::sleep_for(400ms);
+    }
+    // Both sides have given up the link: node 1's room is gone for its member on node 2, node
+    // 2's room waits for its member from node 1, and node 1 told that member to resume.
+    EXPECT_TRUE(b.ws->closed());
+    EXPECT_EQ(Expect(*c.ws, "player_paused")["actor"], 2);
+    d.ws->WaitFor([](const Json&) { return false; }, 2s);
+    EXPECT_TRUE(d.ws->closed());
+    EXPECT_EQ(Expect(*a.ws, "player_paused")["actor"], 2);
+    for (int i = 3; i < 8; ++i) Send(c, i);
+
+    // The member from node 1 comes back through the node that still reaches Redis.
+    std::unique_ptr<RealtimeClient> back;
+    auto resumed = Resume(n2->port(), d, dLastRs, back);
+    ASSERT_TRUE(resumed);
+    ASSERT_EQ((*resumed)["t"], "resumed") << resumed->dump();
+    ExpectEvents(*back, c, 3, 8);
+
+    (void)std::system("nft delete table inet cut");
+    n1.reset();
+    n2.reset();
+    (void)std::system(("tools/test-services.sh pg-stop " + pg).c_str());
+}
+
+TEST_F(FaultTest, PostgresRestartedUnderWritesFailsCleanlyAndHalfWritesNothing) {
+    const std::string name = "fault-" + server::RandomHex(6);
+    const std::string url = StartPrivatePostgres(name);
     ASSERT_FALSE(url.empty()) << "a private PostgreSQL did not start";
     auto node = StartNode(1, url, "");
     auto player = Guest(node->port());

@@ -70,6 +70,7 @@ std::int64_t ResidentKb(const std::string& pid) {
 struct Tally {
     std::int64_t deliveries = 0, sent = 0, errors = 0, lost = 0, duplicated = 0, joins = 0, leaves = 0;
     std::int64_t drops = 0, resumed = 0, told = 0;  // sockets lost; seats resumed; rooms gone
+    std::int64_t unsent = 0;  // moves a sender made just before its socket was lost that never arrived
     std::vector<std::int32_t> latencyUs;
 };
 
@@ -118,7 +119,7 @@ public:
         if (!inRoom_) return;
         if (now >= nextMove_) {
             client_->SendMessage(R"({"t":"event","code":51,"content":")" + std::to_string(NowNs()) + ";" + id_ + ";" +
-                                 std::to_string(++moves_) + R"("})");
+                                 std::to_string(link_) + "." + std::to_string(++moves_) + R"("})");
             ++thread_.tally.sent;
             nextMove_ = now + Uniform(options_.minInterval, options_.maxInterval);
         }
@@ -158,6 +159,7 @@ private:
         }
         if (now < reconnectAt_) return;
         reconnecting_ = true;
+        ++link_;
         node_ = (node_.load() + 1) % static_cast<int>(nodes_.size());
         auto old = client_;
         client_ = std::make_shared<LoadClient>(thread_.io, id_);
@@ -218,15 +220,27 @@ private:
             const char* idStart = end + 1;
             const char* idEnd = static_cast<const char*>(std::memchr(idStart, ';', static_cast<std::size_t>(text.data() + text.size() - idStart)));
             if (!idEnd) return;
-            const std::int64_t seq = std::strtoll(idEnd + 1, nullptr, 10);
+            // "<link>.<count>": the sender's connection number and its moves so far.
+            char* dot = nullptr;
+            const std::int64_t link = std::strtoll(idEnd + 1, &dot, 10);
+            if (*dot != '.') return;
+            const std::int64_t seq = std::strtoll(dot + 1, nullptr, 10);
             Tally& t = thread_.tally;
             ++t.deliveries;
             t.latencyUs.push_back(static_cast<std::int32_t>(std::min<std::int64_t>((NowNs() - sentNs) / 1000, INT32_MAX)));
-            auto [it, fresh] = lastSeen_.try_emplace(std::string(idStart, idEnd), seq);
+            auto [it, fresh] = lastSeen_.try_emplace(std::string(idStart, idEnd), Seen{link, seq});
             if (fresh) return;
-            if (seq <= it->second) ++t.duplicated;
-            else t.lost += seq - it->second - 1;
-            it->second = std::max(it->second, seq);
+            Seen& seen = it->second;
+            if (seq <= seen.seq) {
+                ++t.duplicated;
+            } else if (link != seen.link) {
+                // The sender lost its socket between these two moves: what it sent on the
+                // old one may have died with it, as with any dropped connection.
+                t.unsent += seq - seen.seq - 1;
+            } else {
+                t.lost += seq - seen.seq - 1;
+            }
+            seen = Seen{std::max(seen.link, link), std::max(seen.seq, seq)};
             return;
         }
         if (text.find(R"("t":"joined")") != std::string_view::npos) {
@@ -267,7 +281,11 @@ private:
     std::atomic<bool> inRoom_{false};
     std::int64_t moves_ = 0;
     double nextMove_ = 1e18, nextLeaveCheck_ = 1e18;
-    std::unordered_map<std::string, std::int64_t> lastSeen_;
+    struct Seen {
+        std::int64_t link, seq;
+    };
+    std::unordered_map<std::string, Seen> lastSeen_;
+    std::int64_t link_ = 1;
 };
 
 struct Percentiles {
@@ -425,6 +443,7 @@ int Run(const Options& o) {
                 step.drops += t.drops;
                 step.resumed += t.resumed;
                 step.told += t.told;
+                step.unsent += t.unsent;
                 step.latencyUs.insert(step.latencyUs.end(), t.latencyUs.begin(), t.latencyUs.end());
                 t = Tally{};
             }
@@ -441,6 +460,7 @@ int Run(const Options& o) {
         total.drops += step.drops;
         total.resumed += step.resumed;
         total.told += step.told;
+        total.unsent += step.unsent;
         allLatency.insert(allLatency.end(), step.latencyUs.begin(), step.latencyUs.end());
         auto pc = Summarise(step.latencyUs);
         std::printf("%8.1f %8d %12.0f %9.2f %9.2f %9.2f %7lld %7lld %7lld %7lld %7lld %7lld %8lld %9lld\n", now, up,
@@ -461,13 +481,14 @@ int Run(const Options& o) {
     auto pc = Summarise(allLatency);
     std::printf("total: %.1f s, %d players, %lld moves sent, %lld deliveries (%.0f/s), latency p50 %.2f ms p99 %.2f ms "
                 "max %.2f ms, %lld errors, %lld lost, %lld duplicated, %lld sockets lost, %lld seats resumed, %lld told "
-                "their room was gone, %lld uploads (%lld failed)\n",
+                "their room was gone, %lld moves lost with their sender's socket, %lld uploads (%lld failed)\n",
                 elapsed, o.clients, static_cast<long long>(total.sent), static_cast<long long>(total.deliveries),
                 static_cast<double>(total.deliveries) / elapsed, pc.p50, pc.p99, pc.max,
                 static_cast<long long>(total.errors), static_cast<long long>(total.lost),
                 static_cast<long long>(total.duplicated), static_cast<long long>(total.drops),
                 static_cast<long long>(total.resumed), static_cast<long long>(total.told),
-                static_cast<long long>(uploads.load()), static_cast<long long>(uploadErrors.load()));
+                static_cast<long long>(total.unsent), static_cast<long long>(uploads.load()),
+                static_cast<long long>(uploadErrors.load()));
     return total.lost == 0 && total.duplicated == 0 ? 0 : 3;
 }
 

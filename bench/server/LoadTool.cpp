@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -64,6 +66,31 @@ std::int64_t ResidentKb(const std::string& pid) {
         if (line.rfind("VmRSS:", 0) == 0) return std::strtoll(line.c_str() + 6, nullptr, 10);
     }
     return 0;
+}
+
+// One counter of a node's /metrics, 0 when it cannot be read.
+double Metric(const Endpoint& node, const std::string& name) {
+    net::HttpClient http(node.host, node.port);
+    http.Get("/metrics");
+    const std::string& text = http.lastText();
+    const auto at = text.find("\n" + name + " ");
+    return at == std::string::npos ? 0 : std::strtod(text.c_str() + at + name.size() + 2, nullptr);
+}
+
+// CPU seconds the process has used (user and system), from /proc; 0 when unknown.
+double CpuSeconds(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string f;
+    long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14) utime = std::atoll(f.c_str());
+        if (i == 15) stime = std::atoll(f.c_str());
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // What the load threads count; each thread has its own, summed for a report.
@@ -373,6 +400,14 @@ int Run(const Options& o) {
         return 1;
     }
 
+    // What the nodes count, before and after: frames per write, members linked across nodes.
+    const std::vector<std::string> counters = {"ludo_ws_frames_sent_total", "ludo_ws_writes_total",
+                                               "ludo_cluster_tunnels_total", "ludo_cluster_forwarded_total"};
+    std::vector<std::vector<double>> before;
+    for (const auto& n : nodes) {
+        before.emplace_back();
+        for (const auto& c : counters) before.back().push_back(Metric(n, c));
+    }
     std::atomic<bool> running{true};
     const auto start = Clock::now();
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
@@ -422,8 +457,10 @@ int Run(const Options& o) {
     std::vector<std::int32_t> allLatency;
     double lastReport = 0;
     bool done = false;
-    std::printf("%8s %8s %12s %9s %9s %9s %7s %7s %7s %7s %7s %7s %8s %9s\n", "time_s", "players", "deliveries/s",
-                "p50_ms", "p99_ms", "max_ms", "errors", "lost", "dups", "drops", "resumed", "told", "uploads", "rss_kb");
+    std::printf("%8s %8s %12s %9s %9s %9s %7s %7s %7s %7s %7s %7s %8s %9s %6s\n", "time_s", "players", "deliveries/s",
+                "p50_ms", "p99_ms", "max_ms", "errors", "lost", "dups", "drops", "resumed", "told", "uploads", "rss_kb",
+                "cpu_%");
+    double lastCpu = o.memoryPid.empty() ? 0 : CpuSeconds(o.memoryPid);
     while (!done) {
         std::this_thread::sleep_for(100ms);
         const double now = seconds();
@@ -463,13 +500,16 @@ int Run(const Options& o) {
         total.unsent += step.unsent;
         allLatency.insert(allLatency.end(), step.latencyUs.begin(), step.latencyUs.end());
         auto pc = Summarise(step.latencyUs);
-        std::printf("%8.1f %8d %12.0f %9.2f %9.2f %9.2f %7lld %7lld %7lld %7lld %7lld %7lld %8lld %9lld\n", now, up,
+        const double cpu = o.memoryPid.empty() ? 0 : CpuSeconds(o.memoryPid);
+        const double cpuShare = 100 * (cpu - lastCpu) / std::max(1e-3, now - lastReport);
+        lastCpu = cpu;
+        std::printf("%8.1f %8d %12.0f %9.2f %9.2f %9.2f %7lld %7lld %7lld %7lld %7lld %7lld %8lld %9lld %6.0f\n", now, up,
                     static_cast<double>(step.deliveries) / std::max(1e-3, now - lastReport), pc.p50, pc.p99, pc.max,
                     static_cast<long long>(step.errors), static_cast<long long>(step.lost),
                     static_cast<long long>(step.duplicated), static_cast<long long>(step.drops),
                     static_cast<long long>(step.resumed), static_cast<long long>(step.told),
                     static_cast<long long>(uploads.load()),
-                    static_cast<long long>(o.memoryPid.empty() ? 0 : ResidentKb(o.memoryPid)));
+                    static_cast<long long>(o.memoryPid.empty() ? 0 : ResidentKb(o.memoryPid)), cpuShare);
         std::fflush(stdout);
         lastReport = now;
         done = now >= o.duration || (o.maxDeliveries > 0 && total.deliveries >= o.maxDeliveries);
@@ -489,6 +529,13 @@ int Run(const Options& o) {
                 static_cast<long long>(total.resumed), static_cast<long long>(total.told),
                 static_cast<long long>(total.unsent), static_cast<long long>(uploads.load()),
                 static_cast<long long>(uploadErrors.load()));
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        std::vector<double> d;
+        for (std::size_t c = 0; c < counters.size(); ++c) d.push_back(Metric(nodes[i], counters[c]) - before[i][c]);
+        std::printf("node %s:%u: %.2f frames per write, %.0f members joined a room on another node, %.0f of their "
+                    "messages forwarded there\n",
+                    nodes[i].host.c_str(), nodes[i].port, d[0] / std::max(1.0, d[1]), d[2], d[3]);
+    }
     return total.lost == 0 && total.duplicated == 0 ? 0 : 3;
 }
 
@@ -513,7 +560,7 @@ int main(int argc, char** argv) {
     app.add_option("--room-size", o.roomSize, "players per match")->check(CLI::Range(2, 4));
     app.add_option("--report-every", o.reportEvery, "seconds between report lines")->check(CLI::Range(0.5, 3600.0));
     app.add_option("--prefix", o.prefix, "guest ids start with this (default: per run)");
-    app.add_option("--memory-pid", o.memoryPid, "a node's process id whose resident memory is reported");
+    app.add_option("--memory-pid", o.memoryPid, "a node's process id whose resident memory and CPU share are reported");
     CLI11_PARSE(app, argc, argv);
     if (o.maxInterval < o.minInterval) {
         std::fprintf(stderr, "ludo-load: --max-interval is below --min-interval\n");

@@ -43,7 +43,7 @@ public:
     std::function<void()> onDown;
 
     static constexpr int kHeartbeatMs = 1000;
-    static constexpr int kDeadAfterMs = 3000;
+    static constexpr int kDeadAfterMs = 5000;
 
 private:
     void Beat();

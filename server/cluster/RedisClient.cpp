@@ -169,7 +169,10 @@ void RedisClient::Watch() {
     watch_.expires_after(std::chrono::seconds(1));
     watch_.async_wait([this, self = shared_from_this()](boost::system::error_code ec) {
         if (ec || !running_) return;
-        if (up_ && !sentAt_.empty() && std::chrono::steady_clock::now() - sentAt_.front() > kReplyTimeout) {
+        // Bytes waiting on the socket mean this node is behind, not Redis silent.
+        boost::system::error_code avail;
+        const bool unread = up_ && socket_.available(avail) > 0;
+        if (up_ && !unread && !sentAt_.empty() && std::chrono::steady_clock::now() - sentAt_.front() > kReplyTimeout) {
             Lost("no reply within " + std::to_string(kReplyTimeout.count()) + " ms");
         } else if (up_ && waiting_.empty()) {
             Send({"PING"}, {});

@@ -3,6 +3,7 @@
 // PostgreSQL restarted under writes, and (as root, in a network namespace the test makes) a
 // node cut off from Redis by nftables. tools/fault-drill.sh does the same by hand under load.
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -194,9 +195,9 @@ TEST_F(FaultTest, ANodeKilledDuringMatchesLosesOnlyItsRoomsAndNoAcknowledgedWrit
     n1->Signal(SIGKILL);
     // Node 2 sees the heartbeat stop: its member of room one is told (its socket closes and the
     // seat cannot be resumed), and room two keeps the member from node 1 paused.
-    b.ws->WaitFor([](const Json&) { return false; }, 6s);
+    b.ws->WaitFor([](const Json&) { return false; }, 9s);
     ASSERT_TRUE(b.ws->closed());
-    EXPECT_EQ(Expect(*c.ws, "player_paused", 6s)["actor"], 2);
+    EXPECT_EQ(Expect(*c.ws, "player_paused", 9s)["actor"], 2);
     for (int i = 5; i < 10; ++i) Send(c, i);
     c.ws->Send({{"t", "ping"}});
     Expect(*c.ws, "pong");
@@ -290,7 +291,7 @@ TEST_F(FaultTest, AFrozenNodeStallsNoOtherAndItsLinkedSeatsPauseWhenItWakes) {
         ExpectEvents(*d.ws, c, i, i + 1);
         std::this_thread::sleep_for(300ms);
     }
-    b.ws->WaitFor([](const Json&) { return false; }, 4s);
+    b.ws->WaitFor([](const Json&) { return false; }, 7s);
     EXPECT_TRUE(b.ws->closed());
 
     ::kill(n1->pid(), SIGCONT);
@@ -319,7 +320,17 @@ TEST_F(FaultTest, ANodeCutOffFromRedisStallsNoOtherAndItsMembersResumeElsewhere)
     // A network of the test's own: only loopback, where nftables may cut what it likes. The
     // shared test database is out of its reach, so the test has a PostgreSQL of its own.
     db_.reset();
-    if (::geteuid() != 0 || ::unshare(CLONE_NEWNET) != 0 || std::system("ip link set lo up") != 0 ||
+    // The test process goes back to its own network when the test ends, however it ends.
+    struct Network {
+        int original = ::open("/proc/self/ns/net", O_RDONLY);
+        ~Network() {
+            if (original >= 0) {
+                (void)::setns(original, CLONE_NEWNET);
+                ::close(original);
+            }
+        }
+    } network;
+    if (::geteuid() != 0 || network.original < 0 || ::unshare(CLONE_NEWNET) != 0 || std::system("ip link set lo up") != 0 ||
         std::system("command -v nft >/dev/null") != 0)
         GTEST_SKIP() << "needs root, network namespaces, ip and nft (tools/fault-drill.sh partition does it by hand)";
     const std::string pg = "part-" + server::RandomHex(6);
@@ -349,11 +360,12 @@ TEST_F(FaultTest, ANodeCutOffFromRedisStallsNoOtherAndItsMembersResumeElsewhere)
                            "nft add rule inet cut out ip saddr 127.0.0.2 tcp sport " + port + " drop").c_str()),
               0);
     // Node 2's own room goes on throughout.
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 18; ++i) {
         Send(e, i);
         ExpectEvents(*f.ws, e, i, i + 1);
         std::this_thread::sleep_for(400ms);
     }
+    b.ws->WaitFor([](const Json&) { return false; }, 2s);
     // Both sides have given up the link: node 1's room is gone for its member on node 2, node
     // 2's room waits for its member from node 1, and node 1 told that member to resume.
     EXPECT_TRUE(b.ws->closed());

@@ -65,7 +65,7 @@ public:
     RedisClient(boost::asio::io_context& io, RedisAddress address, std::string name);
     ~RedisClient();
 
-    static constexpr std::chrono::milliseconds kReplyTimeout{3000};
+    static constexpr std::chrono::milliseconds kReplyTimeout{5000};
 
     void Start();
     void Stop();

@@ -6,21 +6,20 @@
 // time and the sender's count, so each receiver measures the delivery latency and sees what was
 // lost or came twice. It stops after --duration seconds or --deliveries deliveries.
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
-#include <unistd.h>
 #include <mutex>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <unordered_map>
-
-#include <CLI/CLI.hpp>
 
 #include "LoadClient.h"
 #include "services/net/HttpClient.h"
@@ -55,7 +54,8 @@ struct Endpoint {
 
 Endpoint ParseEndpoint(const std::string& text) {
     auto colon = text.rfind(':');
-    if (colon == std::string::npos) throw std::runtime_error("--server needs host:port, got " + text);
+    if (colon == std::string::npos)
+        throw std::runtime_error("--server needs host:port, got " + text);
     return {text.substr(0, colon), static_cast<std::uint16_t>(std::stoi(text.substr(colon + 1)))};
 }
 
@@ -95,9 +95,11 @@ double CpuSeconds(const std::string& pid) {
 
 // What the load threads count; each thread has its own, summed for a report.
 struct Tally {
-    std::int64_t deliveries = 0, sent = 0, errors = 0, lost = 0, duplicated = 0, joins = 0, leaves = 0;
+    std::int64_t deliveries = 0, sent = 0, errors = 0, lost = 0, duplicated = 0, joins = 0,
+                 leaves = 0;
     std::int64_t drops = 0, resumed = 0, told = 0;  // sockets lost; seats resumed; rooms gone
-    std::int64_t unsent = 0;  // moves a sender made just before its socket was lost that never arrived
+    std::int64_t unsent =
+        0;  // moves a sender made just before its socket was lost that never arrived
     std::vector<std::int32_t> latencyUs;
 };
 
@@ -116,10 +118,15 @@ struct Thread {
 
 class Player : public std::enable_shared_from_this<Player> {
 public:
-    Player(Thread& thread, const Options& options, const std::vector<tcp::endpoint>& nodes, std::string id,
-           std::string session, std::string roomToken, int node)
-        : thread_(thread), options_(options), nodes_(nodes), id_(std::move(id)), session_(std::move(session)),
-          roomToken_(std::move(roomToken)), node_(node) {}
+    Player(Thread& thread, const Options& options, const std::vector<tcp::endpoint>& nodes,
+           std::string id, std::string session, std::string roomToken, int node)
+        : thread_(thread),
+          options_(options),
+          nodes_(nodes),
+          id_(std::move(id)),
+          session_(std::move(session)),
+          roomToken_(std::move(roomToken)),
+          node_(node) {}
 
     int node() const { return node_; }
     const std::string& session() const { return session_; }
@@ -129,11 +136,14 @@ public:
     void Start(std::function<void(bool)> ready) {
         client_ = std::make_shared<LoadClient>(thread_.io, id_);
         auto self = shared_from_this();
-        client_->StartHello(nodes_[static_cast<std::size_t>(node_)], roomToken_, R"(,"background_timeout":30)",
-                            [self, ready](std::string_view answer) {
-                                if (answer.find(R"("welcome")") == std::string_view::npos) return ready(false);
+        client_->StartHello(nodes_[static_cast<std::size_t>(node_)], roomToken_,
+                            R"(,"background_timeout":30)", [self, ready](std::string_view answer) {
+                                if (answer.find(R"("welcome")") == std::string_view::npos)
+                                    return ready(false);
                                 self->resumeToken_ = Field(answer, "resume_token");
-                                self->client_->onText = [self](std::string_view text) { self->OnText(text); };
+                                self->client_->onText = [self](std::string_view text) {
+                                    self->OnText(text);
+                                };
                                 self->Join();
                                 ready(true);
                             });
@@ -145,8 +155,9 @@ public:
         if (client_->closed()) return Reconnect(now);
         if (!inRoom_) return;
         if (now >= nextMove_) {
-            client_->SendMessage(R"({"t":"event","code":51,"content":")" + std::to_string(NowNs()) + ";" + id_ + ";" +
-                                 std::to_string(link_) + "." + std::to_string(++moves_) + R"("})");
+            client_->SendMessage(R"({"t":"event","code":51,"content":")" + std::to_string(NowNs()) +
+                                 ";" + id_ + ";" + std::to_string(link_) + "." +
+                                 std::to_string(++moves_) + R"("})");
             ++thread_.tally.sent;
             nextMove_ = now + Uniform(options_.minInterval, options_.maxInterval);
         }
@@ -191,39 +202,45 @@ private:
         auto old = client_;
         client_ = std::make_shared<LoadClient>(thread_.io, id_);
         auto self = shared_from_this();
-        const std::string fields = R"(,"background_timeout":30,"resume":{"token":")" + resumeToken_ +
-                                   R"(","last_rs":)" + std::to_string(lastRs_) + "}";
-        client_->StartHello(nodes_[static_cast<std::size_t>(node_)], roomToken_, fields, [self, now](std::string_view answer) {
-            self->reconnecting_ = false;
-            if (answer.find(R"("resumed")") != std::string_view::npos) {
-                ++self->thread_.tally.resumed;
-                self->inRoom_ = true;
-            } else if (answer.find(R"("resume_failed")") != std::string_view::npos) {
-                // Told the match is gone: a fresh hello, then a new match.
-                ++self->thread_.tally.told;
-                self->lastSeen_.clear();
-                self->awaitingWelcome_ = true;
-                self->client_->SendMessage(R"({"t":"hello","version":"1.4","background_timeout":30,"token":")" +
-                                           self->roomToken_ + R"("})");
-            } else {
-                // Refused for now (storage_unavailable, or no connection): try again shortly.
-                self->reconnectAt_ = now + 1;
-                self->client_->Drop();
-                return;
-            }
-            self->reconnectAt_ = 0;
-            self->client_->onText = [self](std::string_view text) { self->OnText(text); };
-        });
+        const std::string fields = R"(,"background_timeout":30,"resume":{"token":")" +
+                                   resumeToken_ + R"(","last_rs":)" + std::to_string(lastRs_) + "}";
+        client_->StartHello(
+            nodes_[static_cast<std::size_t>(node_)], roomToken_, fields,
+            [self, now](std::string_view answer) {
+                self->reconnecting_ = false;
+                if (answer.find(R"("resumed")") != std::string_view::npos) {
+                    ++self->thread_.tally.resumed;
+                    self->inRoom_ = true;
+                } else if (answer.find(R"("resume_failed")") != std::string_view::npos) {
+                    // Told the match is gone: a fresh hello, then a new match.
+                    ++self->thread_.tally.told;
+                    self->lastSeen_.clear();
+                    self->awaitingWelcome_ = true;
+                    self->client_->SendMessage(
+                        R"({"t":"hello","version":"1.4","background_timeout":30,"token":")" +
+                        self->roomToken_ + R"("})");
+                } else {
+                    // Refused for now (storage_unavailable, or no connection): try again shortly.
+                    self->reconnectAt_ = now + 1;
+                    self->client_->Drop();
+                    return;
+                }
+                self->reconnectAt_ = 0;
+                self->client_->onText = [self](std::string_view text) { self->OnText(text); };
+            });
     }
 
-    double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(thread_.rng); }
+    double Uniform(double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(thread_.rng);
+    }
 
     void Join() {
         const auto& mode = options_.modes[thread_.rng() % options_.modes.size()];
         const int bet = options_.bets[thread_.rng() % options_.bets.size()];
         const std::string props = R"({"m":")" + mode + R"(","bet":)" + std::to_string(bet) + "}";
         client_->SendMessage(R"({"t":"join_random","expected":)" + props + R"(,"max_players":)" +
-                             std::to_string(options_.roomSize) + R"(,"create_if_none":{"max_players":)" +
+                             std::to_string(options_.roomSize) +
+                             R"(,"create_if_none":{"max_players":)" +
                              std::to_string(options_.roomSize) + R"(,"props":)" + props + "}}");
     }
 
@@ -236,7 +253,8 @@ private:
         }
         static constexpr std::string_view kContent = R"("content":")";
         if (auto rs = text.find(R"("rs":)"); rs != std::string_view::npos)
-            lastRs_ = std::max<std::int64_t>(lastRs_, std::strtoll(text.data() + rs + 5, nullptr, 10));
+            lastRs_ =
+                std::max<std::int64_t>(lastRs_, std::strtoll(text.data() + rs + 5, nullptr, 10));
         if (text.find(R"("t":"event")") != std::string_view::npos) {
             auto pos = text.find(kContent);
             if (pos == std::string_view::npos) return;
@@ -245,7 +263,8 @@ private:
             const std::int64_t sentNs = std::strtoll(p, &end, 10);
             if (*end != ';') return;
             const char* idStart = end + 1;
-            const char* idEnd = static_cast<const char*>(std::memchr(idStart, ';', static_cast<std::size_t>(text.data() + text.size() - idStart)));
+            const char* idEnd = static_cast<const char*>(std::memchr(
+                idStart, ';', static_cast<std::size_t>(text.data() + text.size() - idStart)));
             if (!idEnd) return;
             // "<link>.<count>": the sender's connection number and its moves so far.
             char* dot = nullptr;
@@ -254,7 +273,8 @@ private:
             const std::int64_t seq = std::strtoll(dot + 1, nullptr, 10);
             Tally& t = thread_.tally;
             ++t.deliveries;
-            t.latencyUs.push_back(static_cast<std::int32_t>(std::min<std::int64_t>((NowNs() - sentNs) / 1000, INT32_MAX)));
+            t.latencyUs.push_back(static_cast<std::int32_t>(
+                std::min<std::int64_t>((NowNs() - sentNs) / 1000, INT32_MAX)));
             auto [it, fresh] = lastSeen_.try_emplace(std::string(idStart, idEnd), Seen{link, seq});
             if (fresh) return;
             Seen& seen = it->second;
@@ -321,7 +341,9 @@ struct Percentiles {
 Percentiles Summarise(std::vector<std::int32_t>& us) {
     if (us.empty()) return {};
     std::sort(us.begin(), us.end());
-    auto at = [&](double q) { return us[static_cast<std::size_t>(q * static_cast<double>(us.size() - 1))] / 1000.0; };
+    auto at = [&](double q) {
+        return us[static_cast<std::size_t>(q * static_cast<double>(us.size() - 1))] / 1000.0;
+    };
     return {at(0.5), at(0.99), us.back() / 1000.0};
 }
 
@@ -342,13 +364,15 @@ int Run(const Options& o) {
     }
 
     // Logins, over HTTP from a few threads at once (each node gets its share).
-    std::fprintf(stderr, "ludo-load: logging in %d players on %zu node(s)\n", o.clients, nodes.size());
+    std::fprintf(stderr, "ludo-load: logging in %d players on %zu node(s)\n", o.clients,
+                 nodes.size());
     struct Login {
         std::string id, session, roomToken;
     };
     std::vector<Login> logins(static_cast<std::size_t>(o.clients));
     std::atomic<int> next{0}, loginErrors{0};
-    const std::string prefix = o.prefix.empty() ? "load-" + std::to_string(::getpid()) + "-" : o.prefix;
+    const std::string prefix =
+        o.prefix.empty() ? "load-" + std::to_string(::getpid()) + "-" : o.prefix;
     {
         std::vector<std::thread> workers;
         for (int w = 0; w < 8; ++w) {
@@ -358,11 +382,14 @@ int Run(const Options& o) {
                 for (int i; (i = next++) < o.clients;) {
                     auto& h = http[static_cast<std::size_t>(i) % http.size()];
                     h.SetToken("");
-                    auto r = h.Post("/v1/auth/guest", {{"custom_id", prefix + std::to_string(i)},
-                                                       {"device_secret", "load-device-secret-" + prefix + std::to_string(i)}});
+                    auto r = h.Post(
+                        "/v1/auth/guest",
+                        {{"custom_id", prefix + std::to_string(i)},
+                         {"device_secret", "load-device-secret-" + prefix + std::to_string(i)}});
                     Login l{r.body.value("account_id", ""), r.body.value("session_token", ""), ""};
                     h.SetToken(l.session);
-                    l.roomToken = h.Post("/v1/realtime/token", net::Json::object()).body.value("token", "");
+                    l.roomToken =
+                        h.Post("/v1/realtime/token", net::Json::object()).body.value("token", "");
                     if (l.roomToken.empty()) ++loginErrors;
                     logins[static_cast<std::size_t>(i)] = l;
                 }
@@ -371,8 +398,11 @@ int Run(const Options& o) {
         for (auto& w : workers) w.join();
     }
     if (loginErrors > 0) {
-        std::fprintf(stderr, "ludo-load: %d logins failed (run the server with --login-rate 0 --http-rate 0 "
-                             "--fast-password-hash for load)\n", loginErrors.load());
+        std::fprintf(
+            stderr,
+            "ludo-load: %d logins failed (run the server with --login-rate 0 --http-rate 0 "
+            "--fast-password-hash for load)\n",
+            loginErrors.load());
         return 1;
     }
 
@@ -396,13 +426,15 @@ int Run(const Options& o) {
         for (auto& th : threads) th->io.run_for(1ms);
     }
     if (failed > 0 || ready != o.clients) {
-        std::fprintf(stderr, "ludo-load: %d of %d players could not connect\n", o.clients - ready.load(), o.clients);
+        std::fprintf(stderr, "ludo-load: %d of %d players could not connect\n",
+                     o.clients - ready.load(), o.clients);
         return 1;
     }
 
     // What the nodes count, before and after: frames per write, members linked across nodes.
     const std::vector<std::string> counters = {"ludo_ws_frames_sent_total", "ludo_ws_writes_total",
-                                               "ludo_cluster_tunnels_total", "ludo_cluster_forwarded_total"};
+                                               "ludo_cluster_tunnels_total",
+                                               "ludo_cluster_forwarded_total"};
     std::vector<std::vector<double>> before;
     for (const auto& n : nodes) {
         before.emplace_back();
@@ -446,8 +478,11 @@ int Run(const Options& o) {
             Player* p = all[at++ % all.size()];
             auto& h = http[static_cast<std::size_t>(p->node())];
             h.SetToken(p->session());
-            auto a = h.Post("/v1/userdata", {{"data", {{"COINS", std::to_string(at * 10)}, {"PLAYER_LEVEL", "7"}}}});
-            auto b = h.Post("/v1/functions/SendOnlineStatusToAllFriends", {{"Title", ""}, {"Body", ""}});
+            auto a =
+                h.Post("/v1/userdata",
+                       {{"data", {{"COINS", std::to_string(at * 10)}, {"PLAYER_LEVEL", "7"}}}});
+            auto b =
+                h.Post("/v1/functions/SendOnlineStatusToAllFriends", {{"Title", ""}, {"Body", ""}});
             ++uploads;
             if (a.status != 200 || b.status != 200) ++uploadErrors;
         }
@@ -457,9 +492,9 @@ int Run(const Options& o) {
     std::vector<std::int32_t> allLatency;
     double lastReport = 0;
     bool done = false;
-    std::printf("%8s %8s %12s %9s %9s %9s %7s %7s %7s %7s %7s %7s %8s %9s %6s\n", "time_s", "players", "deliveries/s",
-                "p50_ms", "p99_ms", "max_ms", "errors", "lost", "dups", "drops", "resumed", "told", "uploads", "rss_kb",
-                "cpu_%");
+    std::printf("%8s %8s %12s %9s %9s %9s %7s %7s %7s %7s %7s %7s %8s %9s %6s\n", "time_s",
+                "players", "deliveries/s", "p50_ms", "p99_ms", "max_ms", "errors", "lost", "dups",
+                "drops", "resumed", "told", "uploads", "rss_kb", "cpu_%");
     double lastCpu = o.memoryPid.empty() ? 0 : CpuSeconds(o.memoryPid);
     while (!done) {
         std::this_thread::sleep_for(100ms);
@@ -503,13 +538,15 @@ int Run(const Options& o) {
         const double cpu = o.memoryPid.empty() ? 0 : CpuSeconds(o.memoryPid);
         const double cpuShare = 100 * (cpu - lastCpu) / std::max(1e-3, now - lastReport);
         lastCpu = cpu;
-        std::printf("%8.1f %8d %12.0f %9.2f %9.2f %9.2f %7lld %7lld %7lld %7lld %7lld %7lld %8lld %9lld %6.0f\n", now, up,
-                    static_cast<double>(step.deliveries) / std::max(1e-3, now - lastReport), pc.p50, pc.p99, pc.max,
-                    static_cast<long long>(step.errors), static_cast<long long>(step.lost),
-                    static_cast<long long>(step.duplicated), static_cast<long long>(step.drops),
-                    static_cast<long long>(step.resumed), static_cast<long long>(step.told),
-                    static_cast<long long>(uploads.load()),
-                    static_cast<long long>(o.memoryPid.empty() ? 0 : ResidentKb(o.memoryPid)), cpuShare);
+        std::printf(
+            "%8.1f %8d %12.0f %9.2f %9.2f %9.2f %7lld %7lld %7lld %7lld %7lld %7lld %8lld %9lld "
+            "%6.0f\n",
+            now, up, static_cast<double>(step.deliveries) / std::max(1e-3, now - lastReport),
+            pc.p50, pc.p99, pc.max, static_cast<long long>(step.errors),
+            static_cast<long long>(step.lost), static_cast<long long>(step.duplicated),
+            static_cast<long long>(step.drops), static_cast<long long>(step.resumed),
+            static_cast<long long>(step.told), static_cast<long long>(uploads.load()),
+            static_cast<long long>(o.memoryPid.empty() ? 0 : ResidentKb(o.memoryPid)), cpuShare);
         std::fflush(stdout);
         lastReport = now;
         done = now >= o.duration || (o.maxDeliveries > 0 && total.deliveries >= o.maxDeliveries);
@@ -519,22 +556,29 @@ int Run(const Options& o) {
     uploader.join();
     const double elapsed = seconds();
     auto pc = Summarise(allLatency);
-    std::printf("total: %.1f s, %d players, %lld moves sent, %lld deliveries (%.0f/s), latency p50 %.2f ms p99 %.2f ms "
-                "max %.2f ms, %lld errors, %lld lost, %lld duplicated, %lld sockets lost, %lld seats resumed, %lld told "
-                "their room was gone, %lld moves lost with their sender's socket, %lld uploads (%lld failed)\n",
-                elapsed, o.clients, static_cast<long long>(total.sent), static_cast<long long>(total.deliveries),
-                static_cast<double>(total.deliveries) / elapsed, pc.p50, pc.p99, pc.max,
-                static_cast<long long>(total.errors), static_cast<long long>(total.lost),
-                static_cast<long long>(total.duplicated), static_cast<long long>(total.drops),
-                static_cast<long long>(total.resumed), static_cast<long long>(total.told),
-                static_cast<long long>(total.unsent), static_cast<long long>(uploads.load()),
-                static_cast<long long>(uploadErrors.load()));
+    std::printf(
+        "total: %.1f s, %d players, %lld moves sent, %lld deliveries (%.0f/s), latency p50 %.2f ms "
+        "p99 %.2f ms "
+        "max %.2f ms, %lld errors, %lld lost, %lld duplicated, %lld sockets lost, %lld seats "
+        "resumed, %lld told "
+        "their room was gone, %lld moves lost with their sender's socket, %lld uploads (%lld "
+        "failed)\n",
+        elapsed, o.clients, static_cast<long long>(total.sent),
+        static_cast<long long>(total.deliveries), static_cast<double>(total.deliveries) / elapsed,
+        pc.p50, pc.p99, pc.max, static_cast<long long>(total.errors),
+        static_cast<long long>(total.lost), static_cast<long long>(total.duplicated),
+        static_cast<long long>(total.drops), static_cast<long long>(total.resumed),
+        static_cast<long long>(total.told), static_cast<long long>(total.unsent),
+        static_cast<long long>(uploads.load()), static_cast<long long>(uploadErrors.load()));
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         std::vector<double> d;
-        for (std::size_t c = 0; c < counters.size(); ++c) d.push_back(Metric(nodes[i], counters[c]) - before[i][c]);
-        std::printf("node %s:%u: %.2f frames per write, %.0f members joined a room on another node, %.0f of their "
-                    "messages forwarded there\n",
-                    nodes[i].host.c_str(), nodes[i].port, d[0] / std::max(1.0, d[1]), d[2], d[3]);
+        for (std::size_t c = 0; c < counters.size(); ++c)
+            d.push_back(Metric(nodes[i], counters[c]) - before[i][c]);
+        std::printf(
+            "node %s:%u: %.2f frames per write, %.0f members joined a room on another node, %.0f "
+            "of their "
+            "messages forwarded there\n",
+            nodes[i].host.c_str(), nodes[i].port, d[0] / std::max(1.0, d[1]), d[2], d[3]);
     }
     return total.lost == 0 && total.duplicated == 0 ? 0 : 3;
 }
@@ -546,21 +590,29 @@ int main(int argc, char** argv) {
     ludo::bench::Options o;
     CLI::App app{"ludo-load: simulated players against ludo-server nodes"};
     app.option_defaults()->always_capture_default();
-    app.add_option("--server", o.servers, "host:port of a node (repeat for several; players go round robin)");
+    app.add_option("--server", o.servers,
+                   "host:port of a node (repeat for several; players go round robin)");
     app.add_option("--clients", o.clients, "players")->check(CLI::Range(1, 200000));
     app.add_option("--threads", o.threads, "load threads")->check(CLI::Range(1, 64));
     app.add_option("--duration", o.duration, "seconds to run")->check(CLI::Range(1.0, 86400.0));
-    app.add_option("--deliveries", o.maxDeliveries, "stop after this many deliveries (0: no count)");
-    app.add_option("--min-interval", o.minInterval, "least seconds between a player's moves")->check(CLI::Range(0.001, 600.0));
-    app.add_option("--max-interval", o.maxInterval, "most seconds between a player's moves")->check(CLI::Range(0.001, 600.0));
-    app.add_option("--upload-interval", o.uploadInterval, "seconds between a player's data upload and presence")
+    app.add_option("--deliveries", o.maxDeliveries,
+                   "stop after this many deliveries (0: no count)");
+    app.add_option("--min-interval", o.minInterval, "least seconds between a player's moves")
+        ->check(CLI::Range(0.001, 600.0));
+    app.add_option("--max-interval", o.maxInterval, "most seconds between a player's moves")
+        ->check(CLI::Range(0.001, 600.0));
+    app.add_option("--upload-interval", o.uploadInterval,
+                   "seconds between a player's data upload and presence")
         ->check(CLI::Range(1.0, 86400.0));
-    app.add_option("--leave-per-minute", o.leavePerMinute, "share of players leaving their match each minute")
+    app.add_option("--leave-per-minute", o.leavePerMinute,
+                   "share of players leaving their match each minute")
         ->check(CLI::Range(0.0, 1.0));
     app.add_option("--room-size", o.roomSize, "players per match")->check(CLI::Range(2, 4));
-    app.add_option("--report-every", o.reportEvery, "seconds between report lines")->check(CLI::Range(0.5, 3600.0));
+    app.add_option("--report-every", o.reportEvery, "seconds between report lines")
+        ->check(CLI::Range(0.5, 3600.0));
     app.add_option("--prefix", o.prefix, "guest ids start with this (default: per run)");
-    app.add_option("--memory-pid", o.memoryPid, "a node's process id whose resident memory and CPU share are reported");
+    app.add_option("--memory-pid", o.memoryPid,
+                   "a node's process id whose resident memory and CPU share are reported");
     CLI11_PARSE(app, argc, argv);
     if (o.maxInterval < o.minInterval) {
         std::fprintf(stderr, "ludo-load: --max-interval is below --min-interval\n");

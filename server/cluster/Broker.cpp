@@ -21,7 +21,9 @@ Broker::Broker(boost::asio::io_context& io, RedisAddress address, std::string cl
     subscriber_->onDown = [this] { Changed(); };
 }
 
-Broker::~Broker() { Stop(); }
+Broker::~Broker() {
+    Stop();
+}
 
 void Broker::Start() {
     running_ = true;
@@ -50,7 +52,8 @@ void Broker::Changed() {
 }
 
 void Broker::Beat() {
-    commands_->Command({"SET", Key("alive:" + std::to_string(node_)), "1", "PX", std::to_string(kDeadAfterMs)});
+    commands_->Command(
+        {"SET", Key("alive:" + std::to_string(node_)), "1", "PX", std::to_string(kDeadAfterMs)});
     beat_.expires_after(std::chrono::milliseconds(kHeartbeatMs));
     beat_.async_wait([this](boost::system::error_code ec) {
         if (!ec && running_) Beat();
@@ -61,7 +64,9 @@ void Broker::ToNode(int node, std::string payload) {
     commands_->Command({"PUBLISH", Key("node:" + std::to_string(node)), std::move(payload)});
 }
 
-void Broker::ToAll(std::string payload) { commands_->Command({"PUBLISH", Key("all"), std::move(payload)}); }
+void Broker::ToAll(std::string payload) {
+    commands_->Command({"PUBLISH", Key("all"), std::move(payload)});
+}
 
 void Broker::Command(std::vector<std::string> args, RedisClient::Done done) {
     commands_->Command(std::move(args), std::move(done));

@@ -1,11 +1,11 @@
 #include "server/cluster/RedisClient.h"
 
-#include <charconv>
+#include <spdlog/spdlog.h>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
-#include <spdlog/spdlog.h>
+#include <charconv>
 
 #include "server/core/Log.h"
 
@@ -124,7 +124,8 @@ void AppendRedisCommand(std::string& out, const std::vector<std::string>& args) 
 
 Result<RedisAddress> ParseRedisUrl(const std::string& url) {
     const std::string scheme = "redis://";
-    if (url.rfind(scheme, 0) != 0) return BadRequest("bad_redis", "--redis: must be redis://host:port, got " + url);
+    if (url.rfind(scheme, 0) != 0)
+        return BadRequest("bad_redis", "--redis: must be redis://host:port, got " + url);
     std::string rest = url.substr(scheme.size());
     RedisAddress a;
     if (auto slash = rest.find('/'); slash != std::string::npos) {
@@ -154,7 +155,12 @@ Result<RedisAddress> ParseRedisUrl(const std::string& url) {
 }
 
 RedisClient::RedisClient(asio::io_context& io, RedisAddress address, std::string name)
-    : io_(io), address_(std::move(address)), name_(std::move(name)), socket_(io), retry_(io), watch_(io) {}
+    : io_(io),
+      address_(std::move(address)),
+      name_(std::move(name)),
+      socket_(io),
+      retry_(io),
+      watch_(io) {}
 
 RedisClient::~RedisClient() = default;
 
@@ -172,7 +178,8 @@ void RedisClient::Watch() {
         // Bytes waiting on the socket mean this node is behind, not Redis silent.
         boost::system::error_code avail;
         const bool unread = up_ && socket_.available(avail) > 0;
-        if (up_ && !unread && !sentAt_.empty() && std::chrono::steady_clock::now() - sentAt_.front() > kReplyTimeout) {
+        if (up_ && !unread && !sentAt_.empty() &&
+            std::chrono::steady_clock::now() - sentAt_.front() > kReplyTimeout) {
             Lost("no reply within " + std::to_string(kReplyTimeout.count()) + " ms");
         } else if (up_ && waiting_.empty()) {
             Send({"PING"}, {});
@@ -210,12 +217,13 @@ void RedisClient::Connect() {
         }
         address = found.begin()->endpoint().address();
     }
-    socket_.async_connect(tcp::endpoint(address, address_.port), [this, self, gen](boost::system::error_code e) {
-        if (gen != generation_) return;
-        connecting_ = false;
-        if (e) return Lost(e.message());
-        OnConnected();
-    });
+    socket_.async_connect(tcp::endpoint(address, address_.port),
+                          [this, self, gen](boost::system::error_code e) {
+                              if (gen != generation_) return;
+                              connecting_ = false;
+                              if (e) return Lost(e.message());
+                              OnConnected();
+                          });
 }
 
 void RedisClient::OnConnected() {
@@ -269,7 +277,8 @@ void RedisClient::Command(std::vector<std::string> args, Done done) {
     if (!up_) {
         if (done) {
             // Answered after the caller returned, like every other answer.
-            asio::post(io_, [done = std::move(done)] { done(RedisReply::Failure("redis unavailable")); });
+            asio::post(
+                io_, [done = std::move(done)] { done(RedisReply::Failure("redis unavailable")); });
         }
         return;
     }
@@ -294,14 +303,15 @@ void RedisClient::Write() {
     writing_buf_.swap(out_);
     out_.clear();
     const auto gen = generation_;
-    asio::async_write(socket_, asio::buffer(writing_buf_),
-                      [this, self = shared_from_this(), gen](boost::system::error_code ec, std::size_t) {
-                          if (gen != generation_) return;
-                          writing_ = false;
-                          writing_buf_.clear();
-                          if (ec) return Lost(ec.message());
-                          Write();
-                      });
+    asio::async_write(
+        socket_, asio::buffer(writing_buf_),
+        [this, self = shared_from_this(), gen](boost::system::error_code ec, std::size_t) {
+            if (gen != generation_) return;
+            writing_ = false;
+            writing_buf_.clear();
+            if (ec) return Lost(ec.message());
+            Write();
+        });
 }
 
 void RedisClient::Read() {
@@ -311,22 +321,23 @@ void RedisClient::Read() {
     const std::size_t have = in_.size();
     in_.resize(have + 65536);
     const auto gen = generation_;
-    socket_.async_read_some(asio::buffer(in_.data() + have, 65536),
-                            [this, self = shared_from_this(), gen, have](boost::system::error_code ec, std::size_t n) {
-                                if (gen != generation_) return;
-                                in_.resize(have + (ec ? 0 : n));
-                                if (ec) return Lost(ec == asio::error::eof ? "closed by Redis" : ec.message());
-                                while (up_ && gen == generation_) {
-                                    std::size_t used = 0;
-                                    bool broken = false;
-                                    auto reply = ParseRedisReply(std::string_view(in_).substr(inUsed_), used, broken);
-                                    if (!reply) break;
-                                    if (broken) return Lost("malformed reply");
-                                    inUsed_ += used;
-                                    Handle(std::move(*reply));
-                                }
-                                if (gen == generation_ && up_) Read();
-                            });
+    socket_.async_read_some(
+        asio::buffer(in_.data() + have, 65536),
+        [this, self = shared_from_this(), gen, have](boost::system::error_code ec, std::size_t n) {
+            if (gen != generation_) return;
+            in_.resize(have + (ec ? 0 : n));
+            if (ec) return Lost(ec == asio::error::eof ? "closed by Redis" : ec.message());
+            while (up_ && gen == generation_) {
+                std::size_t used = 0;
+                bool broken = false;
+                auto reply = ParseRedisReply(std::string_view(in_).substr(inUsed_), used, broken);
+                if (!reply) break;
+                if (broken) return Lost("malformed reply");
+                inUsed_ += used;
+                Handle(std::move(*reply));
+            }
+            if (gen == generation_ && up_) Read();
+        });
 }
 
 void RedisClient::Handle(RedisReply reply) {
@@ -347,7 +358,8 @@ void RedisClient::Handle(RedisReply reply) {
         }
         if (kind == "subscribe") {
             if (pendingSubscribes_ > 0 && --pendingSubscribes_ == 0) {
-                spdlog::info("redis subscribed name={} address={}:{}", name_, address_.host, address_.port);
+                spdlog::info("redis subscribed name={} address={}:{}", name_, address_.host,
+                             address_.port);
                 if (onUp) onUp();
             }
             return;

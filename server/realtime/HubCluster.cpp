@@ -10,13 +10,13 @@
 //   B|from|tunnel|text        a message that came after the tunnel ended, back to its node
 //   F|from|tunnel|seq|frame   a frame for the member, from the room's node
 //   C|from|tunnel|code|reason close the member's socket
-//   U|from|tunnel|refused     the tunnel ended (the member left the room, or a random join was refused)
-//   P|from|account|id|payload a push message stored (to all nodes)
-//   S|from|session  A|from|account  a session or an account's sessions ended (to all nodes)
+//   U|from|tunnel|refused     the tunnel ended (the member left the room, or a random join was
+//   refused) P|from|account|id|payload a push message stored (to all nodes) S|from|session
+//   A|from|account  a session or an account's sessions ended (to all nodes)
+#include <spdlog/spdlog.h>
+
 #include <charconv>
 #include <set>
-
-#include <spdlog/spdlog.h>
 
 #include "server/auth/Crypto.h"
 #include "server/cluster/Broker.h"
@@ -102,7 +102,8 @@ std::string Head(char kind, int node, std::uint64_t tunnel) {
 
 // Messages a tunnelled connection still has answered by its own node.
 bool ServedHere(std::string_view type) {
-    return type == "ping" || type == "push_ack" || type == "hello" || type == "list_rooms" || type == "leave_lobby";
+    return type == "ping" || type == "push_ack" || type == "hello" || type == "list_rooms" ||
+           type == "leave_lobby";
 }
 
 }  // namespace
@@ -119,9 +120,12 @@ void RemoteConnection::Send(std::shared_ptr<const std::string> frame) {
 void RemoteConnection::Close(std::uint16_t code, const std::string& reason) {
     if (closing) return;
     closing = true;
-    if (hub_.broker_) hub_.broker_->ToNode(node_, Head('C', hub_.broker_->node(), tunnel_) + std::to_string(code) + "|" + reason);
+    if (hub_.broker_)
+        hub_.broker_->ToNode(
+            node_, Head('C', hub_.broker_->node(), tunnel_) + std::to_string(code) + "|" + reason);
     // As a socket's close: the hub hears of it after the caller is done with the connection.
-    boost::asio::post(hub_.io_, [hub = &hub_, node = node_, tunnel = tunnel_] { hub->DropRemote(node, tunnel); });
+    boost::asio::post(
+        hub_.io_, [hub = &hub_, node = node_, tunnel = tunnel_] { hub->DropRemote(node, tunnel); });
 }
 
 void Hub::JoinCluster(Broker* broker) {
@@ -159,9 +163,12 @@ void Hub::FromBroker(std::string_view payload) {
         }
         case 'S':
         case 'A':
-            if (!Split(payload.substr(2), 1, f) || !Number(f[0], from) || from == broker_->node()) return;
-            if (kind == 'S') EndSessionHere(std::string(f[1]));
-            else EndAccountHere(std::string(f[1]));
+            if (!Split(payload.substr(2), 1, f) || !Number(f[0], from) || from == broker_->node())
+                return;
+            if (kind == 'S')
+                EndSessionHere(std::string(f[1]));
+            else
+                EndAccountHere(std::string(f[1]));
             return;
         default:
             break;
@@ -191,7 +198,8 @@ void Hub::FromBroker(std::string_view payload) {
         case 'B': {
             auto it = tunnels_.find(tunnel);
             RealtimeConnection* conn = nullptr;
-            if (it != tunnels_.end()) conn = it->second;
+            if (it != tunnels_.end())
+                conn = it->second;
             else {
                 for (auto& [c, cs] : conns_) {
                     if (cs->serial == tunnel) conn = c;
@@ -213,7 +221,8 @@ bool Hub::ForwardToHome(RealtimeConnection* conn, ConnState& cs, std::string_vie
         auto msg = ParseObject(text);
         if (!msg.ok()) return false;  // answered here as any bad frame
         auto t = msg->find("t");
-        if (t == msg->end() || !t->is_string() || ServedHere(t->get_ref<const std::string&>())) return false;
+        if (t == msg->end() || !t->is_string() || ServedHere(t->get_ref<const std::string&>()))
+            return false;
     }
     if (!cs.bucket.Take(clock_.NowMs())) {
         RateLimited(conn, cs, Json{{"t", "event"}}, clock_.NowMs());
@@ -228,13 +237,16 @@ bool Hub::ForwardToHome(RealtimeConnection* conn, ConnState& cs, std::string_vie
     return true;
 }
 
-void Hub::OpenTunnel(RealtimeConnection* conn, ConnState& cs, int node, char kind, std::string_view text) {
+void Hub::OpenTunnel(RealtimeConnection* conn, ConnState& cs, int node, char kind,
+                     std::string_view text) {
     const Peer& peer = *cs.peer;
     cs.tunnelNode = node;
     cs.tunnelSent = cs.tunnelReceived = 0;
     tunnels_[cs.serial] = conn;
-    Json body = {{"k", std::string(1, kind)}, {"u", peer.userId},   {"s", peer.sessionHash},  {"v", peer.version},
-                 {"bt", peer.backgroundTimeout}, {"rt", peer.resumeToken}, {"m", std::string(text)}};
+    Json body = {{"k", std::string(1, kind)},    {"u", peer.userId},
+                 {"s", peer.sessionHash},        {"v", peer.version},
+                 {"bt", peer.backgroundTimeout}, {"rt", peer.resumeToken},
+                 {"m", std::string(text)}};
     broker_->ToNode(node, Head('O', broker_->node(), cs.serial) + Dump(body));
     ++metrics_.clusterTunnels;
 }
@@ -246,7 +258,8 @@ void Hub::EndTunnel(RealtimeConnection*, ConnState& cs) {
 }
 
 void Hub::TunnelClosed(RealtimeConnection* conn, ConnState& cs, bool clean) {
-    if (broker_) broker_->ToNode(cs.tunnelNode, Head('X', broker_->node(), cs.serial) + (clean ? "1" : "0"));
+    if (broker_)
+        broker_->ToNode(cs.tunnelNode, Head('X', broker_->node(), cs.serial) + (clean ? "1" : "0"));
     EndTunnel(conn, cs);
 }
 
@@ -256,7 +269,8 @@ void Hub::TunnelFrame(int from, std::uint64_t tunnel, std::uint64_t seq, std::st
         // This node ended the tunnel while the room's node was not heard (it was slow or cut
         // off): that node learns the member is gone, and its seat waits for a resume there.
         if (endedTunnels_.size() > 10000) endedTunnels_.clear();
-        if (endedTunnels_.insert({from, tunnel}).second) broker_->ToNode(from, Head('X', broker_->node(), tunnel) + "0");
+        if (endedTunnels_.insert({from, tunnel}).second)
+            broker_->ToNode(from, Head('X', broker_->node(), tunnel) + "0");
         return;
     }
     RealtimeConnection* conn = it->second;
@@ -265,7 +279,8 @@ void Hub::TunnelFrame(int from, std::uint64_t tunnel, std::uint64_t seq, std::st
         // A frame of the room went missing between the nodes: the member resumes, and its
         // room sends again what it missed, in order.
         ++metrics_.clusterGaps;
-        spdlog::warn("room link lost a frame tunnel={} expected={} got={}", tunnel, cs.tunnelReceived + 1, seq);
+        spdlog::warn("room link lost a frame tunnel={} expected={} got={}", tunnel,
+                     cs.tunnelReceived + 1, seq);
         TunnelClosed(conn, cs, false);
         conn->Close(1012, "room link lost; resume");
         return;
@@ -299,22 +314,25 @@ void Hub::JoinByNameElsewhere(Peer& peer, const Json& msg) {
     const std::string name = msg["name"].get<std::string>();
     std::weak_ptr<Peer> weak = byResumeToken_.at(peer.resumeToken);
     const std::uint64_t serial = peer.conn->hubState->serial;
-    broker_->Command({"EVAL", kFindRoomScript, "1", RoomKeyName(peer.version, name), broker_->Key("")},
-                     [this, weak, serial, msg](const RedisReply& r) {
-                         auto p = weak.lock();
-                         if (!p || !p->conn || !p->conn->hubState || p->conn->hubState->serial != serial || p->room ||
-                             p->conn->hubState->tunnelNode != 0)
-                             return;
-                         int node = 0;
-                         if (r.failed())
-                             return SendError(p->conn, msg, "storage_unavailable",
-                                              "the room directory cannot be reached now; try again");
-                         if (r.type != RedisReply::Type::Bulk || !Number(std::string_view(r.str), node) ||
-                             node == broker_->node())
-                             return Reply(p->conn, msg, Json{{"t", "join_failed"}, {"code", "room_not_found"},
-                                                             {"message", "Game does not exist"}});
-                         OpenTunnel(p->conn, *p->conn->hubState, node, 'j', Dump(msg));
-                     });
+    broker_->Command(
+        {"EVAL", kFindRoomScript, "1", RoomKeyName(peer.version, name), broker_->Key("")},
+        [this, weak, serial, msg](const RedisReply& r) {
+            auto p = weak.lock();
+            if (!p || !p->conn || !p->conn->hubState || p->conn->hubState->serial != serial ||
+                p->room || p->conn->hubState->tunnelNode != 0)
+                return;
+            int node = 0;
+            if (r.failed())
+                return SendError(p->conn, msg, "storage_unavailable",
+                                 "the room directory cannot be reached now; try again");
+            if (r.type != RedisReply::Type::Bulk || !Number(std::string_view(r.str), node) ||
+                node == broker_->node())
+                return Reply(p->conn, msg,
+                             Json{{"t", "join_failed"},
+                                  {"code", "room_not_found"},
+                                  {"message", "Game does not exist"}});
+            OpenTunnel(p->conn, *p->conn->hubState, node, 'j', Dump(msg));
+        });
 }
 
 void Hub::JoinRandomElsewhere(Peer& peer, const Json& msg) {
@@ -323,48 +341,55 @@ void Hub::JoinRandomElsewhere(Peer& peer, const Json& msg) {
     const int maxPlayers = msg.contains("max_players") ? msg["max_players"].get<int>() : 0;
     std::weak_ptr<Peer> weak = byResumeToken_.at(peer.resumeToken);
     const std::uint64_t serial = peer.conn->hubState->serial;
-    broker_->Command({"EVAL", kFindRandomScript, "1", broker_->Key("joinable:" + peer.version), broker_->Key(""),
-                      Dump(expected.empty() ? Json::object() : expected), std::to_string(maxPlayers),
-                      std::to_string(broker_->node()), peer.version},
-                     [this, weak, serial, msg](const RedisReply& r) {
-                         auto p = weak.lock();
-                         if (!p || !p->conn || !p->conn->hubState || p->conn->hubState->serial != serial || p->room ||
-                             p->conn->hubState->tunnelNode != 0)
-                             return;
-                         int node = 0;
-                         if (r.type == RedisReply::Type::Array && r.elements.size() == 2 &&
-                             Number(std::string_view(r.elements[1].str), node) && node != broker_->node()) {
-                             Json request = msg;
-                             request["name"] = r.elements[0].str;
-                             ConnState& cs = *p->conn->hubState;
-                             OpenTunnel(p->conn, cs, node, 'r', Dump(request));
-                             cs.tunnelRequest = Dump(msg);
-                             return;
-                         }
-                         // None elsewhere, or the directory cannot say: this node makes the room.
-                         NoRandomMatch(*p, msg);
-                     });
+    broker_->Command(
+        {"EVAL", kFindRandomScript, "1", broker_->Key("joinable:" + peer.version), broker_->Key(""),
+         Dump(expected.empty() ? Json::object() : expected), std::to_string(maxPlayers),
+         std::to_string(broker_->node()), peer.version},
+        [this, weak, serial, msg](const RedisReply& r) {
+            auto p = weak.lock();
+            if (!p || !p->conn || !p->conn->hubState || p->conn->hubState->serial != serial ||
+                p->room || p->conn->hubState->tunnelNode != 0)
+                return;
+            int node = 0;
+            if (r.type == RedisReply::Type::Array && r.elements.size() == 2 &&
+                Number(std::string_view(r.elements[1].str), node) && node != broker_->node()) {
+                Json request = msg;
+                request["name"] = r.elements[0].str;
+                ConnState& cs = *p->conn->hubState;
+                OpenTunnel(p->conn, cs, node, 'r', Dump(request));
+                cs.tunnelRequest = Dump(msg);
+                return;
+            }
+            // None elsewhere, or the directory cannot say: this node makes the room.
+            NoRandomMatch(*p, msg);
+        });
 }
 
-void Hub::ResumeElsewhere(RealtimeConnection* conn, ConnState& cs, const Json& msg, const std::string& userId,
-                          const std::string& sessionHash, const std::string& resumeToken) {
+void Hub::ResumeElsewhere(RealtimeConnection* conn, ConnState& cs, const Json& msg,
+                          const std::string& userId, const std::string& sessionHash,
+                          const std::string& resumeToken) {
     if (!broker_->Up())
-        return SendError(conn, msg, "storage_unavailable", "paused seats cannot be looked up now; say hello again");
+        return SendError(conn, msg, "storage_unavailable",
+                         "paused seats cannot be looked up now; say hello again");
     cs.helloPending = true;
     broker_->Command(
         {"EVAL", kFindSeatScript, "1", broker_->Key("seat:" + resumeToken), broker_->Key("")},
-        [this, conn, serial = cs.serial, msg, userId, sessionHash, resumeToken](const RedisReply& r) {
+        [this, conn, serial = cs.serial, msg, userId, sessionHash,
+         resumeToken](const RedisReply& r) {
             auto it = conns_.find(conn);
             if (it == conns_.end() || it->second->serial != serial) return;
             ConnState& state = *it->second;
             state.helloPending = false;
             int node = 0;
             if (r.failed()) {
-                SendError(conn, msg, "storage_unavailable", "paused seats cannot be looked up now; say hello again");
+                SendError(conn, msg, "storage_unavailable",
+                          "paused seats cannot be looked up now; say hello again");
             } else if (r.type != RedisReply::Type::Bulk || !Number(std::string_view(r.str), node) ||
                        node == broker_->node()) {
-                Reply(conn, msg, Json{{"t", "resume_failed"}, {"code", "unknown_session"},
-                                      {"message", "the paused seat is gone (time-out or left)"}});
+                Reply(conn, msg,
+                      Json{{"t", "resume_failed"},
+                           {"code", "unknown_session"},
+                           {"message", "the paused seat is gone (time-out or left)"}});
             } else {
                 // The seat's node answers the resume; this node keeps the socket and its pushes.
                 auto peer = std::make_shared<Peer>();
@@ -385,8 +410,9 @@ void Hub::ResumeElsewhere(RealtimeConnection* conn, ConnState& cs, const Json& m
                     if (c == conns_.end() || c->second->serial != serial) return;
                     for (const auto& p : list) {
                         if (!c->second->pushSent.insert(p.id).second) continue;
-                        conn->Send(std::make_shared<const std::string>(R"({"t":"push","id":)" + std::to_string(p.id) +
-                                                                       R"(,"message":)" + p.payload + "}"));
+                        conn->Send(std::make_shared<const std::string>(
+                            R"({"t":"push","id":)" + std::to_string(p.id) + R"(,"message":)" +
+                            p.payload + "}"));
                         ++metrics_.pushDelivered;
                     }
                 });
@@ -453,7 +479,8 @@ void Hub::RemoteInput(int from, std::uint64_t tunnel, std::uint64_t seq, std::st
     RemoteConnection* rc = it->second.get();
     if (seq != rc->received + 1) {
         ++metrics_.clusterGaps;
-        spdlog::warn("room link lost a message tunnel={} expected={} got={}", tunnel, rc->received + 1, seq);
+        spdlog::warn("room link lost a message tunnel={} expected={} got={}", tunnel,
+                     rc->received + 1, seq);
         rc->Close(1012, "room link lost; resume");
         return;
     }
@@ -524,24 +551,30 @@ void Hub::ClaimRoom(Peer& peer, const Json& msg, std::unique_ptr<Room> room) {
     std::weak_ptr<Peer> weak = byResumeToken_.at(peer.resumeToken);
     const std::uint64_t serial = peer.conn->hubState->serial;
     auto shared = std::make_shared<std::unique_ptr<Room>>(std::move(room));
-    broker_->Command({"SET", key, Dump(entry), "NX"}, [this, weak, serial, msg, shared](const RedisReply& r) {
-        auto p = weak.lock();
-        if (!p || !p->conn || !p->conn->hubState || p->conn->hubState->serial != serial || p->room) {
-            if (r.type == RedisReply::Type::Simple) UnshareRoom(**shared);
-            return;
-        }
-        if (r.nil())
-            return Reply(p->conn, msg, Json{{"t", "create_failed"}, {"code", "room_exists"},
-                                            {"message", "a room with this name exists"}});
-        // Without the directory the room is still made here; it is shared once Redis is back.
-        FinishCreate(*p, msg, std::move(*shared));
-    });
+    broker_->Command({"SET", key, Dump(entry), "NX"},
+                     [this, weak, serial, msg, shared](const RedisReply& r) {
+                         auto p = weak.lock();
+                         if (!p || !p->conn || !p->conn->hubState ||
+                             p->conn->hubState->serial != serial || p->room) {
+                             if (r.type == RedisReply::Type::Simple) UnshareRoom(**shared);
+                             return;
+                         }
+                         if (r.nil())
+                             return Reply(p->conn, msg,
+                                          Json{{"t", "create_failed"},
+                                               {"code", "room_exists"},
+                                               {"message", "a room with this name exists"}});
+                         // Without the directory the room is still made here; it is shared once
+                         // Redis is back.
+                         FinishCreate(*p, msg, std::move(*shared));
+                     });
 }
 
 void Hub::SharePause(Peer& peer) {
     if (!broker_ || !peer.room) return;
     peer.resumeShared = true;
-    broker_->Command({"SET", broker_->Key("seat:" + peer.resumeToken), std::to_string(broker_->node()), "EX",
+    broker_->Command({"SET", broker_->Key("seat:" + peer.resumeToken),
+                      std::to_string(broker_->node()), "EX",
                       std::to_string(peer.backgroundTimeout + 10)});
 }
 

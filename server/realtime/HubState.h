@@ -32,10 +32,10 @@ struct Hub::Peer {
 };
 
 struct RealtimeConnState {
-    std::uint64_t serial = 0;         // tells this connection from a later one at the same address
-    std::shared_ptr<Hub::Peer> peer;  // set by a successful hello
-    bool helloPending = false;        // storage is asked whether the hello's session lasts
-    std::vector<std::string> waiting; // messages that came meanwhile, handled after it
+    std::uint64_t serial = 0;          // tells this connection from a later one at the same address
+    std::shared_ptr<Hub::Peer> peer;   // set by a successful hello
+    bool helloPending = false;         // storage is asked whether the hello's session lasts
+    std::vector<std::string> waiting;  // messages that came meanwhile, handled after it
     TokenBucket bucket;
     std::int64_t lastRateErrorMs = 0;
     std::unordered_set<std::int64_t> pushSent;
@@ -75,16 +75,17 @@ struct Hub::Room {
         return nullptr;
     }
     bool AnyInactive() const {
-        return std::any_of(members.begin(), members.end(), [](const Member& m) { return !m.active; });
+        return std::any_of(members.begin(), members.end(),
+                           [](const Member& m) { return !m.active; });
     }
 };
-
 
 // A member whose socket is on another node, as its room's node sees it: what the room sends it
 // is published to that node, which writes it to the socket.
 class RemoteConnection final : public RealtimeConnection {
 public:
-    RemoteConnection(Hub& hub, int node, std::uint64_t tunnel) : hub_(hub), node_(node), tunnel_(tunnel) {}
+    RemoteConnection(Hub& hub, int node, std::uint64_t tunnel)
+        : hub_(hub), node_(node), tunnel_(tunnel) {}
     void Send(std::shared_ptr<const std::string> frame) override;
     void Close(std::uint16_t code, const std::string& reason) override;
     int node() const { return node_; }

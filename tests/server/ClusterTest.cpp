@@ -1,8 +1,8 @@
 // Two ludo-server nodes in this process on one PostgreSQL and one Redis, each test a cluster of
 // its own (its own Redis names and database schema): what players on different nodes see.
-#include <cstdlib>
-
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "server/auth/Crypto.h"
 #include "tests/server/support/TestServer.h"
@@ -22,7 +22,8 @@ class ClusterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (PgBaseUrl().empty() || RedisUrl().empty())
-            GTEST_SKIP() << "no PostgreSQL or Redis for tests: LUDO_TEST_PG / LUDO_TEST_REDIS unset (tools/test-services.sh)";
+            GTEST_SKIP() << "no PostgreSQL or Redis for tests: LUDO_TEST_PG / LUDO_TEST_REDIS "
+                            "unset (tools/test-services.sh)";
         db_ = std::make_unique<TestDatabase>("postgresql");
         cluster_ = "t" + server::RandomHex(10);
         for (int n = 1; n <= 2; ++n) nodes_.push_back(StartNode(n));
@@ -70,7 +71,9 @@ protected:
     // Sends `count` events from `from` and checks that `to` gets each once, in order.
     static void ExchangeEvents(Player& from, Player& to, int count) {
         for (int i = 0; i < count; ++i)
-            from.ws->Send({{"t", "event"}, {"code", 176}, {"content", std::to_string(i) + ";" + from.account.id}});
+            from.ws->Send({{"t", "event"},
+                           {"code", 176},
+                           {"content", std::to_string(i) + ";" + from.account.id}});
         for (int i = 0; i < count; ++i) {
             auto e = to.ws->WaitType("event", 5s);
             ASSERT_TRUE(e) << "event " << i << " did not arrive";
@@ -109,7 +112,8 @@ TEST_F(ClusterTest, PlayersOnTwoNodesMeetByModeAndBetAndExchangeEventsInOrderOnc
     Request(*b.ws, {{"t", "leave"}}, "left");
     // Out of the room, the member is its own node's again.
     Request(*b.ws, {{"t", "ping"}}, "pong");
-    EXPECT_EQ(Request(*b.ws, {{"t", "join"}, {"name", "no-such-room"}}, "join_failed")["code"], "room_not_found");
+    EXPECT_EQ(Request(*b.ws, {{"t", "join"}, {"name", "no-such-room"}}, "join_failed")["code"],
+              "room_not_found");
 }
 
 TEST_F(ClusterTest, ARoomWhoseMembersShareANodeNeverCrossesTheBroker) {
@@ -127,12 +131,15 @@ TEST_F(ClusterTest, APrivateRoomIsJoinedByItsCodeFromTheOtherNodeAndItsNameIsThe
     auto a = NewPlayer(1);
     auto b = NewPlayer(2);
     auto c = NewPlayer(2);
-    Request(*a.ws, {{"t", "create"}, {"name", "PRIV-7"}, {"visible", false}, {"max_players", 2}}, "joined");
-    EXPECT_EQ(Request(*c.ws, {{"t", "create"}, {"name", "PRIV-7"}}, "create_failed")["code"], "room_exists");
+    Request(*a.ws, {{"t", "create"}, {"name", "PRIV-7"}, {"visible", false}, {"max_players", 2}},
+            "joined");
+    EXPECT_EQ(Request(*c.ws, {{"t", "create"}, {"name", "PRIV-7"}}, "create_failed")["code"],
+              "room_exists");
     auto joined = Request(*b.ws, {{"t", "join"}, {"name", "PRIV-7"}}, "joined");
     EXPECT_EQ(joined["room"]["name"], "PRIV-7");
     EXPECT_EQ(joined["room"]["members"].size(), 2u);
-    EXPECT_EQ(Request(*c.ws, {{"t", "join"}, {"name", "PRIV-7"}}, "join_failed")["code"], "room_full");
+    EXPECT_EQ(Request(*c.ws, {{"t", "join"}, {"name", "PRIV-7"}}, "join_failed")["code"],
+              "room_full");
     ExchangeEvents(a, b, 10);
 }
 
@@ -146,14 +153,17 @@ TEST_F(ClusterTest, APausedMemberResumesThroughEitherNodeAndMissesNothing) {
     const std::string token = b.welcome["resume_token"];
     b.ws->Drop();
     EXPECT_EQ(Expect(*a.ws, "player_paused")["actor"], 2);
-    for (int i = 0; i < 10; ++i) a.ws->Send({{"t", "event"}, {"code", 176}, {"content", std::to_string(i) + ";" + a.account.id}});
+    for (int i = 0; i < 10; ++i)
+        a.ws->Send(
+            {{"t", "event"}, {"code", 176}, {"content", std::to_string(i) + ";" + a.account.id}});
     a.ws->Send({{"t", "ping"}});
     Expect(*a.ws, "pong");
 
     // It comes back through the room's own node this time.
     RealtimeClient back;
     ASSERT_TRUE(back.Connect("127.0.0.1", node(1).port()));
-    auto resumed = back.Hello(node(2).RoomToken(b.account), "1.4", 30, std::make_pair(token, lastRs));
+    auto resumed =
+        back.Hello(node(2).RoomToken(b.account), "1.4", 30, std::make_pair(token, lastRs));
     ASSERT_TRUE(resumed);
     ASSERT_EQ((*resumed)["t"], "resumed") << resumed->dump();
     for (int i = 0; i < 10; ++i) {
@@ -180,21 +190,38 @@ TEST_F(ClusterTest, ASeatOnTheOtherNodeIsGivenUpWhenItsTimeOutEnds) {
     EXPECT_EQ((*left)["reason"], "timeout");
     RealtimeClient back;
     ASSERT_TRUE(back.Connect("127.0.0.1", node(2).port()));
-    auto answer = back.Hello(node(2).RoomToken(b.account), "1.4", 2,
-                             std::make_pair(b.welcome["resume_token"].get<std::string>(), std::int64_t{0}));
+    auto answer =
+        back.Hello(node(2).RoomToken(b.account), "1.4", 2,
+                   std::make_pair(b.welcome["resume_token"].get<std::string>(), std::int64_t{0}));
     ASSERT_TRUE(answer);
     EXPECT_EQ((*answer)["t"], "resume_failed");
 }
 
-TEST_F(ClusterTest, PushMessagesAndLogOutsReachTheOtherNode) {
+TEST_F(ClusterTest, PushMessagesPresenceAndLogOutsReachTheOtherNode) {
     auto a = NewPlayer(1);
     auto b = NewPlayer(2);
     auto http = node(1).Http(a.account.token);
-    auto r = http.Post("/v1/functions/SendChallenge", {{"TargetId", b.account.id}, {"Body", "Ann Challenged you"}, {"Region", 2}, {"Mode", 1}});
+    auto r = http.Post(
+        "/v1/functions/SendChallenge",
+        {{"TargetId", b.account.id}, {"Body", "Ann Challenged you"}, {"Region", 2}, {"Mode", 1}});
     ASSERT_EQ(r.status, 200) << r.body.dump();
     auto push = Expect(*b.ws, "push");
     EXPECT_EQ(push["message"]["body"], "Ann Challenged you");
     EXPECT_FALSE(b.ws->WaitType("push", 300ms)) << "the push came twice";
+
+    // Presence: a friend going online on node 1 is told to the friend on node 2.
+    ASSERT_EQ(http.Post("/v1/friends/add", {{"account_id", b.account.id}}).status, 200);
+    auto online =
+        http.Post("/v1/functions/SendOnlineStatusToAllFriends", {{"Title", ""}, {"Body", ""}});
+    ASSERT_EQ(online.status, 200) << online.body.dump();
+    auto presence = b.ws->WaitFor(
+        [](const Json& m) {
+            return m.value("t", "") == "push" &&
+                   m["message"]["data"]["CustomData"].get<std::string>().find("STATUS_ONLINE") !=
+                       std::string::npos;
+        },
+        5s);
+    EXPECT_TRUE(presence) << "the presence push did not reach the other node";
 
     // A session made on node 1 ends there: its socket on node 2 is closed.
     auto out = node(1).Http(b.account.token).Post("/v1/auth/logout", Json::object());

@@ -2,8 +2,9 @@
 // own: a node killed with SIGKILL during matches, Redis restarted during matches, a node frozen,
 // PostgreSQL restarted under writes, and (as root, in a network namespace the test makes) a
 // node cut off from Redis by nftables. tools/fault-drill.sh does the same by hand under load.
-#include <netinet/in.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -14,8 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "server/auth/Crypto.h"
 #include "tests/server/support/TestServer.h"
@@ -62,8 +61,9 @@ public:
         if (pid_ == 0) {
             const std::string port = std::to_string(port_);
             // Also on 127.0.0.2, so that a test can cut one node's way to it and not the other's.
-            execlp("redis-server", "redis-server", "--bind", "127.0.0.1", "127.0.0.2", "--port", port.c_str(), "--save", "",
-                   "--appendonly", "no", "--loglevel", "warning", static_cast<char*>(nullptr));
+            execlp("redis-server", "redis-server", "--bind", "127.0.0.1", "127.0.0.2", "--port",
+                   port.c_str(), "--save", "", "--appendonly", "no", "--loglevel", "warning",
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int i = 0; i < 100 && !Reachable(port_); ++i) std::this_thread::sleep_for(50ms);
@@ -100,11 +100,24 @@ protected:
         cluster_ = "f" + server::RandomHex(10);
     }
 
-    std::unique_ptr<ServerProcess> StartNode(int n, const std::string& db, const std::string& redis) {
-        std::vector<std::string> args = {"--db", db, "--log-level", "error", "--fast-password-hash", "--http-rate", "0",
-                                         "--login-rate", "0", "--account-rate", "0", "--ws-rate", "0"};
+    std::unique_ptr<ServerProcess> StartNode(int n, const std::string& db,
+                                             const std::string& redis) {
+        std::vector<std::string> args = {"--db",
+                                         db,
+                                         "--log-level",
+                                         "error",
+                                         "--fast-password-hash",
+                                         "--http-rate",
+                                         "0",
+                                         "--login-rate",
+                                         "0",
+                                         "--account-rate",
+                                         "0",
+                                         "--ws-rate",
+                                         "0"};
         if (!redis.empty()) {
-            for (const std::string a : {"--redis", redis.c_str(), "--cluster", cluster_.c_str()}) args.push_back(a);
+            for (const std::string a : {"--redis", redis.c_str(), "--cluster", cluster_.c_str()})
+                args.push_back(a);
             args.push_back("--node-id");
             args.push_back(std::to_string(n));
         }
@@ -131,13 +144,15 @@ protected:
         if (w) p.welcome = *w;
         return p;
     }
-    static Json Expect(RealtimeClient& c, const std::string& type, std::chrono::milliseconds wait = 5s) {
+    static Json Expect(RealtimeClient& c, const std::string& type,
+                       std::chrono::milliseconds wait = 5s) {
         auto m = c.WaitType(type, wait);
         EXPECT_TRUE(m) << "no \"" << type << "\" arrived";
         return m ? *m : Json();
     }
     static void Send(Player& p, int i) {
-        p.ws->Send({{"t", "event"}, {"code", 176}, {"content", std::to_string(i) + ";" + p.account.id}});
+        p.ws->Send(
+            {{"t", "event"}, {"code", 176}, {"content", std::to_string(i) + ";" + p.account.id}});
     }
     // Events `from..to-1` of `sender`, each once and in order, as `receiver` gets them.
     static void ExpectEvents(RealtimeClient& receiver, const Player& sender, int from, int to) {
@@ -154,9 +169,11 @@ protected:
         for (int attempt = 0; attempt < 40; ++attempt) {
             back = std::make_unique<RealtimeClient>();
             if (!back->Connect("127.0.0.1", port)) return std::nullopt;
-            auto answer = back->Hello(RoomToken(port, p.account), "1.4", 30,
-                                      std::make_pair(p.welcome["resume_token"].get<std::string>(), lastRs));
-            if (!answer || (*answer)["t"] != "error" || (*answer)["code"] != "storage_unavailable") return answer;
+            auto answer =
+                back->Hello(RoomToken(port, p.account), "1.4", 30,
+                            std::make_pair(p.welcome["resume_token"].get<std::string>(), lastRs));
+            if (!answer || (*answer)["t"] != "error" || (*answer)["code"] != "storage_unavailable")
+                return answer;
             back->Close();
             std::this_thread::sleep_for(250ms);
         }
@@ -309,7 +326,8 @@ std::string StartPrivatePostgres(const std::string& name) {
         char line[512];
         while (std::fgets(line, sizeof line, p)) {
             std::string s(line);
-            if (auto at = s.find("LUDO_TEST_PG="); at != std::string::npos) url = s.substr(at + 13, s.find_last_not_of("\n") - at - 12);
+            if (auto at = s.find("LUDO_TEST_PG="); at != std::string::npos)
+                url = s.substr(at + 13, s.find_last_not_of("\n") - at - 12);
         }
         ::pclose(p);
     }
@@ -330,9 +348,10 @@ TEST_F(FaultTest, ANodeCutOffFromRedisStallsNoOtherAndItsMembersResumeElsewhere)
             }
         }
     } network;
-    if (::geteuid() != 0 || network.original < 0 || ::unshare(CLONE_NEWNET) != 0 || std::system("ip link set lo up") != 0 ||
-        std::system("command -v nft >/dev/null") != 0)
-        GTEST_SKIP() << "needs root, network namespaces, ip and nft (tools/fault-drill.sh partition does it by hand)";
+    if (::geteuid() != 0 || network.original < 0 || ::unshare(CLONE_NEWNET) != 0 ||
+        std::system("ip link set lo up") != 0 || std::system("command -v nft >/dev/null") != 0)
+        GTEST_SKIP() << "needs root, network namespaces, ip and nft (tools/fault-drill.sh "
+                        "partition does it by hand)";
     const std::string pg = "part-" + server::RandomHex(6);
     const std::string url = StartPrivatePostgres(pg);
     ASSERT_FALSE(url.empty()) << "a private PostgreSQL did not start";
@@ -344,7 +363,8 @@ TEST_F(FaultTest, ANodeCutOffFromRedisStallsNoOtherAndItsMembersResumeElsewhere)
     auto a = Connect(n1->port(), 30), b = Connect(n2->port(), 30);
     auto c = Connect(n2->port(), 30), d = Connect(n1->port(), 30);
     auto e = Connect(n2->port(), 30), f = Connect(n2->port(), 30);
-    for (auto& [creator, joiner, name] : {std::tuple{&a, &b, "cut-home"}, {&c, &d, "kept-home"}, {&e, &f, "local"}}) {
+    for (auto& [creator, joiner, name] :
+         {std::tuple{&a, &b, "cut-home"}, {&c, &d, "kept-home"}, {&e, &f, "local"}}) {
         creator->ws->Send({{"t", "create"}, {"name", name}});
         Expect(*creator->ws, "joined");
         joiner->ws->Send({{"t", "join"}, {"name", name}});
@@ -355,9 +375,14 @@ TEST_F(FaultTest, ANodeCutOffFromRedisStallsNoOtherAndItsMembersResumeElsewhere)
     const auto dLastRs = d.ws->lastRs();
 
     const std::string port = std::to_string(redis.port());
-    ASSERT_EQ(std::system(("nft add table inet cut && nft add chain inet cut out '{ type filter hook output priority 0; }' && "
-                           "nft add rule inet cut out ip daddr 127.0.0.2 tcp dport " + port + " drop && "
-                           "nft add rule inet cut out ip saddr 127.0.0.2 tcp sport " + port + " drop").c_str()),
+    ASSERT_EQ(std::system(("nft add table inet cut && nft add chain inet cut out '{ type filter "
+                           "hook output priority 0; }' && "
+                           "nft add rule inet cut out ip daddr 127.0.0.2 tcp dport " +
+                           port +
+                           " drop && "
+                           "nft add rule inet cut out ip saddr 127.0.0.2 tcp sport " +
+                           port + " drop")
+                              .c_str()),
               0);
     // Node 2's own room goes on throughout.
     for (int i = 0; i < 18; ++i) {
@@ -405,12 +430,13 @@ TEST_F(FaultTest, PostgresRestartedUnderWritesFailsCleanlyAndHalfWritesNothing) 
             Json data;
             for (int k = 0; k < 5; ++k) data["K" + std::to_string(k)] = value;
             auto r = http.Post("/v1/userdata", {{"data", data}});
-            if (r.status == 200) acknowledged = v;
+            if (r.status == 200)
+                acknowledged = v;
             else if (r.status == 503 && r.body["error"]["code"] == "storage_unavailable") {
                 ++refused;
                 std::this_thread::sleep_for(20ms);  // as a client backs off
-            }
-            else ++other;
+            } else
+                ++other;
         }
     });
     std::this_thread::sleep_for(500ms);
@@ -428,7 +454,9 @@ TEST_F(FaultTest, PostgresRestartedUnderWritesFailsCleanlyAndHalfWritesNothing) 
     auto read = http.Get("/v1/userdata?keys=K0,K1,K2,K3,K4");
     ASSERT_EQ(read.status, 200);
     const std::string v = read.body["data"]["K0"]["value"];
-    for (int k = 1; k < 5; ++k) EXPECT_EQ(read.body["data"]["K" + std::to_string(k)]["value"], v) << "a write was half done";
+    for (int k = 1; k < 5; ++k)
+        EXPECT_EQ(read.body["data"]["K" + std::to_string(k)]["value"], v)
+            << "a write was half done";
     EXPECT_GE(std::stoi(v), acknowledged.load());
     node.reset();
     (void)std::system(("tools/test-services.sh pg-stop " + name).c_str());

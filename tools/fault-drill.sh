@@ -31,10 +31,14 @@ name="drill$$"
 pids=()
 redis_pid=""
 cleanup() {
+    set +e
     [ -n "${LUDO_DRILL_INSIDE:-}" ] && nft delete table inet drill 2>/dev/null
-    for p in "${pids[@]}" $redis_pid; do kill -CONT "$p" 2>/dev/null; kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    tools/test-services.sh pg-stop "$name" >/dev/null 2>&1 || true
+    for p in "${pids[@]}" $redis_pid; do
+        kill -CONT "$p" 2>/dev/null
+        kill "$p" 2>/dev/null
+    done
+    wait 2>/dev/null
+    tools/test-services.sh pg-stop "$name" >/dev/null 2>&1
 }
 trap cleanup EXIT
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts (or stops) a private PostgreSQL for the tests and prints the variables that point the
-# tests at it:  eval "$(tools/test-services.sh start)"  ...  tools/test-services.sh stop
+# Starts (or stops) a private PostgreSQL and a private Redis for the tests and prints the variables
+# that point the tests at them:  eval "$(tools/test-services.sh start)"  ...  tools/test-services.sh stop
+# Redis keeps nothing on disk and listens on a private TCP port of 127.0.0.1 (LUDO_TEST_REDIS).
 # The cluster lives under build/test-services/, listens on a Unix socket there and on a private
 # TCP port of 127.0.0.1, and runs as an unprivileged user (initdb refuses root). When no
 # PostgreSQL can be started, nothing is printed and the PostgreSQL tests skip themselves.
@@ -92,7 +93,40 @@ start() {
     echo "export LUDO_TEST_PG=postgresql://postgres@127.0.0.1:$port/postgres"
 }
 
+# The private Redis: in memory only, on a free port of 127.0.0.1, its pid under build/.
+start_redis() {
+    local rdir="$root/build/test-services" rport attempt
+    command -v redis-server >/dev/null 2>&1 || { give_up "redis-server is not installed; its tests will skip"; return 0; }
+    mkdir -p "$rdir"
+    if [ -f "$rdir/redis.pid" ] && kill -0 "$(cat "$rdir/redis.pid")" 2>/dev/null && [ -f "$rdir/redis.port" ]; then
+        echo "export LUDO_TEST_REDIS=redis://127.0.0.1:$(cat "$rdir/redis.port")"
+        return 0
+    fi
+    for attempt in 1 2 3 4 5; do
+        rport=${LUDO_TEST_REDIS_PORT:-$(free_port $((attempt + 20)))} || break
+        if redis-server --bind 127.0.0.1 --port "$rport" --save "" --appendonly no --daemonize yes \
+            --pidfile "$rdir/redis.pid" --logfile "$rdir/redis.log" --dir "$rdir" >/dev/null 2>&1; then
+            for _ in $(seq 50); do
+                (exec 3<>/dev/tcp/127.0.0.1/$rport) 2>/dev/null && { echo "$rport" >"$rdir/redis.port"; break 2; }
+                sleep 0.1
+            done
+        fi
+        rport=""
+        [ -n "${LUDO_TEST_REDIS_PORT:-}" ] && break
+    done
+    [ -n "$rport" ] || { give_up "Redis did not start (see $rdir/redis.log); its tests will skip"; return 0; }
+    echo "export LUDO_TEST_REDIS=redis://127.0.0.1:$rport"
+}
+
+stop_redis() {
+    local rdir="$root/build/test-services"
+    [ -f "$rdir/redis.pid" ] || return 0
+    kill "$(cat "$rdir/redis.pid")" 2>/dev/null || true
+    rm -f "$rdir/redis.pid" "$rdir/redis.port"
+}
+
 stop() {
+    stop_redis
     local bin
     bin=$(pgbin) || return 0
     if [ -f "$root/build/test-services.location" ]; then
@@ -103,8 +137,31 @@ stop() {
     as_owner "$bin/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true
 }
 
+# A PostgreSQL of one test's own, which that test may restart without disturbing the others:
+#   tools/test-services.sh pg-start NAME | pg-restart NAME | pg-stop NAME
+private_pg() {
+    local bin
+    bin=$(pgbin) || { echo "test-services: PostgreSQL is not installed" >&2; return 1; }
+    dir="/tmp/ludo-pg-$2"
+    data="$dir/pg"
+    port=""
+    case "$1" in
+        pg-start)
+            mkdir -p "$dir"
+            [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
+            start
+            ;;
+        pg-restart) as_owner "$bin/pg_ctl" -D "$data" -m fast -w -t 30 restart >/dev/null 2>&1 ;;
+        pg-stop)
+            as_owner "$bin/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1 || true
+            rm -rf "$dir"
+            ;;
+    esac
+}
+
 case "${1:-}" in
-    start) start ;;
+    start) start; start_redis ;;
+    pg-start|pg-restart|pg-stop) [ -n "${2:-}" ] || { echo "usage: tools/test-services.sh $1 NAME" >&2; exit 2; }; private_pg "$1" "$2" ;;
     stop) stop ;;
-    *) echo "usage: tools/test-services.sh start|stop" >&2; exit 2 ;;
+    *) echo "usage: tools/test-services.sh start|stop|pg-start NAME|pg-restart NAME|pg-stop NAME" >&2; exit 2 ;;
 esac

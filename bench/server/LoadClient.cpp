@@ -48,6 +48,25 @@ void LoadClient::Start(const tcp::endpoint& server, const std::string& roomToken
     });
 }
 
+void LoadClient::StartHello(const tcp::endpoint& server, const std::string& roomToken, const std::string& helloFields,
+                            std::function<void(std::string_view)> ready) {
+    auto self = shared_from_this();
+    handshake_->next_layer().async_connect(server, [self, roomToken, helloFields, ready](beast::error_code ec) {
+        if (ec) return ready("");
+        self->handshake_->next_layer().set_option(tcp::no_delay(true));
+        self->handshake_->async_handshake("127.0.0.1", "/v1/realtime", [self, roomToken, helloFields, ready](beast::error_code ec2) {
+            if (ec2) return ready("");
+            self->socket_ = std::move(self->handshake_->next_layer());
+            asio::post(self->socket_.get_executor(), [self] { self->handshake_.reset(); });
+            beast::error_code ignored;
+            self->socket_.non_blocking(true, ignored);
+            self->onSetup_ = [ready](std::string_view answer) { ready(answer); };
+            self->SendText(R"({"t":"hello","version":"1.4","token":")" + roomToken + "\"" + helloFields + "}");
+            self->DoRead();
+        });
+    });
+}
+
 void LoadClient::SendEvent() {
     ++sent;
     SendText(R"({"t":"event","code":175,"content":")" + std::to_string(NowNs()) + ";" + userId_ + R"("})");
@@ -131,6 +150,7 @@ void LoadClient::OnText(std::string_view text) {
         onSetup_ = nullptr;
         return step(text);
     }
+    if (onText) return onText(text);
     static constexpr std::string_view kContent = R"("content":")";
     if (auto pos = text.find(kContent); pos != std::string_view::npos && onLatency) {
         std::int64_t sentNs = std::strtoll(text.data() + pos + kContent.size(), nullptr, 10);

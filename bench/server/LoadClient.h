@@ -34,10 +34,19 @@ public:
     // with that key. `ready` runs once that is done (false on failure).
     void Start(const tcp::endpoint& server, const std::string& roomToken, const std::string& roomKey,
                std::function<void(bool)> ready);
+    // Connects and says hello with `helloFields` added (",\"resume\":{...}"); `ready` gets the
+    // answer's text ("" when the connection failed).
+    void StartHello(const tcp::endpoint& server, const std::string& roomToken, const std::string& helloFields,
+                    std::function<void(std::string_view answer)> ready);
     void SendEvent();
+    // Any message, as its JSON text.
+    void SendMessage(std::string_view text) { SendText(text); }
     void Drop();
+    bool closed() const { return closed_; }
 
     std::function<void(std::int64_t latencyNs)> onLatency;
+    // Every message after the set-up, when set (the latency is not measured then).
+    std::function<void(std::string_view text)> onText;
     std::int64_t sent = 0;
 
 private:

@@ -5,6 +5,7 @@
 #include "server/app/RealtimeBridge.h"
 #include "server/auth/Crypto.h"
 #include "server/auth/Oidc.h"
+#include "server/cluster/Broker.h"
 #include "server/core/Log.h"
 
 namespace ludo::server {
@@ -61,6 +62,13 @@ Result<std::unique_ptr<Server>> Server::Create(const ServerConfig& config, std::
                                     *s->bridge_, std::move(identities));
     s->hub_ = std::make_unique<Hub>(s->io_, s->config_, s->metrics_, clock, *realtimeKey, *s->bridge_, s->budget_);
     s->bridge_->SetHub(s->hub_.get());
+    if (!config.redis.empty()) {
+        auto redis = ParseRedisUrl(config.redis);
+        if (!redis.ok()) return redis.error();
+        if (config.nodeId < 1) return BadRequest("bad_node_id", "--node-id: every node of a cluster needs its own number from 1");
+        s->broker_ = std::make_unique<Broker>(s->io_, *redis, config.clusterName, config.nodeId);
+        s->hub_->JoinCluster(s->broker_.get());
+    }
     auto* hub = s->hub_.get();
     auto* budget = &s->budget_;
     s->metrics_.AddGauge("ludo_rooms", "Open rooms.", [hub] { return static_cast<double>(hub->RoomCount()); });
@@ -93,6 +101,7 @@ Server::~Server() {
 
 void Server::Run() {
     transport_->Run();
+    if (broker_) broker_->Start();
     SchedulePurge();
     spdlog::info("listening address={}:{} db={}", config_.listenHost, transport_->Port(),
                  config_.db.rfind("sqlite:", 0) == 0 ? config_.db : std::string("postgresql"));
@@ -129,6 +138,7 @@ void Server::CheckDrained(std::chrono::steady_clock::time_point deadline) {
     bool drained = inFlight_ == 0 && metrics_.wsConnections == 0 && metrics_.httpConnections == 0;
     if (drained || std::chrono::steady_clock::now() > deadline) {
         if (!drained) spdlog::warn("shutdown deadline passed with connections still open");
+        if (broker_) broker_->Stop();
         io_.stop();
         return;
     }

@@ -16,6 +16,7 @@
 namespace ludo::server {
 
 class RealtimeBridge;
+class Broker;
 
 // The whole `ludo-server`, put together: storage, the HTTP backend, the room service and the
 // sockets of one port. Sockets and the room service run on one network thread; storage runs on
@@ -64,6 +65,7 @@ private:
     asio::thread_pool hashPool_;
     std::atomic<std::size_t> hashQueued_{0};
     std::atomic<int> inFlight_{0};
+    std::unique_ptr<Broker> broker_;  // several nodes only; outlives the hub
     std::unique_ptr<RealtimeBridge> bridge_;
     std::unique_ptr<Api> api_;
     std::unique_ptr<Hub> hub_;

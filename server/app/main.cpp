@@ -11,6 +11,7 @@
 
 #include "server/core/Log.h"
 #include "server/app/Server.h"
+#include "server/cluster/RedisClient.h"
 #include "server/store/OpenStore.h"
 
 using namespace ludo::server;
@@ -136,6 +137,10 @@ int main(int argc, char** argv) {
                  "host the development identity provider (it signs in anyone as anyone: development only)");
     app.add_flag("--dev-identity-provider-any-address", cfg.devIdentityProviderAnyAddress,
                  "allow the development identity provider on an address other than loopback");
+    app.add_option("--redis", cfg.redis, "redis://host:port of the Redis that links several nodes (none: this node serves alone)");
+    app.add_option("--node-id", cfg.nodeId, "this node's number in its cluster (1, 2, ...; needed with --redis)")
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--cluster", cfg.clusterName, "the cluster's name: every Redis key and channel starts with it");
     app.add_flag("--fast-password-hash", fastHash, "minimum Argon2id cost (tests and benchmarks only)");
     try {
         app.parse(argc, argv);
@@ -172,6 +177,14 @@ int main(int argc, char** argv) {
             return BadSetting("--db: the folder " + dir.string() + " does not exist");
     } else if (cfg.db.rfind("postgresql://", 0) != 0 && cfg.db.rfind("postgres://", 0) != 0) {
         return BadSetting("--db: must be sqlite:<file> or postgresql://..., got " + cfg.db);
+    }
+    if (!cfg.redis.empty()) {
+        if (auto r = ParseRedisUrl(cfg.redis); !r.ok()) return BadSetting(r.error().message);
+        if (cfg.nodeId < 1) return BadSetting("--node-id: needed with --redis (each node its own number from 1)");
+        if (cfg.clusterName.empty() || cfg.clusterName.find_first_of(" :|") != std::string::npos)
+            return BadSetting("--cluster: a name without spaces, ':' or '|'");
+    } else if (cfg.nodeId != 0) {
+        return BadSetting("--node-id: only with --redis");
     }
     if (!remoteConfigFile.empty()) {
         std::ifstream in(remoteConfigFile);

@@ -72,6 +72,12 @@ struct ServerConfig {
 
     int maxBackgroundTimeoutSeconds = 300;
 
+    // Several nodes of one game: the Redis they share ("" = this node serves alone), this
+    // node's number in the cluster, and the cluster's name (every Redis key starts with it).
+    std::string redis;
+    int nodeId = 0;
+    std::string clusterName = "ludo";
+
     // Argon2id cost.
     unsigned long long passwordOps = 2;
     std::size_t passwordMemBytes = 64u * 1024u * 1024u;

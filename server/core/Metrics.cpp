@@ -44,6 +44,9 @@ std::string Metrics::Render() const {
     metric("ludo_password_hash_refused_total", "counter", "Logins refused because the hashing queue was full.", hashRefused.load());
     metric("ludo_password_hashes_total", "counter", "Argon2id hashes made or checked.", passwordHashes.load());
     metric("ludo_handler_errors_total", "counter", "Requests and messages whose handler failed.", handlerErrors.load());
+    metric("ludo_cluster_forwarded_total", "counter", "Members' messages sent to their room's node.", clusterForwarded.load());
+    metric("ludo_cluster_tunnels_total", "counter", "Members joined to a room on another node.", clusterTunnels.load());
+    metric("ludo_cluster_gaps_total", "counter", "Room links ended for a message lost between nodes.", clusterGaps.load());
 
     out << "# HELP ludo_http_request_duration_seconds HTTP request latency.\n"
         << "# TYPE ludo_http_request_duration_seconds histogram\n";

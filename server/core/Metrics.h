@@ -36,6 +36,9 @@ public:
     std::atomic<std::int64_t> hashRefused{0};       // logins refused because the hashing queue was full
     std::atomic<std::int64_t> passwordHashes{0};    // Argon2id hashes made or checked
     std::atomic<std::int64_t> handlerErrors{0};     // requests and messages whose handler failed (500)
+    std::atomic<std::int64_t> clusterForwarded{0};  // members' messages sent to their room's node
+    std::atomic<std::int64_t> clusterTunnels{0};    // members joined to a room on another node
+    std::atomic<std::int64_t> clusterGaps{0};       // tunnels ended for a message lost between nodes
 
     // Records the latency of one HTTP request.
     void ObserveLatency(double seconds);

@@ -10,7 +10,9 @@
 
 #include "server/auth/Crypto.h"
 #include "server/auth/SignedToken.h"
+#include "server/cluster/Broker.h"
 #include "server/core/Log.h"
+#include "server/realtime/HubState.h"
 #include "server/realtime/RoomEvents.h"
 
 namespace ludo::server {
@@ -23,7 +25,6 @@ constexpr std::size_t kMaxPropValueBytes = 2048;
 constexpr std::size_t kHistoryWhilePaused = 8192;
 constexpr std::size_t kHistoryNormal = 1024;
 constexpr std::size_t kMaxPendingWhileHello = 32;  // messages that wait for a hello to finish
-constexpr std::size_t kLobbyPageDefault = 50;
 constexpr std::size_t kLobbyPageMax = 100;
 // max_players is indexed as a property under a key no real property can have.
 const std::string kMaxPlayersKey = "\x01max_players";
@@ -39,61 +40,6 @@ bool ValidRoomName(const std::string& s) {
 }
 
 }  // namespace
-
-struct Hub::Peer {
-    std::string userId;
-    std::string sessionHash;  // the login session its room token came from
-    std::string version;
-    std::string resumeToken;
-    double backgroundTimeout = 0;  // seconds, fractions allowed (kept to the millisecond)
-    RealtimeConnection* conn = nullptr;
-    Room* room = nullptr;
-    int actor = 0;
-    bool inLobby = false;
-    std::size_t lobbyPage = kLobbyPageDefault;
-    std::unique_ptr<RealtimeTimer> pauseTimer;
-};
-
-struct RealtimeConnState {
-    std::uint64_t serial = 0;         // tells this connection from a later one at the same address
-    std::shared_ptr<Hub::Peer> peer;  // set by a successful hello
-    bool helloPending = false;        // storage is asked whether the hello's session lasts
-    std::vector<std::string> waiting; // messages that came meanwhile, handled after it
-    TokenBucket bucket;
-    std::int64_t lastRateErrorMs = 0;
-    std::unordered_set<std::int64_t> pushSent;
-};
-
-struct Hub::Room {
-    std::string name, version;
-    int maxPlayers = 4;
-    bool open = true, visible = true, publishUserIds = true;
-    Json props = Json::object();
-    std::vector<std::string> lobbyProps;
-    int nextActor = 1;
-    int master = 0;
-    struct Member {
-        int actor;
-        std::shared_ptr<Peer> peer;
-        bool active;
-    };
-    std::vector<Member> members;  // in actor order
-    std::int64_t rs = 0;
-    std::deque<HistoryEntry> history;
-    std::size_t historyBytes = 0;
-    std::uint64_t order = 0;
-    bool indexed = false;  // in the join_random index
-
-    Member* Find(int actor) {
-        for (auto& m : members) {
-            if (m.actor == actor) return &m;
-        }
-        return nullptr;
-    }
-    bool AnyInactive() const {
-        return std::any_of(members.begin(), members.end(), [](const Member& m) { return !m.active; });
-    }
-};
 
 Hub::Hub(boost::asio::io_context& io, const ServerConfig& config, Metrics& metrics, const Clock& clock,
          std::string tokenKey, RealtimeStore& store, BufferBudget& budget)
@@ -153,6 +99,7 @@ void Hub::Received(RealtimeConnection* conn, std::string_view text) noexcept {
 
 void Hub::ReceivedUnguarded(RealtimeConnection* conn, ConnState& cs, std::string_view text) {
     ++metrics_.wsMessages;
+    if (cs.tunnelNode != 0 && ForwardToHome(conn, cs, text)) return;
     const auto now = clock_.NowMs();
     // Most traffic is room events in their everyday form: those are relayed without building
     // a document. Whatever needs an answer other than the relay takes the general way below.
@@ -294,19 +241,29 @@ void Hub::Hello(RealtimeConnection* conn, ConnState& cs, const Json& msg) {
                 return;
             } else {
                 FinishHello(conn, state, msg, userId, sessionHash);
+                // A seat on another node is looked up first; its messages wait for that.
+                if (state.helloPending) return;
             }
-            // What arrived meanwhile, in order (a message may close the connection: look again).
-            auto waiting = std::move(state.waiting);
-            for (const auto& text : waiting) {
-                auto again = conns_.find(conn);
-                if (again == conns_.end() || again->second->serial != serial) return;
-                auto m = ParseObject(text);
-                if (m.ok()) Handle(conn, *again->second, *m);
-            }
+            ReplayWaiting(conn, serial);
         } catch (const std::exception& e) {
             spdlog::error("realtime hello threw error={}", LogValue(e.what()));
         }
     });
+}
+
+void Hub::ReplayWaiting(RealtimeConnection* conn, std::uint64_t serial) {
+    auto it = conns_.find(conn);
+    if (it == conns_.end() || it->second->serial != serial) return;
+    // What arrived meanwhile, in order (a message may close the connection: look again).
+    auto waiting = std::move(it->second->waiting);
+    it->second->waiting.clear();
+    for (const auto& text : waiting) {
+        auto again = conns_.find(conn);
+        if (again == conns_.end() || again->second->serial != serial) return;
+        if (again->second->tunnelNode != 0 && ForwardToHome(conn, *again->second, text)) continue;
+        auto m = ParseObject(text);
+        if (m.ok()) Handle(conn, *again->second, *m);
+    }
 }
 
 void Hub::FinishHello(RealtimeConnection* conn, ConnState& cs, const Json& msg, const std::string& userId,
@@ -330,6 +287,8 @@ void Hub::FinishHello(RealtimeConnection* conn, ConnState& cs, const Json& msg, 
         if (!rt.ok() || !lastRs.ok())
             return SendError(conn, msg, "invalid_field", "resume needs \"token\" and \"last_rs\"");
         auto found = byResumeToken_.find(*rt);
+        if ((found == byResumeToken_.end() || !found->second->room) && broker_ && !cs.remote)
+            return ResumeElsewhere(conn, cs, msg, userId, sessionHash, *rt);
         if (found == byResumeToken_.end() || found->second->userId != userId || !found->second->room ||
             found->second->version != *version) {
             return Reply(conn, msg, Json{{"t", "resume_failed"}, {"code", "unknown_session"},
@@ -351,6 +310,7 @@ void Hub::FinishHello(RealtimeConnection* conn, ConnState& cs, const Json& msg, 
         }
         if (peer->pauseTimer) peer->pauseTimer->cancel();
         peer->pauseTimer.reset();
+        UnsharePause(*peer);
         peer->conn = conn;
         peer->sessionHash = sessionHash;
         if (msg.contains("background_timeout")) peer->backgroundTimeout = timeout;
@@ -393,7 +353,8 @@ void Hub::FinishHello(RealtimeConnection* conn, ConnState& cs, const Json& msg, 
         Reply(conn, msg, reply);
     }
 
-    // Messages kept while the device was away.
+    // Messages kept while the device was away (a member from another node gets them there).
+    if (cs.remote) return;
     store_.FetchPending(userId, [this, conn, serial = cs.serial](std::vector<StoredPush> list) {
         auto it = conns_.find(conn);
         if (it == conns_.end() || it->second->serial != serial) return;
@@ -407,13 +368,18 @@ void Hub::FinishHello(RealtimeConnection* conn, ConnState& cs, const Json& msg, 
 }
 
 void Hub::DeliverPush(const std::string& accountId, std::int64_t id, const std::string& payload) {
+    DeliverPushHere(accountId, id, payload);
+    if (broker_) broker_->ToAll("P|" + std::to_string(broker_->node()) + "|" + accountId + "|" + std::to_string(id) + "|" + payload);
+}
+
+void Hub::DeliverPushHere(const std::string& accountId, std::int64_t id, const std::string& payload) {
     auto it = byAccount_.find(accountId);
     if (it == byAccount_.end()) return;
     auto frame = std::make_shared<const std::string>(R"({"t":"push","id":)" + std::to_string(id) + R"(,"message":)" +
                                                      payload + "}");
     for (auto* conn : it->second) {
         auto cs = conns_.find(conn);
-        if (cs == conns_.end() || !cs->second->pushSent.insert(id).second) continue;
+        if (cs == conns_.end() || cs->second->remote || !cs->second->pushSent.insert(id).second) continue;
         conn->Send(frame);
         ++metrics_.pushDelivered;
     }
@@ -495,6 +461,15 @@ void Hub::CreateRoom(Peer& peer, const Json& msg, const Json& options) {
         }
     }
     room->order = nextRoomOrder_++;
+    // Room names are one namespace for every node: the directory says whether this one is free.
+    if (broker_) return ClaimRoom(peer, msg, std::move(room));
+    FinishCreate(peer, msg, std::move(room));
+}
+
+void Hub::FinishCreate(Peer& peer, const Json& msg, std::unique_ptr<Room> room) {
+    if (rooms_.count({peer.version, room->name}))
+        return Reply(peer.conn, msg, Json{{"t", "create_failed"}, {"code", "room_exists"},
+                                          {"message", "a room with this name exists"}});
     Room& r = *room;
     rooms_[{peer.version, r.name}] = std::move(room);
     JoinRoom(peer, r, msg, true);
@@ -507,6 +482,7 @@ void Hub::Reindex(Room& room) {
     else listed_.erase({room.version, room.name});
     if (joinable == room.indexed) return;
     room.indexed = joinable;
+    if (broker_) ShareIndex(room);
     const RoomKey key{room.order, &room};
     auto update = [&](auto& index, const auto& indexKey) {
         if (joinable) {
@@ -555,6 +531,7 @@ void Hub::JoinByName(Peer& peer, const Json& msg) {
     auto fail = [&](const char* code, const char* message) {
         Reply(peer.conn, msg, Json{{"t", "join_failed"}, {"code", code}, {"message", message}});
     };
+    if (it == rooms_.end() && broker_ && !peer.conn->hubState->remote) return JoinByNameElsewhere(peer, msg);
     if (it == rooms_.end()) return fail("room_not_found", "Game does not exist");
     Room& room = *it->second;
     if (!room.open) return fail("room_closed", "Game closed");
@@ -602,6 +579,12 @@ void Hub::JoinRandom(Peer& peer, const Json& msg) {
         }
     }
     if (best) return JoinRoom(peer, *best, msg, false);
+    // A room on this node is taken first: its events never cross the broker.
+    if (broker_ && !peer.conn->hubState->remote) return JoinRandomElsewhere(peer, msg);
+    NoRandomMatch(peer, msg);
+}
+
+void Hub::NoRandomMatch(Peer& peer, const Json& msg) {
     auto create = GetObject(msg, "create_if_none", false);
     if (!create.ok()) return SendError(peer.conn, msg, "invalid_field", "create_if_none is room options");
     if (*create) return CreateRoom(peer, msg, **create);
@@ -733,9 +716,11 @@ void Hub::Leave(Peer& peer, const char* reason) {
     peer.actor = 0;
     if (peer.pauseTimer) peer.pauseTimer->cancel();
     peer.pauseTimer.reset();
+    UnsharePause(peer);
     if (room->members.empty()) {
         if (room->visible) MarkLobbyDirty(room->version);
         Unindex(*room);
+        if (broker_) UnshareRoom(*room);
         while (!room->history.empty()) PopHistory(*room);
         rooms_.erase({room->version, room->name});
         return;
@@ -756,6 +741,8 @@ void Hub::Pause(const std::shared_ptr<Peer>& peer) {
     if (room.master == peer->actor) ElectMaster(room);
     const auto allowance = std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(peer->backgroundTimeout * 1000)));
     peer->pauseTimer = std::make_unique<RealtimeTimer>(io_, allowance);
+    // The device may come back through any node: the directory tells them where the seat is.
+    SharePause(*peer);
     std::weak_ptr<Peer> weak = peer;
     peer->pauseTimer->async_wait([this, weak](const boost::system::error_code& ec) {
         if (ec) return;  // cancelled by a resume or a leave
@@ -777,6 +764,7 @@ void Hub::Detach(RealtimeConnection* conn) {
         if (list.empty()) byAccount_.erase(peer->userId);
         if (peer->conn == conn) peer->conn = nullptr;
     }
+    if (it->second->tunnelNode != 0) tunnels_.erase(it->second->serial);
     conn->hubState = nullptr;
     conns_.erase(it);
 }
@@ -785,6 +773,7 @@ void Hub::Closed(RealtimeConnection* conn, bool clean) {
     auto it = conns_.find(conn);
     if (it == conns_.end()) return;
     std::shared_ptr<Peer> peer = it->second->peer;
+    if (it->second->tunnelNode != 0) TunnelClosed(conn, *it->second, clean);
     Detach(conn);
     if (!peer || peer->conn) return;  // never authenticated, or already resumed elsewhere
     LeaveLobby(*peer);
@@ -902,15 +891,26 @@ void Hub::CloseSessions(const std::function<bool(const Peer&)>& ended) {
 }
 
 void Hub::EndSession(const std::string& sessionHash) {
-    CloseSessions([&](const Peer& p) { return p.sessionHash == sessionHash; });
+    EndSessionHere(sessionHash);
+    if (broker_) broker_->ToAll("S|" + std::to_string(broker_->node()) + "|" + sessionHash);
 }
 
 void Hub::EndAccount(const std::string& accountId) {
+    EndAccountHere(accountId);
+    if (broker_) broker_->ToAll("A|" + std::to_string(broker_->node()) + "|" + accountId);
+}
+
+void Hub::EndSessionHere(const std::string& sessionHash) {
+    CloseSessions([&](const Peer& p) { return p.sessionHash == sessionHash; });
+}
+
+void Hub::EndAccountHere(const std::string& accountId) {
     CloseSessions([&](const Peer& p) { return p.userId == accountId; });
 }
 
 void Hub::Shutdown() {
     lobbyTimer_.cancel();
+    if (clusterTimer_) clusterTimer_->cancel();
     std::vector<RealtimeConnection*> all;
     for (const auto& [conn, cs] : conns_) all.push_back(conn);
     for (auto* conn : all) conn->Close(1001, "server shutting down");

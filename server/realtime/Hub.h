@@ -27,6 +27,8 @@
 namespace ludo::server {
 
 struct RealtimeConnState;
+class Broker;
+class RemoteConnection;
 
 // The bytes the realtime side holds for clients: what waits in connections' queues and what
 // rooms keep for resumes, against one limit for the whole server. Network thread only.
@@ -80,7 +82,7 @@ public:
     // seat for its background time-out.
     void Closed(RealtimeConnection* conn, bool clean);
 
-    // A push message stored for `accountId`: sent to its connected devices now.
+    // A push message stored for `accountId`: sent to its connected devices now (on every node).
     void DeliverPush(const std::string& accountId, std::int64_t id, const std::string& payload);
     // A session ended (log-out), or every session of an account (password reset): their
     // connections are closed (4001) and their seats given up.
@@ -90,6 +92,10 @@ public:
     // Closes every connection with "going away" (server shutdown).
     void Shutdown();
 
+    // Joins this node to the others of its cluster (before the first connection; the broker
+    // outlives the hub). Without it the hub serves one node alone, with no broker traffic.
+    void JoinCluster(Broker* broker);
+
     std::size_t RoomCount() const { return rooms_.size(); }
     std::size_t ConnectionCount() const { return conns_.size(); }
     // Connections that have not said hello successfully (yet).
@@ -97,6 +103,7 @@ public:
 
 private:
     friend struct RealtimeConnState;
+    friend class RemoteConnection;
     struct Room;
     struct Peer;
     using ConnState = RealtimeConnState;
@@ -152,6 +159,45 @@ private:
     Json RoomJson(const Room& room) const;
     Json ListedRoomJson(const Room& room) const;
 
+    void DeliverPushHere(const std::string& accountId, std::int64_t id, const std::string& payload);
+    void EndSessionHere(const std::string& sessionHash);
+    void EndAccountHere(const std::string& accountId);
+    // The rest of a random join that found no room: a new room, or no_match_found.
+    void NoRandomMatch(Peer& peer, const Json& msg);
+    void FinishCreate(Peer& peer, const Json& msg, std::unique_ptr<Room> room);
+    // Runs the messages that came while hello was answered.
+    void ReplayWaiting(RealtimeConnection* conn, std::uint64_t serial);
+
+    // Between nodes (HubCluster.cpp).
+    void FromBroker(std::string_view payload);
+    void BrokerUp();
+    void BrokerDown();
+    void ClusterTick();
+    // True when the message went to the node of the connection's room.
+    bool ForwardToHome(RealtimeConnection* conn, ConnState& cs, std::string_view text);
+    void OpenTunnel(RealtimeConnection* conn, ConnState& cs, int node, char kind, std::string_view text);
+    void EndTunnel(RealtimeConnection* conn, ConnState& cs);
+    void TunnelClosed(RealtimeConnection* conn, ConnState& cs, bool clean);
+    void RemoteOpen(int from, std::uint64_t tunnel, std::string_view body);
+    void RemoteInput(int from, std::uint64_t tunnel, std::uint64_t seq, std::string_view text);
+    void RemoteClosed(int from, std::uint64_t tunnel, bool clean);
+    void AfterRemoteInput(RemoteConnection* rc);
+    void DropRemote(int from, std::uint64_t tunnel);
+    void TunnelFrame(int from, std::uint64_t tunnel, std::uint64_t seq, std::string_view frame);
+    void TunnelClose(std::uint64_t tunnel, std::uint16_t code, std::string_view reason);
+    void TunnelEnded(std::uint64_t tunnel, bool refused);
+    void JoinByNameElsewhere(Peer& peer, const Json& msg);
+    void JoinRandomElsewhere(Peer& peer, const Json& msg);
+    void ResumeElsewhere(RealtimeConnection* conn, ConnState& cs, const Json& msg, const std::string& userId,
+                         const std::string& sessionHash, const std::string& resumeToken);
+    void ClaimRoom(Peer& peer, const Json& msg, std::unique_ptr<Room> room);
+    void ShareRoom(const Room& room);
+    void ShareIndex(const Room& room);
+    void UnshareRoom(const Room& room);
+    void SharePause(Peer& peer);
+    void UnsharePause(Peer& peer);
+    std::string RoomKeyName(const std::string& version, const std::string& name) const;
+
     void SendTo(RealtimeConnection* conn, const Json& frame);
     void Reply(RealtimeConnection* conn, const Json& msg, Json frame);
     void SendError(RealtimeConnection* conn, const Json& msg, const std::string& code, const std::string& message);
@@ -181,6 +227,15 @@ private:
     RealtimeTimer lobbyTimer_;
     bool lobbyTimerArmed_ = false;
     std::uint64_t nextRoomOrder_ = 1;
+
+    Broker* broker_ = nullptr;
+    // Our sockets whose rooms are elsewhere, by tunnel (their connection's serial).
+    std::unordered_map<std::uint64_t, RealtimeConnection*> tunnels_;
+    // Members of our rooms whose sockets are elsewhere, by (their node, tunnel).
+    std::map<std::pair<int, std::uint64_t>, std::unique_ptr<RemoteConnection>> remotes_;
+    // Tunnels this node ended that a room's node may not know of yet (told once each).
+    std::set<std::pair<int, std::uint64_t>> endedTunnels_;
+    std::unique_ptr<RealtimeTimer> clusterTimer_;
 };
 
 }  // namespace ludo::server

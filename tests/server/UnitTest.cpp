@@ -6,6 +6,7 @@
 
 #include "server/auth/Crypto.h"
 #include "server/auth/SignedToken.h"
+#include "server/cluster/RedisClient.h"
 #include "server/core/Json.h"
 #include "server/core/RateLimiter.h"
 #include "server/net/WsFrame.h"
@@ -321,6 +322,84 @@ TEST(Migrations, ApplyOnceAndRecordTheirVersion) {
     auto v = SchemaVersion(**conn);
     ASSERT_TRUE(v.ok());
     EXPECT_EQ(*v, SchemaMigrations().back().version);
+}
+
+}  // namespace
+}  // namespace ludo::server
+
+namespace ludo::server {
+namespace {
+
+// Every reply kind, whole and cut at each byte: a cut reply waits for more, a whole one is read
+// exactly, and bytes that are no reply break the stream.
+TEST(RedisReplies, AreReadWholeOrNotAtAll) {
+    const std::string stream = "+OK\r\n-ERR wrong\r\n:42\r\n$5\r\nhe|lo\r\n$-1\r\n*3\r\n$7\r\nmessage\r\n$2\r\nch\r\n"
+                               "$0\r\n\r\n*2\r\n*1\r\n:7\r\n*-1\r\n";
+    std::vector<RedisReply> got;
+    std::size_t at = 0;
+    while (at < stream.size()) {
+        // Every shorter prefix of the next reply is incomplete.
+        std::size_t used = 0;
+        bool broken = false;
+        auto whole = ParseRedisReply(std::string_view(stream).substr(at), used, broken);
+        ASSERT_TRUE(whole);
+        ASSERT_FALSE(broken);
+        for (std::size_t cut = 0; cut < used; ++cut) {
+            std::size_t u = 0;
+            EXPECT_FALSE(ParseRedisReply(std::string_view(stream).substr(at, cut), u, broken)) << "cut at " << cut;
+        }
+        got.push_back(*whole);
+        at += used;
+    }
+    ASSERT_EQ(got.size(), 7u);
+    EXPECT_EQ(got[0].type, RedisReply::Type::Simple);
+    EXPECT_TRUE(got[1].failed());
+    EXPECT_EQ(got[1].str, "ERR wrong");
+    EXPECT_EQ(got[2].integer, 42);
+    EXPECT_EQ(got[3].str, "he|lo");
+    EXPECT_TRUE(got[4].nil());
+    ASSERT_EQ(got[5].elements.size(), 3u);
+    EXPECT_EQ(got[5].elements[0].str, "message");
+    EXPECT_EQ(got[5].elements[2].str, "");
+    ASSERT_EQ(got[6].elements.size(), 2u);
+    EXPECT_EQ(got[6].elements[0].elements[0].integer, 7);
+    EXPECT_TRUE(got[6].elements[1].nil());
+
+    for (const std::string bad : {"?x\r\n", ":4x\r\n", "$-5\r\n", "*-2\r\n", "$99999999999\r\n"}) {
+        std::size_t used = 0;
+        bool broken = false;
+        auto r = ParseRedisReply(bad, used, broken);
+        EXPECT_TRUE(r && broken) << bad;
+    }
+    std::string cmd;
+    AppendRedisCommand(cmd, {"SET", "k", "a b"});
+    EXPECT_EQ(cmd, "*3\r\n$3\r\nSET\r\n$1\r\nk\r\n$3\r\na b\r\n");
+}
+
+TEST(RedisUrl, NamesHostPortPasswordAndDatabase) {
+    struct Case {
+        std::string url;
+        bool ok;
+        std::string host, password;
+        int port, db;
+    };
+    for (const auto& c : std::vector<Case>{{"redis://127.0.0.1:6379", true, "127.0.0.1", "", 6379, 0},
+                                           {"redis://cache", true, "cache", "", 6379, 0},
+                                           {"redis://:s3cret@10.0.0.5:7000/2", true, "10.0.0.5", "s3cret", 7000, 2},
+                                           {"redis://user:pw@h:1", true, "h", "pw", 1, 0},
+                                           {"http://h:1", false, "", "", 0, 0},
+                                           {"redis://:6379", false, "", "", 0, 0},
+                                           {"redis://h:0", false, "", "", 0, 0},
+                                           {"redis://h:70000", false, "", "", 0, 0},
+                                           {"redis://h:1/x", false, "", "", 0, 0}}) {
+        auto a = ParseRedisUrl(c.url);
+        ASSERT_EQ(a.ok(), c.ok) << c.url;
+        if (!c.ok) continue;
+        EXPECT_EQ(a->host, c.host) << c.url;
+        EXPECT_EQ(a->password, c.password) << c.url;
+        EXPECT_EQ(a->port, c.port) << c.url;
+        EXPECT_EQ(a->db, c.db) << c.url;
+    }
 }
 
 }  // namespace

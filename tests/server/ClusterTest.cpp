@@ -1,0 +1,253 @@
+// Two ludo-server nodes in this process on one PostgreSQL and one Redis, each test a cluster of
+// its own (its own Redis names and database schema): what players on different nodes see.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "server/auth/Crypto.h"
+#include "tests/server/support/TestServer.h"
+
+namespace ludo::test {
+namespace {
+
+using namespace std::chrono_literals;
+using net::RealtimeClient;
+
+std::string RedisUrl() {
+    const char* v = std::getenv("LUDO_TEST_REDIS");
+    return v ? v : "";
+}
+
+class ClusterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (PgBaseUrl().empty() || RedisUrl().empty())
+            GTEST_SKIP() << "no PostgreSQL or Redis for tests: LUDO_TEST_PG / LUDO_TEST_REDIS "
+                            "unset (tools/test-services.sh)";
+        db_ = std::make_unique<TestDatabase>("postgresql");
+        cluster_ = "t" + server::RandomHex(10);
+        for (int n = 1; n <= 2; ++n) nodes_.push_back(StartNode(n));
+        // Each node hears the other once both are subscribed.
+        std::this_thread::sleep_for(300ms);
+    }
+
+    std::unique_ptr<TestServer> StartNode(int n) {
+        return std::make_unique<TestServer>("sqlite", [this, n](server::ServerConfig& c) {
+            c.db = db_->url();
+            c.redis = RedisUrl();
+            c.nodeId = n;
+            c.clusterName = cluster_;
+        });
+    }
+
+    TestServer& node(int n) { return *nodes_[static_cast<std::size_t>(n - 1)]; }
+
+    struct Player {
+        TestAccount account;
+        std::unique_ptr<RealtimeClient> ws;
+        Json welcome;
+    };
+    // A guest made on node 1 (accounts and sessions are shared), connected to node `at`.
+    Player NewPlayer(int at, int backgroundTimeout = 0) {
+        Player p{node(1).Guest(), nullptr, Json()};
+        p.ws = node(at).Connect(p.account, "1.4", backgroundTimeout, &p.welcome);
+        return p;
+    }
+    static Json Expect(RealtimeClient& c, const std::string& type) {
+        auto m = c.WaitType(type, 5s);
+        EXPECT_TRUE(m) << "no \"" << type << "\" arrived";
+        return m ? *m : Json();
+    }
+    static Json Request(RealtimeClient& c, Json msg, const std::string& answer) {
+        c.Send(msg);
+        return Expect(c, answer);
+    }
+    static Json RandomJoin(const std::string& mode, int bet) {
+        return {{"t", "join_random"},
+                {"expected", {{"m", mode}, {"bet", bet}}},
+                {"max_players", 2},
+                {"create_if_none", {{"max_players", 2}, {"props", {{"m", mode}, {"bet", bet}}}}}};
+    }
+    // Sends `count` events from `from` and checks that `to` gets each once, in order.
+    static void ExchangeEvents(Player& from, Player& to, int count) {
+        for (int i = 0; i < count; ++i)
+            from.ws->Send({{"t", "event"},
+                           {"code", 176},
+                           {"content", std::to_string(i) + ";" + from.account.id}});
+        for (int i = 0; i < count; ++i) {
+            auto e = to.ws->WaitType("event", 5s);
+            ASSERT_TRUE(e) << "event " << i << " did not arrive";
+            ASSERT_EQ((*e)["content"], std::to_string(i) + ";" + from.account.id);
+        }
+        EXPECT_FALSE(to.ws->WaitType("event", 200ms)) << "an event came twice";
+    }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::string cluster_;
+    std::vector<std::unique_ptr<TestServer>> nodes_;
+};
+
+TEST_F(ClusterTest, PlayersOnTwoNodesMeetByModeAndBetAndExchangeEventsInOrderOnce) {
+    auto a = NewPlayer(1);
+    auto b = NewPlayer(2);
+    auto other = NewPlayer(2);
+    auto created = Request(*a.ws, RandomJoin("Classic", 500), "joined");
+    EXPECT_TRUE(created["created"]);
+    // Another bet never meets them: it opens a room of its own on its node.
+    auto apart = Request(*other.ws, RandomJoin("Classic", 1000), "joined");
+    EXPECT_TRUE(apart["created"]);
+    auto joined = Request(*b.ws, RandomJoin("Classic", 500), "joined");
+    ASSERT_FALSE(joined["created"]) << joined.dump();
+    EXPECT_EQ(joined["room"]["name"], created["room"]["name"]);
+    EXPECT_EQ(joined["actor"], 2);
+    EXPECT_EQ(Expect(*a.ws, "player_entered")["user_id"], b.account.id);
+
+    ExchangeEvents(b, a, 40);
+    ExchangeEvents(a, b, 40);
+    EXPECT_GT(node(2).server().metrics().clusterForwarded.load(), 0);
+
+    // The master (on the room's node) leaves: the member on the other node takes over.
+    Request(*a.ws, {{"t", "leave"}}, "left");
+    EXPECT_EQ(Expect(*b.ws, "master_changed")["actor"], 2);
+    Request(*b.ws, {{"t", "leave"}}, "left");
+    // Out of the room, the member is its own node's again.
+    Request(*b.ws, {{"t", "ping"}}, "pong");
+    EXPECT_EQ(Request(*b.ws, {{"t", "join"}, {"name", "no-such-room"}}, "join_failed")["code"],
+              "room_not_found");
+}
+
+TEST_F(ClusterTest, ARoomWhoseMembersShareANodeNeverCrossesTheBroker) {
+    auto a = NewPlayer(2);
+    auto b = NewPlayer(2);
+    Request(*a.ws, RandomJoin("Quick", 100), "joined");
+    EXPECT_FALSE(Request(*b.ws, RandomJoin("Quick", 100), "joined")["created"]);
+    ExchangeEvents(a, b, 20);
+    EXPECT_EQ(node(2).server().metrics().clusterForwarded.load(), 0);
+    EXPECT_EQ(node(2).server().metrics().clusterTunnels.load(), 0);
+    EXPECT_EQ(node(1).server().metrics().clusterTunnels.load(), 0);
+}
+
+TEST_F(ClusterTest, APrivateRoomIsJoinedByItsCodeFromTheOtherNodeAndItsNameIsTheClusters) {
+    auto a = NewPlayer(1);
+    auto b = NewPlayer(2);
+    auto c = NewPlayer(2);
+    Request(*a.ws, {{"t", "create"}, {"name", "PRIV-7"}, {"visible", false}, {"max_players", 2}},
+            "joined");
+    EXPECT_EQ(Request(*c.ws, {{"t", "create"}, {"name", "PRIV-7"}}, "create_failed")["code"],
+              "room_exists");
+    auto joined = Request(*b.ws, {{"t", "join"}, {"name", "PRIV-7"}}, "joined");
+    EXPECT_EQ(joined["room"]["name"], "PRIV-7");
+    EXPECT_EQ(joined["room"]["members"].size(), 2u);
+    EXPECT_EQ(Request(*c.ws, {{"t", "join"}, {"name", "PRIV-7"}}, "join_failed")["code"],
+              "room_full");
+    ExchangeEvents(a, b, 10);
+}
+
+TEST_F(ClusterTest, APausedMemberResumesThroughEitherNodeAndMissesNothing) {
+    auto a = NewPlayer(1);
+    auto b = NewPlayer(2, 30);
+    Request(*a.ws, {{"t", "create"}, {"name", "pause-1"}}, "joined");
+    Request(*b.ws, {{"t", "join"}, {"name", "pause-1"}}, "joined");
+    ExchangeEvents(a, b, 3);
+    const auto lastRs = b.ws->lastRs();
+    const std::string token = b.welcome["resume_token"];
+    b.ws->Drop();
+    EXPECT_EQ(Expect(*a.ws, "player_paused")["actor"], 2);
+    for (int i = 0; i < 10; ++i)
+        a.ws->Send(
+            {{"t", "event"}, {"code", 176}, {"content", std::to_string(i) + ";" + a.account.id}});
+    a.ws->Send({{"t", "ping"}});
+    Expect(*a.ws, "pong");
+
+    // It comes back through the room's own node this time.
+    RealtimeClient back;
+    ASSERT_TRUE(back.Connect("127.0.0.1", node(1).port()));
+    auto resumed =
+        back.Hello(node(2).RoomToken(b.account), "1.4", 30, std::make_pair(token, lastRs));
+    ASSERT_TRUE(resumed);
+    ASSERT_EQ((*resumed)["t"], "resumed") << resumed->dump();
+    for (int i = 0; i < 10; ++i) {
+        auto e = back.WaitType("event", 5s);
+        ASSERT_TRUE(e);
+        ASSERT_EQ((*e)["content"], std::to_string(i) + ";" + a.account.id);
+    }
+    EXPECT_EQ(Expect(*a.ws, "player_resumed")["actor"], 2);
+
+    // The room's creator goes away now, and resumes through the other node.
+    Request(*a.ws, {{"t", "leave"}}, "left");
+    EXPECT_EQ(Expect(back, "master_changed")["actor"], 2);
+}
+
+TEST_F(ClusterTest, ASeatOnTheOtherNodeIsGivenUpWhenItsTimeOutEnds) {
+    auto a = NewPlayer(1);
+    auto b = NewPlayer(2, 2);
+    Request(*a.ws, {{"t", "create"}, {"name", "timeout-1"}}, "joined");
+    Request(*b.ws, {{"t", "join"}, {"name", "timeout-1"}}, "joined");
+    b.ws->Drop();
+    Expect(*a.ws, "player_paused");
+    auto left = a.ws->WaitType("player_left", 8s);
+    ASSERT_TRUE(left);
+    EXPECT_EQ((*left)["reason"], "timeout");
+    RealtimeClient back;
+    ASSERT_TRUE(back.Connect("127.0.0.1", node(2).port()));
+    auto answer =
+        back.Hello(node(2).RoomToken(b.account), "1.4", 2,
+                   std::make_pair(b.welcome["resume_token"].get<std::string>(), std::int64_t{0}));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["t"], "resume_failed");
+}
+
+TEST_F(ClusterTest, PushMessagesPresenceAndLogOutsReachTheOtherNode) {
+    auto a = NewPlayer(1);
+    auto b = NewPlayer(2);
+    auto http = node(1).Http(a.account.token);
+    auto r = http.Post(
+        "/v1/functions/SendChallenge",
+        {{"TargetId", b.account.id}, {"Body", "Ann Challenged you"}, {"Region", 2}, {"Mode", 1}});
+    ASSERT_EQ(r.status, 200) << r.body.dump();
+    auto push = Expect(*b.ws, "push");
+    EXPECT_EQ(push["message"]["body"], "Ann Challenged you");
+    EXPECT_FALSE(b.ws->WaitType("push", 300ms)) << "the push came twice";
+
+    // Presence: a friend going online on node 1 is told to the friend on node 2.
+    ASSERT_EQ(http.Post("/v1/friends/add", {{"account_id", b.account.id}}).status, 200);
+    auto online =
+        http.Post("/v1/functions/SendOnlineStatusToAllFriends", {{"Title", ""}, {"Body", ""}});
+    ASSERT_EQ(online.status, 200) << online.body.dump();
+    auto presence = b.ws->WaitFor(
+        [](const Json& m) {
+            return m.value("t", "") == "push" &&
+                   m["message"]["data"]["CustomData"].get<std::string>().find("STATUS_ONLINE") !=
+                       std::string::npos;
+        },
+        5s);
+    EXPECT_TRUE(presence) << "the presence push did not reach the other node";
+
+    // A session made on node 1 ends there: its socket on node 2 is closed.
+    auto out = node(1).Http(b.account.token).Post("/v1/auth/logout", Json::object());
+    ASSERT_EQ(out.status, 200) << out.body.dump();
+    b.ws->WaitFor([](const Json&) { return false; }, 2s);
+    EXPECT_TRUE(b.ws->closed());
+    EXPECT_EQ(b.ws->closeCode(), 4001);
+}
+
+TEST_F(ClusterTest, MembersAreToldWhenTheirRoomsNodeGoesAway) {
+    auto a = NewPlayer(1);
+    auto b = NewPlayer(2, 30);
+    Request(*a.ws, {{"t", "create"}, {"name", "gone-1"}}, "joined");
+    Request(*b.ws, {{"t", "join"}, {"name", "gone-1"}}, "joined");
+    const auto lastRs = b.ws->lastRs();
+    nodes_[0].reset();  // the room's node stops
+    b.ws->WaitFor([](const Json&) { return false; }, 6s);
+    ASSERT_TRUE(b.ws->closed());
+    RealtimeClient back;
+    ASSERT_TRUE(back.Connect("127.0.0.1", node(2).port()));
+    auto answer = back.Hello(node(2).RoomToken(b.account), "1.4", 30,
+                             std::make_pair(b.welcome["resume_token"].get<std::string>(), lastRs));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["t"], "resume_failed");
+    EXPECT_EQ((*answer)["code"], "unknown_session");
+}
+
+}  // namespace
+}  // namespace ludo::test

@@ -218,7 +218,7 @@ TEST_F(RewardScreensTest, TheDailyPopupClaimsTheDayOfTheStreak) {
     EXPECT_FALSE(Active("RewardScreens/DailyRewards/Frame/Claim"));
     clock_->Advance(25 * kHour);
     Run(0.1);
-    EXPECT_TRUE(Active("RewardScreens/DailyRewards/Frame/Day2/Today"));
+    EXPECT_TRUE(Active("RewardScreens/DailyRewards/Frame/Today2"));
 }
 
 TEST_F(RewardScreensTest, TheTopRowCountsWhatIsReady) {

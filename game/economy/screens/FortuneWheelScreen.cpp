@@ -43,7 +43,8 @@ void FortuneWheelManager::ShowButtons() {
         SpinButton->node()->SetActive(available || busy);
         SpinButton->interactable = available && !busy;
     }
-    if (availableSpinsText) availableSpinsText->text = "SPIN!\n" + std::to_string(availableSpins);
+    if (availableSpinsText) availableSpinsText->text = busy ? "GOOD LUCK!" : "SPIN!\n" + std::to_string(availableSpins);
+    if (FreeTurnIndicator) FreeTurnIndicator->SetActive(available && !busy);
     if (GetFreeSpinButton) {
         GetFreeSpinButton->node()->SetActive(IsFreeTurnEnabled);
         GetFreeSpinButton->interactable = !available && !busy;

@@ -196,7 +196,7 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     menu->mChestSlots.push_back(BuildChestSlots(home, economy, {0, -696})->node());
     // The top row (online only): the wheel, the free rewards and the daily calendar with their badges.
     RewardBadges* topRow = BuildRewardsTopRow(menuNode, economy, {-318, 668});
-    topRow->openDailyWhenReady = state.IsConnected() && !state.OfflineMode;
+    topRow->openDailyWhenReady = state.isLogedIn && state.IsConnected() && !state.OfflineMode;
     menu->mTopButtons.push_back(topRow->node());
     menu->mTabPages = {home, nullptr, BuildEquipmentsPage(menuNode, economy)->node(), nullptr};
     BuildTabBar(menuNode, menu);

@@ -133,9 +133,9 @@ void FortuneWheelManager::PayOut() {
 }
 
 void FortuneWheelManager::OnDisable() {
-    // Closed while the wheel still turned (a scene change): the reward is paid now, not at the
-    // next start. Once it flies, the wallet pays it.
-    if (_isStarted && spin_) Wallet(ctx_.player()).Settle(spin_->rewardId);
+    // Closed while the wheel still turned (a scene change, the app's end): the reward stays owed and
+    // the next wallet display pays it. Nothing is touched here: at the app's end the player's data
+    // may be gone before the screen.
     _isStarted = false;
     flying_ = false;
     CanvasElement::OnDisable();

@@ -141,6 +141,7 @@ void MainMenu::UpdateUI() {
 }
 
 void MainMenu::UpdatePlayerInfo() {
+    if (LevelText) LevelText->text = "Level " + std::to_string(state_.PlayerData.PlayerLevel());
     if (!PlayerName) return;
     std::string name = state_.PlayerData.PlayerName();
     // Without a login there is no stored name yet: the local seat's id stands in.

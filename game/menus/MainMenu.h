@@ -33,6 +33,7 @@ public:
     engine::Node* UILoader = nullptr;
     engine::Text* LoadingTitle = nullptr;
     engine::Text* PlayerName = nullptr;
+    engine::Text* LevelText = nullptr;  // "Level n" under the name
     const Config* config = nullptr;
 
     // Shows an interstitial, then calls done whether it was shown or not; done at once when unset

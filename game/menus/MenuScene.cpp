@@ -57,6 +57,7 @@ void BuildPlayerCard(Node* canvas, MainMenu* menu, const Config* config, const l
                            theme.Color("textMuted"), FontRole::Bold, {90, -28}, {260, 44});
     level->wrap = false;
     level->align = engine::TextAlign::Left;
+    menu->LevelText = level;
 }
 
 // A control of a screen that is not built yet: muted, with a lock on its right (MainMenu::ShowLocked

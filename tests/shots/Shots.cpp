@@ -581,7 +581,16 @@ std::vector<Shot> Shots() {
              ludo::Wallet wallet(player);
              ludo::CheckLevel(player, wallet, Catalogues(), MenuClock());
              ludo::Events::RequestLevelUp.Call({});
-             s.bot().StepSeconds(4.05);
+             s.bot().StepSeconds(4.45);
+         }},
+        {"level-up-chest", "the level-up popup's last reward: the chest flying to the slots",
+         [](Stage& s) {
+             ludo::PlayerData& player = OnlineMenu(s);
+             player.SetPlayerXp(800);
+             ludo::Wallet wallet(player);
+             ludo::CheckLevel(player, wallet, Catalogues(), MenuClock());
+             ludo::Events::RequestLevelUp.Call({});
+             s.bot().StepSeconds(7.95);
          }},
         {"equipment-dice", "the equipment tab's dice: owned ones first, the one in use at their head",
          [](Stage& s) {

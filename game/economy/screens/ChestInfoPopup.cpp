@@ -214,6 +214,9 @@ SloteInfoPopUp* BuildChestInfoPopup(Node* canvas, const EconomyContext& context)
     popup->skipTime = AddButton(frame, "SkipTime", "Skip Remaining Time", ButtonStyle::Secondary, {-200, -350}, wide);
     popup->skipTime->node()->Find("Label")->GetComponent<engine::Text>()->fontSize = 30;
     popup->skipTime->node()->Find("LabelShadow")->SetActive(false);
+    popup->skipTime->node()->Find("Label")->anchoredPosition.x += 28;
+    popup->skipTime->node()->Find("Label")->sizeDelta.x -= 60;
+    AddImage(popup->skipTime->node(), "Ad", kPlay, {-150, 5}, {46, 46});
     popup->skipTime->AddListener([popup] { popup->SkipTime(); });
     popup->noParallel = Line(frame, "NoParallel", "Wait for a chest to open", 32, theme.Color("textOnLight"),
                              FontRole::Bold, {-200, -350}, {380, 60})

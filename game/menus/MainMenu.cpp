@@ -79,6 +79,9 @@ void MainMenu::OnShowEquipments(int tab) {
 }
 
 void MainMenu::OnShowChests() { Events::RequestChests.Call(); }
+void MainMenu::OnFreeRewards() { Events::RequestFreeRewards.Call(); }
+void MainMenu::OnDailyRewards() { Events::RequestDailyRewards.Call(); }
+void MainMenu::OnFortuneWheel() { Events::RequestFortuneWheel.Call(); }
 
 void MainMenu::ShowLocked(engine::Node* control, bool locked) {
     engine::Node* lock = control->Find("Lock");

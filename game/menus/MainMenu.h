@@ -54,6 +54,10 @@ public:
     // Opens the equipment screen on a tab (0 dice, 1 pawns, 2 trade).
     void OnShowEquipments(int tab);
     void OnShowChests();
+    // The top row: the free rewards, the daily calendar and the fortune wheel.
+    void OnFreeRewards();
+    void OnDailyRewards();
+    void OnFortuneWheel();
     // A game-start button: 0 two players, 1 four players, 2 a private room; after an interstitial.
     void OnShowConfig(int index);
     void ShowOfflinePanel();

@@ -10,7 +10,10 @@
 #include "game/core/ui/Theme.h"
 #include "game/menus/NotificationIndicator.h"
 #include "game/core/ui/Widgets.h"
+#include "game/ads/RewardedAdStandIn.h"
 #include "game/economy/screens/ChestSlots.h"
+#include "game/economy/screens/RewardScreens.h"
+#include "game/economy/screens/RewardsTopRow.h"
 #include "game/economy/screens/EconomyScreens.h"
 #include "game/economy/screens/EquipmentsController.h"
 #include "game/menus/MainMenu.h"
@@ -202,6 +205,10 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     const EconomyContext economy = DefaultEconomyContext(state, options.seed, options.clock);
     Node* home = menuNode->Find("Home");
     menu->mChestSlots.push_back(BuildChestSlots(home, economy, {0, -696})->node());
+    // The top row (online only): the wheel, the free rewards and the daily calendar with their badges.
+    RewardBadges* topRow = BuildRewardsTopRow(menuNode, economy, {-318, 668});
+    topRow->openDailyWhenReady = state.isLogedIn && state.IsConnected() && !state.OfflineMode;
+    menu->mTopButtons.push_back(topRow->node());
     menu->mTabPages = {home, nullptr, BuildEquipmentsPage(menuNode, economy)->node(), nullptr};
     BuildTabBar(menuNode, menu);
     BuildLoader(menuNode, menu);
@@ -212,7 +219,12 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     if (options.seed) offline->random = std::make_shared<match::SeededRandom>(options.seed);
     popups->AddComponent<CanvasManager>();
 
+    BuildRewardScreens(engine, economy);
     BuildEconomyScreens(engine, economy);
+    // Rewarded videos, over the wallet and under the generic popups.
+    Node* ads = engine.CreateRoot("AdCanvas", 8)->Stretch();
+    BuildRewardedAdStandIn(ads, options.ads);
+    ads->AddComponent<CanvasManager>();
     BuildPopupCanvas(engine);
     menuNode->SetActive(true);
 }

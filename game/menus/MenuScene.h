@@ -7,6 +7,9 @@
 
 namespace ludo {
 
+namespace services {
+class AdNetwork;
+}
 class GameManager;
 
 inline constexpr int kMenuSceneIndex = 1;
@@ -16,6 +19,7 @@ struct MenuSceneOptions {
     std::uint64_t seed = 0;  // seeds the offline set-up's profiles and script; 0: random per start
     GameManager* state = nullptr;  // the central state the menu shows and fills; null: GameManager::Instance()
     std::shared_ptr<const engine::WallClock> clock = nullptr;  // chest timers; null: the system clock
+    services::AdNetwork* ads = nullptr;  // rewarded videos; null: a local stand-in network
 };
 
 // Registers the menu scene (index 1): the main menu's home page and the offline set-up popup.

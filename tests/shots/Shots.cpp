@@ -20,6 +20,9 @@
 #include "game/core/config/StaticDataController.h"
 #include "game/economy/ChestTimers.h"
 #include "game/economy/Levels.h"
+#include "game/economy/DailyRewards.h"
+#include "game/economy/FreeRewards.h"
+#include "game/economy/RewardClock.h"
 #include "game/economy/Wallet.h"
 #include "game/economy/screens/CurrencyController.h"
 #include "game/menus/MainMenu.h"
@@ -312,6 +315,21 @@ void GiveSkins(ludo::PlayerData& player) {
     for (auto& p : pawns) p.mPiecesCount = p.id < 6 ? pawnPieces[p.id] : 0;
     player.UpdatePawn();
     player.SetDiceIndex(3);
+}
+
+// The reward clocks as a returning player finds them: the gift and two ad steps taken an hour ago,
+// three days of the streak claimed, the fourth ready.
+void ReturningPlayer(ludo::PlayerData& player) {
+    const ludo::Config& config = Catalogues();
+    engine::FixedWallClock earlier(MenuClock().UtcTicks() - ludo::kTicksPerHour);
+    ludo::FreeRewards rewards(player, config, earlier);
+    player.DeleteLocal(ludo::StoredKeys::NEXT_FREE_COINS_TIME_NAME);  // the top row has looked at the clock already
+    ludo::Wallet wallet(player);
+    if (auto gift = rewards.CollectGift()) wallet.Settle(gift->id);
+    for (int i = 0; i < 2; ++i)
+        if (auto step = rewards.RewardAdStep()) wallet.Settle(step->id);
+    player.SetLocal(ludo::DailyRewards::kLastRewardKey, "3");
+    player.SetLocal(ludo::DailyRewards::kLastRewardTimeKey, ludo::RoundTripText(MenuClock().UtcTicks() - 25 * ludo::kTicksPerHour));
 }
 
 std::vector<Shot> Shots() {
@@ -722,6 +740,64 @@ std::vector<Shot> Shots() {
              s.bot().StepSeconds(3.2);
              s.Tap("EconomyPopups/OpenChest/Skip");
              s.bot().StepSeconds(5);
+         }},
+        {"wheel", "the fortune wheel at rest with the day's free spin ready",
+         [](Stage& s) {
+             OnlineMenu(s);
+             ludo::Events::RequestFortuneWheel.Call();
+             s.bot().StepSeconds(1);
+         }},
+        {"wheel-spinning", "the fortune wheel mid-spin, turning towards the sector the draw picked",
+         [](Stage& s) {
+             OnlineMenu(s);
+             ludo::Events::RequestFortuneWheel.Call();
+             s.bot().StepSeconds(0.5);
+             s.Tap("RewardScreens/FortuneWheel/Spin");
+             s.bot().StepSeconds(1.1);
+         }},
+        {"wheel-waiting", "the fortune wheel after the day's spin: the free timer, buying a spin or watching an ad",
+         [](Stage& s) {
+             OnlineMenu(s);
+             ludo::Events::RequestFortuneWheel.Call();
+             s.bot().StepSeconds(0.5);
+             s.Tap("RewardScreens/FortuneWheel/Spin");
+             s.bot().StepSeconds(7);
+         }},
+        {"free-rewards", "the free rewards: the gift's timer running, two ad steps done, the third to watch",
+         [](Stage& s) {
+             ReturningPlayer(OnlineMenu(s));
+             ludo::Events::RequestFreeRewards.Call();
+             s.bot().StepSeconds(1);
+         }},
+        {"rewarded-ad", "the stand-in for a rewarded video, playing the ad of the ladder's third step",
+         [](Stage& s) {
+             ReturningPlayer(OnlineMenu(s));
+             ludo::Events::RequestFreeRewards.Call();
+             s.bot().StepSeconds(1);
+             s.Tap("RewardScreens/FreeRewards/Frame/Step3/Watch");
+             s.bot().StepSeconds(1.2);
+         }},
+        {"daily-rewards", "the daily calendar: three days of the streak claimed, the fourth to claim",
+         [](Stage& s) {
+             ReturningPlayer(OnlineMenu(s));
+             ludo::Events::RequestDailyRewards.Call();
+             s.bot().StepSeconds(1);
+         }},
+        {"daily-claimed", "the daily calendar right after the fourth day's claim, its coins on the way",
+         [](Stage& s) {
+             ReturningPlayer(OnlineMenu(s));
+             ludo::Events::RequestDailyRewards.Call();
+             s.bot().StepSeconds(1);
+             s.Tap("RewardScreens/DailyRewards/Frame/Claim");
+             s.bot().StepSeconds(0.45);
+         }},
+        {"menu-top-row", "the signed-in home page's top row: a spin ready, three ad rewards left, the next day's countdown",
+         [](Stage& s) {
+             ludo::PlayerData& player = OnlineMenu(s);
+             ReturningPlayer(player);
+             player.SetLocal(ludo::DailyRewards::kLastRewardTimeKey,
+                             ludo::RoundTripText(MenuClock().UtcTicks() - 5 * ludo::kTicksPerHour));
+             s.bot().StepSeconds(1);
          }},
     };
 }

@@ -6,14 +6,15 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from svg import ART, ROOT  # noqa: E402
-import gen_ui, gen_match, gen_catalogue, gen_theme  # noqa: E402,E401
+import gen_ui, gen_match, gen_catalogue, gen_theme, gen_rewards  # noqa: E402,E401
 
 if __name__ == '__main__':
-    for sub in ('ui', 'match', 'dice', 'pawns', 'avatars', 'frames', 'chests', 'tables', 'store', 'emojis', 'flags'):
+    for sub in ('ui', 'match', 'dice', 'pawns', 'avatars', 'frames', 'chests', 'tables', 'store', 'emojis', 'flags', 'rewards'):
         shutil.rmtree(os.path.join(ART, sub), ignore_errors=True)
     gen_ui.main()
     gen_match.main()
     gen_catalogue.main()
+    gen_rewards.main()
     gen_theme.main()
     if '--no-sounds' not in sys.argv:
         import gen_sounds

@@ -28,6 +28,7 @@
 #include "game/account/StoredKeys.h"
 #include "game/core/config/PictureDownloader.h"
 #include "game/core/config/RewardCards.h"
+#include "game/core/config/Rewards.h"
 #include "game/core/state/Enums.h"
 #include "game/core/state/Picture.h"
 
@@ -106,6 +107,9 @@ public:
     // The Google store's products in slot order, then (when listed) the Apple store's.
     std::vector<InAppItem> InAppItems;
     std::vector<Picture> flags;  // country flags, "flags/flag_<CC>" and "flags/flag_DEFAULT"
+    FortuneWheelCatalogue fortuneWheel;      // wheel.json
+    FreeRewardsCatalogue freeRewards;        // free_rewards.json (with the ad ladder's period below)
+    std::vector<DailyRewardDay> dailyRewards;  // daily_rewards.json, day 1 first
 
     std::string BuildCode;          // build label shown beside the version
     std::string BuildVersion;       // the app's version text
@@ -118,6 +122,7 @@ public:
     static constexpr std::array<std::string_view, 13> rankNames = {
         "Beginner", "Trainee", "Explorer",   "Hero",      "Veteran",    "Guru",  "Lord",
         "Champion", "Elite",   "Super Star", "Celebrity", "Phenomenon", "Legend"};
+    // The ad ladder's period; free_rewards.json sets it (the class default is 10 s).
     int adTimerMaxHours = 0;
     int adTimerMaxMinutes = 0;
     int adTimerMaxSeconds = 10;

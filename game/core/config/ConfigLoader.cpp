@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "game/core/config/Config.h"
+#include "game/core/config/RewardsLoader.h"
 
 namespace ludo {
 
@@ -460,6 +461,9 @@ StatusOr<Config> Config::Load(const std::filesystem::path& dataDir) {
              return ReadPictureList(j, "emojis", Minimums::emojis, "emojis/emoji_", config.emojis);
          }},
         {"flags.json", [&](const Json& j) { return ReadFlags(j, config.flags); }},
+        {"wheel.json", [&](const Json& j) { return ReadFortuneWheel(j, config.fortuneWheel); }},
+        {"free_rewards.json", [&](const Json& j) { return ReadFreeRewards(j, config); }},
+        {"daily_rewards.json", [&](const Json& j) { return ReadDailyRewards(j, config.dailyRewards); }},
     };
     for (const auto& [name, step] : files) {
         const std::string path = (dataDir / name).generic_string();

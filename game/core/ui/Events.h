@@ -58,6 +58,7 @@ struct Events {
     static inline Event<int, int, int> RequestItemLocked{"RequestItemLocked"};
     static inline Event<std::string> RequestToast{"RequestToast"};
     static inline Event<> RequestFreeRewards{"RequestFreeRewards"};
+    static inline Event<> RequestFortuneWheel{"RequestFortuneWheel"};
     static inline Event<> RequesOfflineMode{"RequesOfflineMode"};
     static inline Event<engine::Node*, int, Action> RequesCoinsColectionAnimation{"RequesCoinsColectionAnimation"};
     static inline Event<engine::Node*, int, Action> RequesGemsColectionAnimation{"RequesGemsColectionAnimation"};

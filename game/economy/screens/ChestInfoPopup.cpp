@@ -113,12 +113,14 @@ void SloteInfoPopUp::RequestAd(std::function<void()> reward) {
     // The ad controller takes RequestRewardedVideo; without one nothing is shown and nothing given.
     Events::ShowUILoader.Call(true);
     auto life = LifeToken();
+    // The offer, then the action on reward, then the action on failure.
     Events::RequestRewardedVideo.Call(
-        "chest", [] { Events::ShowUILoader.Call(false); },
+        "chest",
         [life, reward = std::move(reward)] {
             Events::ShowUILoader.Call(false);
             if (!life.expired()) reward();
-        });
+        },
+        [] { Events::ShowUILoader.Call(false); });
     if (Events::RequestRewardedVideo.Count() == 0) Events::ShowUILoader.Call(false);
 }
 

@@ -29,10 +29,10 @@ std::string ArtFile(const std::string& pictureName) { return "art/" + pictureNam
 
 namespace {
 
-constexpr const char* kIconComputer = "art/ui/icon_computer.svg";
-constexpr const char* kIconLock = "art/ui/icon_lock.svg";
+using art::kIconComputer;
+using art::kIconLock;
 constexpr const char* kIconHome = "art/ui/icon_home.svg";
-constexpr const char* kIconFriends = "art/ui/icon_friends.svg";
+using art::kIconFriends;
 constexpr const char* kIconDice = "art/ui/icon_dice.svg";
 constexpr const char* kIconShop = "art/ui/icon_shop.svg";
 constexpr const char* kIconSoundOn = "art/ui/icon_sound_on.svg";

@@ -13,7 +13,7 @@ using engine::Vec2;
 
 namespace {
 
-constexpr const char* kInputField = "art/ui/input_field.svg";
+using art::kInputField;
 constexpr const char* kToggleOn = "art/ui/toggle_on.svg";
 constexpr const char* kToggleOff = "art/ui/toggle_off.svg";
 constexpr Vec2 kFieldSize{780, 116};

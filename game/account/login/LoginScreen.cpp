@@ -35,7 +35,7 @@ private:
 };
 
 constexpr const char* kIconOffline = "art/ui/icon_offline.svg";
-constexpr const char* kIconLock = "art/ui/icon_lock.svg";
+using art::kIconLock;
 
 engine::Button* OfflineButton(Node* parent, LoginOptions* login, Vec2 position, Vec2 size) {
     auto* button = AddButton(parent, "PlayOffline", "PLAY OFFLINE", ButtonStyle::Primary, position, size);

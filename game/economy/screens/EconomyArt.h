@@ -5,17 +5,18 @@
 #include <string>
 
 #include "engine/core/Components.h"
+#include "game/core/ui/Theme.h"
 #include "game/core/ui/Widgets.h"
 
 namespace ludo::economy_art {
 
-inline constexpr const char* kCoin = "art/ui/icon_coin.svg";
+inline constexpr const char* kCoin = art::kIconCoin;
 inline constexpr const char* kGem = "art/ui/icon_gem.svg";
-inline constexpr const char* kLock = "art/ui/icon_lock.svg";
-inline constexpr const char* kStar = "art/ui/icon_star.svg";
-inline constexpr const char* kTimer = "art/ui/icon_timer.svg";
-inline constexpr const char* kPlay = "art/ui/icon_play.svg";
-inline constexpr const char* kInfo = "art/ui/icon_info.svg";
+inline constexpr const char* kLock = art::kIconLock;
+inline constexpr const char* kStar = art::kIconStar;
+inline constexpr const char* kTimer = art::kIconTimer;
+inline constexpr const char* kPlay = art::kIconPlay;
+inline constexpr const char* kInfo = art::kIconInfo;
 inline constexpr const char* kCoinsSound = "sounds/coins.wav";
 inline constexpr const char* kWinSound = "sounds/win.wav";
 inline constexpr const char* kPawnHomeSound = "sounds/pawn_home.wav";

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/core/state/Picture.h"
+#include "game/core/ui/Theme.h"
 #include "game/match/Board.h"
 
 // Paths of the match scene's art and sounds, relative to the assets folder.
@@ -17,15 +18,15 @@ inline constexpr const char* kLeftMarker = "art/match/left_marker.svg";
 inline constexpr const char* kHintPointer = "art/match/hint_pointer.svg";
 inline constexpr const char* kPawnHighlight = "art/match/pawn_highlight.svg";
 inline constexpr const char* kDiceShadow = "art/match/dice_shadow.svg";
-inline constexpr const char* kStar = "art/ui/icon_star.svg";
+inline constexpr const char* kStar = art::kIconStar;
 inline constexpr const char* kIconMenu = "art/ui/icon_menu.svg";
-inline constexpr const char* kIconInfo = "art/ui/icon_info.svg";
+inline constexpr const char* kIconInfo = art::kIconInfo;
 inline constexpr const char* kIconChat = "art/ui/icon_chat.svg";
 inline constexpr const char* kIconTurnBoard = "art/ui/icon_turn_board.svg";
 inline constexpr const char* kIconSettings = "art/ui/icon_settings.svg";
-inline constexpr const char* kIconCoin = "art/ui/icon_coin.svg";
+inline constexpr const char* kIconCoin = art::kIconCoin;
 inline constexpr const char* kIconTrophy = "art/ui/icon_trophy.svg";
-inline constexpr const char* kIconComputer = "art/ui/icon_computer.svg";
+inline constexpr const char* kIconComputer = art::kIconComputer;
 
 inline constexpr const char* kDiceRollSound = "sounds/dice_roll.wav";
 inline constexpr const char* kPawnStepSound = "sounds/pawn_step.wav";

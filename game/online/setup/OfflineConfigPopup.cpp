@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/core/components/TextInput.h"
+#include "game/core/ui/Theme.h"
 #include "game/core/ui/Widgets.h"
 
 namespace ludo {
@@ -13,11 +14,11 @@ using engine::Vec2;
 
 namespace {
 
-constexpr const char* kIconComputer = "art/ui/icon_computer.svg";
-constexpr const char* kIconFriends = "art/ui/icon_friends.svg";
-constexpr const char* kIconPlay = "art/ui/icon_play.svg";
-constexpr const char* kInputField = "art/ui/input_field.svg";
-constexpr const char* kIconTimer = "art/ui/icon_timer.svg";
+using art::kIconComputer;
+using art::kIconFriends;
+using art::kIconPlay;
+using art::kInputField;
+using art::kIconTimer;
 constexpr const char* kMatchSound = "sounds/my_turn.wav";
 
 const char* ModeHint(GameMode mode) {

@@ -61,6 +61,14 @@ struct StoredKeys {
     static constexpr std::string_view REMOVE_ADS_KEY = "REMOVE_ADS";
     // The offline computer seats' level: 0 normal (the built-in choice), 1 hard.
     static constexpr std::string_view COMPUTER_LEVEL_KEY = "COMPUTER_LEVEL";
+    // The offline set-up's seats for people sharing the device, kept for the next time: the names
+    // typed, under this prefix and the seat number 1..4, and the kinds, one letter a seat ("P"
+    // person, "C" computer).
+    static constexpr std::string_view OFFLINE_SEAT_NAME_PREFIX = "OFFLINE_SEAT_NAME_";
+    static constexpr std::string_view OFFLINE_SEAT_KINDS_KEY = "OFFLINE_SEAT_KINDS";
+    // People sharing the device: 1 turns the board to face the person in turn, 0 keeps the local
+    // seat at the bottom left.
+    static constexpr std::string_view TURN_BOARD_KEY = "TURN_BOARD";
 
     // Owned collections and slots.
     static constexpr std::string_view AVATARS_KEY = "AVATARS";

@@ -119,11 +119,107 @@ MatchRecord Play(const MatchSetup& setup, Generator& random) {
     return record;
 }
 
+// The same match where no blocks exist (every mode but Master), on the one-pass move and the
+// movable-pawn mask: what FindMovablePawns and MakeWholeMove do, without the screen's bookkeeping
+// that nobody here reads. The draws and their order are those of Play, so a seed plays the same
+// match either way.
+template <typename Generator>
+MatchRecord PlayWithoutBlocks(const MatchSetup& setup, Generator& random) {
+    MatchRecord record;
+    record.boardTurn = UniformRange(random, 0, kSeatCount);
+    Position pos = Position::Start(setup.mode, record.boardTurn, SeatsForPlayers(setup.players));
+    for (SeatState& s : pos.seats) s.isComputer = true;
+    TurnState turn;
+    MatchFlow flow(pos, /*localSeat=*/-1);
+    // The seat after each seat (NextSeatInTurn), which changes only when a seat finishes.
+    std::array<std::int8_t, kSeatCount> following{};
+    const auto findFollowing = [&] {
+        for (int s = 0; s < kSeatCount; ++s)
+            following[static_cast<std::size_t>(s)] =
+                static_cast<std::int8_t>(NextSeatInTurn(pos, s));
+    };
+    findFollowing();
+
+    const auto fail = [&](std::string why) {
+        if (!record.broken) record.broken = std::move(why);
+    };
+
+    while (!flow.IsGameFinished()) {
+        ++record.turns;
+        BeginTurn(turn);
+        bool moved = false;
+        for (;;) {
+            if (record.rolls >= setup.maxRolls) {
+                fail("match did not end within " + std::to_string(setup.maxRolls) + " rolls");
+                return record;
+            }
+            ++record.rolls;
+            const int roll = UniformRange(random, 1, 7);  // the dice's own draw (RollDiceValue)
+            if (!NoteRoll(turn, roll)) break;             // the third six in a row ends the turn
+            const unsigned mask = MovablePawnMask(pos, roll);
+            if (mask == 0) break;  // nothing movable: the turn ends
+            const detail::MaskFacts& facts = detail::kMaskFacts[mask];
+            const int first = MakePawn(pos.currentSeat, 0);
+            PawnId pawn = static_cast<PawnId>(first + facts.last);
+            if (facts.count > 1) {
+                const Policy policy = setup.policy[static_cast<std::size_t>(pos.currentSeat)];
+                if (policy == Policy::Random && !setup.timeDecisions) {
+                    pawn = static_cast<PawnId>(first + facts.index[static_cast<std::size_t>(
+                                                           UniformRange(random, 0, facts.count))]);
+                } else {
+                    NoteMovablePawns(pos, turn, mask);
+                    if (setup.timeDecisions) {
+                        const std::int64_t began = ThreadNanoseconds();
+                        pawn = Choose(pos, turn, roll, policy, random);
+                        record.decisions[static_cast<std::size_t>(policy)].Add(ThreadNanoseconds() -
+                                                                               began);
+                    } else {
+                        pawn = Choose(pos, turn, roll, policy, random);
+                    }
+                }
+            }
+            moved = true;
+
+            int captured = 0;
+            const TurnContinuation next =
+                MoveWithoutBlocks(pos, turn, pawn, [&captured](PawnId) { ++captured; });
+            record.captures += captured;
+            if (setup.checkInvariants) {
+                if (auto why = CheckInvariants(pos)) fail(*why);
+            }
+            if (next == TurnContinuation::RollAgain) continue;
+            if (next == TurnContinuation::SeatFinished) {
+                flow.FinishedGame();
+                findFollowing();
+            }
+            break;
+        }
+        // A stalled match shows first as a turn without a move; checking only then is enough.
+        if (!moved && !flow.IsGameFinished() && IsStalled(pos)) {
+            ++record.stalls;
+            flow.FinishStalled();
+        }
+        // MatchFlow::PassTurn by the table: while the match goes on, two or more seats play.
+        if (flow.IsGameFinished()) break;
+        const int nextSeat = following[static_cast<std::size_t>(pos.currentSeat)];
+        if (nextSeat >= 0) pos.currentSeat = nextSeat;
+    }
+    for (int seat : flow.playersFinished())
+        record.finishingOrder[record.placed++] = static_cast<std::int8_t>(seat);
+    if (record.placed != setup.players) fail("finishing order is incomplete");
+    return record;
+}
+
+template <typename Generator>
+MatchRecord PlayMode(const MatchSetup& setup, Generator& random) {
+    return setup.mode == Mode::Master ? Play(setup, random) : PlayWithoutBlocks(setup, random);
+}
+
 }  // namespace
 
 MatchRecord PlayHeadlessMatch(const MatchSetup& setup, RandomSource& random) {
-    if (auto* seeded = dynamic_cast<SeededRandom*>(&random)) return Play(setup, *seeded);
-    return Play(setup, random);
+    if (auto* seeded = dynamic_cast<SeededRandom*>(&random)) return PlayMode(setup, *seeded);
+    return PlayMode(setup, random);
 }
 
 }  // namespace ludo::match

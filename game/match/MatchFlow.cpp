@@ -6,6 +6,11 @@ namespace ludo::match {
 
 MatchFlow::MatchFlow(Position& pos, int localSeat) : pos_(pos), localSeat_(localSeat) {
     activePlayers_ = SeatsStillPlaying(pos);
+    // A match that goes on from a saved position keeps the places already taken.
+    for (int place = 1; place <= kSeatCount; ++place)
+        for (int s = 0; s < kSeatCount; ++s)
+            if (pos.seats[s].inPlay && pos.seats[s].place == place) playersFinished_.push_back(s);
+    iFinished_ = localSeat >= 0 && localSeat < kSeatCount && pos.seats[localSeat].finished;
 }
 
 void MatchFlow::PassTurn() {

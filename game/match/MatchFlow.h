@@ -11,7 +11,8 @@ namespace ludo::match {
 
 class MatchFlow {
 public:
-    // `pos` must outlive the flow. `localSeat` is the local player's seat.
+    // `pos` must outlive the flow. `localSeat` is the local player's seat. Seats of `pos` that have
+    // places already (a match going on from a saved position) keep them.
     MatchFlow(Position& pos, int localSeat);
 
     // The turn passes from the seat in turn to the next seat still playing.

@@ -6,6 +6,17 @@
 
 namespace ludo::match {
 
+// A broken position is our own bug: a debug build stops at the move that shows it, with the rule
+// that broke, before the damage spreads into later moves.
+#ifndef NDEBUG
+void detail::AssertWholeBoard(const Position& pos, const char* when, PawnId travelling) {
+    if (const auto broken = CheckInvariants(pos, travelling)) {
+        std::fprintf(stderr, "broken position %s: %s\n", when, broken->c_str());
+        std::abort();
+    }
+}
+#endif
+
 namespace {
 
 void ClearJoint(PawnState& pawn) {
@@ -13,16 +24,8 @@ void ClearJoint(PawnState& pawn) {
     pawn.mainInJoint = false;
 }
 
-// A broken position is our own bug: a debug build stops at the move that shows it, with the rule
-// that broke, before the damage spreads into later moves.
-void AssertWhole([[maybe_unused]] const Position& pos, [[maybe_unused]] const char* when,
-                 [[maybe_unused]] PawnId travelling = kNoPawn) {
-#ifndef NDEBUG
-    if (const auto broken = CheckInvariants(pos, travelling)) {
-        std::fprintf(stderr, "broken position %s: %s\n", when, broken->c_str());
-        std::abort();
-    }
-#endif
+void AssertWhole(const Position& pos, const char* when, PawnId travelling = kNoPawn) {
+    detail::AssertWholeBoard(pos, when, travelling);
 }
 
 // A captured pawn flies back to its yard, taking its block partner with it.
@@ -177,8 +180,108 @@ MoveEnd MoveFinished(Position& pos, TurnState& turn, PawnId p, bool decidesHere)
 #endif
 }
 
+namespace {
+
+// A Master pawn outside a block, moved in one pass: what BeginMove and MoveFinished do for it,
+// without the copy of the square's list the two steps walk. On a square that is not safe every
+// pawn of another seat goes home (a block with its partner), latest arrival first, and the
+// latest own loose pawn forms a block with the mover; captures and the block do not depend on each
+// other, so one walk does both.
+TurnContinuation MoveLoneInMaster(Position& pos, TurnState& turn, PawnId p, MoveEnd& end) {
+    AssertWhole(pos, "before a move");
+    PawnState& pawn = pos.Pawn(p);
+    const int seat = SeatOf(p);
+    const SquareId* path = detail::kPaths[static_cast<int>(pos.seats[seat].colour)].data();
+    int to = 0;  // from the yard to the start square
+    if (pawn.currentPosition != kYard) {
+        [[maybe_unused]] const bool lifted = pos.squares[path[pawn.currentPosition]].RemovePawn(p);
+        assert(lifted);
+        to = pawn.currentPosition + turn.Steps;
+        assert(to <= kHomeIndex);
+    }
+    pawn.currentPosition = static_cast<std::int8_t>(to);
+    pawn.isOnBoard = true;
+    const SquareId sq = path[to];
+    SquarePawns& list = pos.squares[sq];
+    if (list.count != 0 && !IsSafeSquare(sq)) {
+        bool captured = false;
+        for (int i = list.count - 1; i >= 0; --i) {
+            const PawnId other = list.pawns[i];
+            PawnState& there = pos.Pawn(other);
+            if (there.currentPosition == kYard) continue;  // already sent home with its partner
+            if (SeatOf(other) != seat) {
+                const PawnId partner = there.pawnInJoint;
+                for (PawnId q : {other, partner}) {
+                    if (q == kNoPawn) continue;
+                    PawnState& victim = pos.Pawn(q);
+                    ClearJoint(victim);
+                    victim.currentPosition = kYard;
+                    victim.isOnBoard = false;
+                    end.captured[end.capturedCount++] = q;
+                }
+                captured = true;
+            } else if (pawn.pawnInJoint == kNoPawn && there.pawnInJoint == kNoPawn &&
+                       !IsHomeSquare(sq)) {
+                pawn.pawnInJoint = other;
+                pawn.mainInJoint = true;
+                there.pawnInJoint = p;
+                there.mainInJoint = false;
+                end.blockFormedWith = other;
+            }
+        }
+        if (captured) {
+            turn.nextShotPossible = true;
+            pos.seats[pos.currentSeat].canEnterHome = true;
+            int kept = 0;
+            for (int i = 0; i < list.count; ++i)
+                if (pos.Pawn(list.pawns[i]).currentPosition != kYard)
+                    list.pawns[kept++] = list.pawns[i];
+            list.count = static_cast<std::uint8_t>(kept);
+        }
+    }
+    list.AddPawn(p);
+    if (to == kHomeIndex) {
+        // No block forms on a home square: the pawn arrives alone.
+        end.arrivedHome = true;
+        end.countedHome = 1;
+        SeatState& s = pos.seats[seat];
+        ++s.finishedPawns;
+        if (s.finishedPawns >= pos.PawnsToFinish()) {
+            AssertWhole(pos, "after a pawn's arrival");
+            return TurnContinuation::SeatFinished;
+        }
+        turn.nextShotPossible = true;
+    }
+    AssertWhole(pos, "after a pawn's arrival");
+    return turn.nextShotPossible ? TurnContinuation::RollAgain
+                                 : TurnContinuation::EndTurnAfterDelay;
+}
+
+}  // namespace
+
 MoveEnd MakeWholeMove(Position& pos, TurnState& turn, PawnId mover, bool decidesHere,
                       MoveStart* startOut) {
+    if (decidesHere && !pos.InBlock(mover)) {
+        MoveEnd end;
+        if (startOut) {
+            const int from = pos.Pawn(mover).currentPosition;
+            *startOut = MoveStart{};
+            startOut->mover = mover;
+            startOut->from = from;
+            startOut->fromYard = from == kYard;
+            startOut->squares = from == kYard ? 0 : turn.Steps;
+            startOut->to = from == kYard ? 0 : from + turn.Steps;
+        }
+        if (pos.CanMakeJoint()) {
+            end.next = MoveLoneInMaster(pos, turn, mover, end);
+            return end;
+        }
+        end.next = MoveWithoutBlocks(pos, turn, mover,
+                                     [&](PawnId q) { end.captured[end.capturedCount++] = q; });
+        end.arrivedHome = pos.Pawn(mover).currentPosition == kHomeIndex;
+        end.countedHome = end.arrivedHome ? 1 : 0;
+        return end;
+    }
     const MoveStart start = BeginMove(pos, turn, mover);
     if (startOut) *startOut = start;
     if (start.partner == kNoPawn) return MoveFinished(pos, turn, mover, decidesHere);

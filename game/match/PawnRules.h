@@ -66,6 +66,16 @@ MoveEnd MoveFinished(Position& pos, TurnState& turn, PawnId pawn, bool decidesHe
 MoveEnd MakeWholeMove(Position& pos, TurnState& turn, PawnId mover, bool decidesHere,
                       MoveStart* start = nullptr);
 
+// A whole move decided on this device where no blocks exist (every mode but Master), in one pass:
+// the same outcome as BeginMove and MoveFinished, without a MoveEnd. The pawn lifts, lands,
+// sends home the pawns of other seats that stand alone of their seat on a square that is not safe,
+// and may arrive home. `captured(pawn)` hears each pawn sent home, latest arrival first. The
+// caller must have checked the move with CheckIfCanMove. Inline: the simulator's whole match and
+// the search make every non-Master move through here.
+template <typename Captured>
+inline TurnContinuation MoveWithoutBlocks(Position& pos, TurnState& turn, PawnId mover,
+                                          Captured&& captured);
+
 // What a whole move changed, enough to take it back: the two squares it touched as they were (a
 // move lifts pawns from one square and captures only on the one it reaches), every pawn, every seat
 // and the turn. A few hundred bytes instead of the whole position.
@@ -102,6 +112,58 @@ inline int CountOwnedBy(const SquarePawns& list, int seat) {
     for (int i = 0; i < list.count; ++i) n += SeatOf(list.pawns[i]) == seat;
     return n;
 }
+
+// The whole-board check of debug builds (CheckInvariants, stopping at the first broken rule); it
+// does nothing in release builds.
+#ifdef NDEBUG
+inline void AssertWholeBoard(const Position&, const char*, PawnId = kNoPawn) {}
+#else
+void AssertWholeBoard(const Position& pos, const char* when, PawnId travelling = kNoPawn);
+#endif
+
+// A pawn sent home by a capture outside a block.
+inline void SendLoneToYard(Position& pos, PawnId victim) {
+    PawnState& pawn = pos.Pawn(victim);
+    pawn.pawnInJoint = kNoPawn;
+    pawn.mainInJoint = false;
+    pawn.currentPosition = kYard;
+    pawn.isOnBoard = false;
+}
+
+// Without blocks, a pawn of another seat is captured when it is its seat's only pawn on the square
+// (two of one seat are safe). A seat loses pawns here only when it had one, so the order of the
+// walk decides only the order in which `captured` hears them; the pawns left keep their order.
+// True when anything was captured.
+template <typename Captured>
+inline bool CaptureLonePawns(Position& pos, SquarePawns& list, int seat, Captured& captured) {
+    if (list.count == 1) {
+        const PawnId other = list.pawns[0];
+        if (SeatOf(other) == seat) return false;
+        SendLoneToYard(pos, other);
+        captured(other);
+        list.count = 0;
+        return true;
+    }
+    std::array<std::uint8_t, kSeatCount> perSeat{};
+    for (int i = 0; i < list.count; ++i) ++perSeat[SeatOf(list.pawns[i])];
+    const auto lone = [&](PawnId q) { return SeatOf(q) != seat && perSeat[SeatOf(q)] == 1; };
+    bool any = false;
+    for (int i = list.count - 1; i >= 0; --i) {
+        const PawnId other = list.pawns[i];
+        if (!lone(other)) continue;
+        SendLoneToYard(pos, other);
+        captured(other);
+        any = true;
+    }
+    if (any) {
+        int kept = 0;
+        for (int i = 0; i < list.count; ++i)
+            if (!lone(list.pawns[i])) list.pawns[kept++] = list.pawns[i];
+        list.count = static_cast<std::uint8_t>(kept);
+    }
+    return any;
+}
+
 }  // namespace detail
 
 inline bool CheckIfCanMove(const Position& pos, PawnId p, int steps) {
@@ -154,6 +216,45 @@ inline int GetMoveScore(const Position& pos, PawnId p, int steps) {
     if (own > 0) return 700;
     if (list.count > own) return 500;
     return hereSafe ? -100 : 0;
+}
+
+template <typename Captured>
+inline TurnContinuation MoveWithoutBlocks(Position& pos, TurnState& turn, PawnId p,
+                                          Captured&& captured) {
+    assert(!pos.CanMakeJoint());
+    detail::AssertWholeBoard(pos, "before a move");
+    PawnState& pawn = pos.Pawn(p);
+    const int seat = SeatOf(p);
+    const SquareId* path = detail::kPaths[static_cast<int>(pos.seats[seat].colour)].data();
+    int to = 0;  // from the yard to the start square
+    if (pawn.currentPosition != kYard) {
+        [[maybe_unused]] const bool lifted = pos.squares[path[pawn.currentPosition]].RemovePawn(p);
+        assert(lifted);
+        to = pawn.currentPosition + turn.Steps;
+        assert(to <= kHomeIndex);
+    }
+    pawn.currentPosition = static_cast<std::int8_t>(to);
+    pawn.isOnBoard = true;
+    const SquareId sq = path[to];
+    SquarePawns& list = pos.squares[sq];
+    if (list.count != 0 && !IsSafeSquare(sq) &&
+        detail::CaptureLonePawns(pos, list, seat, captured)) {
+        turn.nextShotPossible = true;
+        pos.seats[pos.currentSeat].canEnterHome = true;
+    }
+    list.AddPawn(p);
+    if (to == kHomeIndex) {
+        SeatState& s = pos.seats[seat];
+        ++s.finishedPawns;
+        if (s.finishedPawns >= pos.PawnsToFinish()) {
+            detail::AssertWholeBoard(pos, "after a pawn's arrival");
+            return TurnContinuation::SeatFinished;
+        }
+        turn.nextShotPossible = true;
+    }
+    detail::AssertWholeBoard(pos, "after a pawn's arrival");
+    return turn.nextShotPossible ? TurnContinuation::RollAgain
+                                 : TurnContinuation::EndTurnAfterDelay;
 }
 
 }  // namespace ludo::match

@@ -36,6 +36,12 @@ SeededRandom::SeededRandom(std::uint64_t seed) {
     for (auto& word : s_) word = SplitMix(seed);
 }
 
+void SeededRandom::SetState(const State& s) {
+    for (std::size_t i = 0; i < 4; ++i) s_[i] = s[i];
+    // The all-zero state is xoshiro's one fixed point: it would give zeros for ever.
+    if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
+}
+
 std::uint64_t SeriesSeed(std::uint64_t seed, std::uint64_t n) {
     std::uint64_t x = seed ^ (n * 0xD1B54A32D192ED03ULL);
     return SplitMix(x);

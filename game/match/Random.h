@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace ludo::match {
@@ -54,6 +55,12 @@ public:
         s_[3] = Rotl(s_[3], 45);
         return result;
     }
+
+    // The generator's whole state: a source set to a state it gave goes on with the same sequence
+    // (a saved match continues its draws).
+    using State = std::array<std::uint64_t, 4>;
+    State state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
+    void SetState(const State& s);
 
 private:
     static constexpr std::uint64_t Rotl(std::uint64_t x, int k) {

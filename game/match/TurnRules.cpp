@@ -11,10 +11,6 @@
 
 namespace ludo::match {
 
-void BeginTurn(TurnState& turn) { turn.SixStepsCount = 0; }
-
-void BeginRoll(TurnState& turn) { turn.nextShotPossible = false; }
-
 const char* HighlightOutcomeName(HighlightOutcome o) {
     switch (o) {
         case HighlightOutcome::EndTurnThreeSixes: return "third six in a row: the turn ends";
@@ -35,52 +31,6 @@ PawnId NonMainHalf(const Position& pos, PawnId p) {
 
 bool TwoHalvesOfOneBlock(const Position& pos, const TurnState& turn) {
     return turn.possiblePawns == 2 && turn.lastPawn != kNoPawn && pos.InBlock(turn.lastPawn);
-}
-
-// For each four-bit mask of movable pawns: how many, their indices in order (entries beyond the
-// count repeat the last; they are never read as pawns), and the last.
-struct MaskFacts {
-    std::uint8_t count = 0;
-    std::array<std::uint8_t, kPawnsPerSeat> index{};
-    std::uint8_t last = 0;
-};
-constexpr auto kMaskFacts = [] {
-    std::array<MaskFacts, 1u << kPawnsPerSeat> table{};
-    for (unsigned m = 0; m < table.size(); ++m) {
-        MaskFacts& f = table[m];
-        for (int i = 0; i < kPawnsPerSeat; ++i)
-            if (m >> i & 1u) f.index[f.count++] = static_cast<std::uint8_t>(i);
-        f.last = f.count ? f.index[f.count - 1] : 0;
-        for (int k = f.count; k < kPawnsPerSeat; ++k) f.index[k] = f.last;
-    }
-    return table;
-}();
-
-// Bit i: pawn i of the seat in turn may move by `steps`. Without blocks nothing bars a path, so
-// the check is a little arithmetic per pawn with no branch on the dice.
-unsigned MovableMask(const Position& pos, int steps) {
-    const int first = MakePawn(pos.currentSeat, 0);
-    unsigned mask = 0;
-    if (pos.CanMakeJoint()) {
-        for (int i = 0; i < kPawnsPerSeat; ++i)
-            mask |=
-                static_cast<unsigned>(CheckIfCanMove(pos, static_cast<PawnId>(first + i), steps))
-                << i;
-        return mask;
-    }
-    const int farthest =
-        !pos.needToKillOpponentToEnterHome || pos.seats[pos.currentSeat].canEnterHome
-            ? kHomeIndex
-            : kLastTrackIndex;
-    const unsigned six = steps == 6;
-    for (int i = 0; i < kPawnsPerSeat; ++i) {
-        const int at = pos.pawns[static_cast<std::size_t>(first + i)].currentPosition;
-        const unsigned yard = at == kYard;
-        // Bitwise, not logical: no branch per pawn.
-        const unsigned ok = (yard & six) | ((yard ^ 1u) & static_cast<unsigned>(at + steps <= farthest));
-        mask |= ok << i;
-    }
-    return mask;
 }
 
 }  // namespace
@@ -106,34 +56,18 @@ PawnId ChooseComputerMove(const Position& pos, const TurnState& turn, int steps,
 HighlightDecision FindMovablePawns(const Position& pos, TurnState& turn, int steps) {
     HighlightDecision d;
     turn.lastPawn = kNoPawn;
-    turn.Steps = steps;
-
-    // Sixes in a row: a six counts on, anything else starts again.
-    const bool six = steps == 6;
-    turn.nextShotPossible = six;
-    turn.SixStepsCount = six ? turn.SixStepsCount + 1 : 0;
+    const bool goesOn = NoteRoll(turn, steps);
     d.secondSixInARow = turn.SixStepsCount == 2;
-    if (turn.SixStepsCount == 3) {
-        turn.nextShotPossible = false;
+    if (!goesOn) {
         d.outcome = HighlightOutcome::EndTurnThreeSixes;
         return d;
     }
 
     // The rest follows from the mask by table, without a branch on which pawns may move.
-    const unsigned mask = MovableMask(pos, steps);
-    const MaskFacts& facts = kMaskFacts[mask];
-    const int first = MakePawn(pos.currentSeat, 0);
+    const unsigned mask = MovablePawnMask(pos, steps);
+    const detail::MaskFacts& facts = detail::kMaskFacts[mask];
+    NoteMovablePawns(pos, turn, mask);
     d.movable = static_cast<std::uint8_t>(mask);
-    turn.movePossible = mask != 0;
-    turn.possiblePawns = facts.count;
-    turn.possible = (mask >> (kPawnsPerSeat - 1)) & 1u;  // the result for the last pawn checked
-    turn.botPawnCount = facts.count;
-    // Four pawn ids at once: the seat's first id added to each index byte (no byte overflows).
-    std::uint32_t packed;
-    std::memcpy(&packed, facts.index.data(), sizeof packed);
-    packed += static_cast<std::uint32_t>(first) * 0x01010101u;
-    std::memcpy(turn.botPawns.data(), &packed, sizeof packed);
-    turn.lastPawn = mask ? static_cast<PawnId>(first + facts.last) : kNoPawn;
 
     // What happens follows from the count; only Master has blocks, whose halves move as one.
     using O = HighlightOutcome;

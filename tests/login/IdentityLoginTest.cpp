@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/Platform.h"
 #include "game/account/StoredKeys.h"
 #include "tests/login/OnlineApp.h"
 #include "tests/server/support/TestServer.h"
@@ -23,6 +24,8 @@ TEST(IdentityLogin, EachProviderSignsInThroughItsDialogAndTheNextStartResumes) {
         std::string account;
         {
             OnlineApp app(dir, server.port());
+            // Apple's button shows only on platforms that offer Apple sign-in.
+            dynamic_cast<engine::RecordingPlatform&>(app.engine.platform()).appleSignIn = true;
             app.Start();
             std::string button = provider == "facebook" ? "Facebook" : provider == "apple" ? "Apple" : "Google";
             ASSERT_TRUE(app.bot.Tap("LoginCanvas/LoginOptions/LoginPanel/Accounts/" + button).ok());

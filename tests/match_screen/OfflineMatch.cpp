@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <set>
-
 #include "game/core/config/Config.h"
 #include "game/core/config/StaticDataController.h"
 #include "game/core/state/GameManager.h"
@@ -53,19 +51,7 @@ engine::Status ShowPosition(std::string_view json) {
     pos = shown;
     rules->turn.SixStepsCount = file->turn.SixStepsCount;
 
-    std::set<match::SquareId> occupied;
-    for (PlayerController* seat : gui->mPlayers) {
-        if (seat->mId.empty()) continue;
-        const match::SeatState& state = pos.seats[static_cast<std::size_t>(seat->seatIndex)];
-        seat->canEnterHome = state.canEnterHome || !pos.needToKillOpponentToEnterHome;
-        seat->finishedPawns = state.finishedPawns;
-        if (seat->mHomeLock) seat->mHomeLock->SetActive(!seat->canEnterHome);
-        for (LudoPawnController* pawn : seat->mPawns) {
-            if (pos.Pawn(pawn->id).currentPosition == match::kYard) pawn->PlaceAt(pawn->initPosition, 1.0f);
-            else occupied.insert(pos.SquareOf(pawn->id));
-        }
-    }
-    for (match::SquareId square : occupied) rules->RepositionPawns(square);
+    rules->LayOutPosition();
     return engine::Status::Ok();
 }
 

@@ -29,6 +29,9 @@
 #include "game/match/screen/LudoPawnController.h"
 #include "game/match/screen/MatchScene.h"
 #include "game/match/screen/PlayerController.h"
+#include "game/match/Board.h"
+#include "game/match/notation/SavedMatch.h"
+#include "game/online/setup/OfflineMatchSetup.h"
 #include "tests/match_screen/OfflineMatch.h"
 #include "tests/wayin/WayInScenes.h"
 
@@ -102,6 +105,40 @@ public:
         ToLogin();
         Tap("LoginCanvas/LoginOptions/LoginPanel/PlayOffline");
         bot().StepSeconds(2);
+    }
+
+    // The offline set-up of Anna, Ben and the computer at three seats (people sharing the device).
+    void SetUpPeople() {
+        ToMenu();
+        Tap("MenuCanvas/MainMenu/Home/PlayOffline");
+        bot().StepSeconds(1);
+        const std::string f = "MenuPopups/OfflineConfig/Frame";
+        Tap(f + "/Players/Three");
+        Tap(f + "/Opponents/Local");
+        Type(f + "/Seats/Seat1/Name", "Anna");
+        Type(f + "/Seats/Seat2/Name", "Ben");
+        Tap(f + "/Seats/Seat2/Person");
+        Tap(f + "/Seats/Seat3/Computer");
+        bot().StepSeconds(0.3);
+    }
+    // Plays by taps for the person whose seat is in turn until `done`.
+    void PlayPeopleUntil(const std::function<bool()>& done, double seconds, const std::string& what) {
+        const double end = engine().time().time + seconds;
+        while (!done() && engine().time().time < end) {
+            auto* rules = ludo::LudoGameController::Instance();
+            bool tapped = false;
+            if (gui() && rules && !bot().IsActive("GameCanvas/StartPopup")) {
+                const int s = rules->pos.currentSeat;
+                ludo::PlayerController* p = seat(s);
+                if (!p->IsBot && p->mDice->clickable() && !p->mDice->rolling)
+                    tapped = bot().Tap("GameCanvas/Seat" + std::to_string(s) + "/Dice").ok();
+                for (int i = 0; i < 4 && !tapped && !p->IsBot; ++i)
+                    if (p->mPawns[static_cast<std::size_t>(i)]->button->interactable)
+                        tapped = bot().Tap("GameCanvas/Pawns/Pawn" + std::to_string(s) + "_" + std::to_string(i)).ok();
+            }
+            if (!tapped) bot().StepFrames(1);
+        }
+        if (!done()) throw std::runtime_error("timed out waiting for " + what);
     }
 
     // An offline match straight from the start-up scene, the computer seats' profiles adjusted by
@@ -366,6 +403,55 @@ std::vector<Shot> Shots() {
              s.Tap("MenuPopups/OfflineConfig/Frame/Mode/Quick");
              s.Tap("MenuPopups/OfflineConfig/Frame/Players/Three");
              s.bot().StepSeconds(0.3);
+         }},
+        {"offline-setup-people", "the offline set-up for people sharing the device: Anna, Ben and the computer",
+         [](Stage& s) { s.SetUpPeople(); }},
+        {"offline-continue", "the prompt of a saved unfinished match on the menu's offline entry",
+         [](Stage& s) {
+             s.ToMenu();
+             ludo::match::SavedMatch saved;
+             saved.position = ludo::match::Position::Start(ludo::match::Mode::Classic, 1, ludo::match::SeatsForPlayers(3));
+             saved.position.currentSeat = 1;
+             saved.boardTurn = 1;
+             saved.seats = {{0, "Player_1", "Anna", false, 0, 0, 1},
+                            {1, "Player_2", "Ben", false, 0, 0, 1},
+                            {2, "_BOT_1", "Robo", true, 3, 1, 4}};
+             saved.random = {1, 2, 3, 4};
+             if (auto stored = ludo::OfflineMatchSetup::Store(s.engine().settings(), saved); !stored.ok())
+                 throw std::runtime_error(stored.ToString());
+             s.Tap("MenuCanvas/MainMenu/Home/PlayOffline");
+             s.bot().StepSeconds(1);
+         }},
+        {"match-pass-and-play", "Ben's turn in a match of Anna, Ben and the computer on one device",
+         [](Stage& s) {
+             s.SetUpPeople();
+             s.Tap("MenuPopups/OfflineConfig/Frame/Play");
+             s.Until([&s] { return s.engine().scenes().activeName() == ludo::kMatchSceneName; }, 5, "the match");
+             s.bot().StepFrames(2);
+             s.PlayPeopleUntil(
+                 [&s] {
+                     auto* rules = ludo::LudoGameController::Instance();
+                     return rules && rules->pos.currentSeat == 1 && s.seat(1)->mDice->clickable() &&
+                            !s.seat(1)->mDice->rolling;
+                 },
+                 120, "Ben's turn");
+             s.bot().StepSeconds(0.5);
+         }},
+        {"match-turned-board", "Ben's turn with the board turned to him: his yard and seat at the bottom left",
+         [](Stage& s) {
+             s.SetUpPeople();
+             s.Tap("MenuPopups/OfflineConfig/Frame/Play");
+             s.Until([&s] { return s.engine().scenes().activeName() == ludo::kMatchSceneName; }, 5, "the match");
+             s.Until([&s] { return s.MyDiceReady(); }, 10, "Anna's dice");
+             s.Tap("GameCanvas/TurnBoardButton");
+             s.PlayPeopleUntil(
+                 [&s] {
+                     auto* rules = ludo::LudoGameController::Instance();
+                     return rules && rules->pos.currentSeat == 1 && s.seat(1)->mDice->clickable() &&
+                            !s.seat(1)->mDice->rolling;
+                 },
+                 120, "Ben's turn");
+             s.bot().StepSeconds(3);  // the toast about the choice has gone
          }},
         {"match-start", "the start popup of a Classic match of four",
          [](Stage& s) {

@@ -280,6 +280,13 @@ TEST_F(WayInFixture, EveryModeAndSeatCountHandsOverToTheMatchScene) {
         for (std::string group : {std::string("Mode/") + c.mode, std::string("Players/") + c.players,
                                   std::string("Opponents/") + c.opponents})
             ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/" + group).ok()) << group;
+        // LOCAL with the computer at every other seat hands over as COMPUTER does (people at
+        // seats: pass_and_play_test).
+        if (std::string(c.opponents) == "Local") {
+            for (int n = 2; n <= c.seats; ++n) {
+                ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Seats/Seat" + std::to_string(n) + "/Computer").ok()) << n;
+            }
+        }
         ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Play").ok());
         const GameManager& state = GameManager::Instance();
         EXPECT_TRUE(state.gameSceneStarted);

@@ -90,6 +90,11 @@ public:
     std::vector<std::vector<std::string>> friendsStatuses;
     IMiniGame* miniGame = nullptr;  // not owned; the running match's rules controller
     bool gameSceneStarted = false;
+    // Offline: the saved match (its text) the match scene goes on with; empty for a new match.
+    std::string savedMatch;
+    // Offline: the name the local seat plays under when it was typed in the set-up (people sharing
+    // the device) or saved with the match; empty: the profile's name.
+    std::string localPersonName;
 
 private:
     GameManager(GameManager&&) = default;

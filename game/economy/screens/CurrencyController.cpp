@@ -111,6 +111,12 @@ void CurrencyController::OnDisable() {
     Base::OnDisable();
 }
 
+void CurrencyController::OnDestroy() {
+    Events::RequesCoinsColectionAnimation -= CollectionEvent::Bind(this, &CurrencyController::CoinsCollection);
+    Events::RequesGemsColectionAnimation -= CollectionEvent::Bind(this, &CurrencyController::GemsCollection);
+    Events::RequestCurrencyUpdateUI -= Event<bool>::Bind(this, &CurrencyController::OnUpdateUI);
+}
+
 void CurrencyController::SetButtons() {
     for (engine::Button* b : {buttonAddCoins, buttonAddGems}) {
         if (!b) continue;

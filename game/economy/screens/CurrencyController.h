@@ -46,6 +46,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void OnDestroy() override;
 
     // Refreshes both counters, counting when animate and the balance moved.
     void OnUpdateUI(bool animate);

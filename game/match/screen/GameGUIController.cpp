@@ -19,6 +19,7 @@
 #include "game/match/screen/PlayerController.h"
 #include "game/match/screen/UpdatePlayerTimer.h"
 #include "game/account/StoredKeys.h"
+#include "game/online/setup/OfflineMatchSetup.h"
 
 namespace ludo {
 
@@ -113,7 +114,16 @@ void GameGUIController::OnEnable() {
 
 void GameGUIController::PrepareBoard() {
     GameManager& gm = *match_->state;
-    const int boardTurn = rules->random->Range(0, match::kSeatCount);
+    saved_.reset();
+    resumed = false;
+    if (gm.OfflineMode && !gm.savedMatch.empty()) {
+        auto read = match::ReadSavedMatch(gm.savedMatch);
+        if (read.ok()) saved_ = std::move(*read);
+        else engine::Log::Warning("The saved match does not read; a new one starts: " + read.status().ToString());
+        gm.savedMatch.clear();
+    }
+    const int boardTurn = saved_ ? saved_->boardTurn : rules->random->Range(0, match::kSeatCount);
+    boardTurn_ = boardTurn;
     rules->layout.SetBoardTurn(boardTurn);
     if (ludoBoard) ludoBoard->localEulerAngles.z = static_cast<float>(match::BoardTurnDegrees(boardTurn));
     for (int i = 0; i < match::kSeatCount; ++i) {
@@ -124,7 +134,13 @@ void GameGUIController::PrepareBoard() {
 
     std::vector<std::string> others;
     for (const Opponent& o : gm.mOpponents) others.push_back(o.mId);
-    const std::vector<std::string> ids = match::OrderPlayerIds(myId, others);
+    // Offline the seats keep the set-up's order (people and computers as chosen); a room sorts its
+    // ids so that every device seats them alike.
+    std::vector<std::string> ids = match::OrderPlayerIds(myId, others);
+    if (gm.OfflineMode) {
+        ids = {myId};
+        ids.insert(ids.end(), others.begin(), others.end());
+    }
     const std::vector<int> seats = match::SeatsForPlayers(static_cast<int>(ids.size()));
     if (seats.empty()) engine::Log::Error("A match needs 2 to 4 players, got " + std::to_string(ids.size()));
     rules->pos = match::Position::Start(static_cast<match::Mode>(gm.Mode), boardTurn, seats);
@@ -144,6 +160,7 @@ void GameGUIController::PrepareBoard() {
             const bool anonymous = gm.OfflineMode && !gm.IsConnected();
             std::string name = anonymous ? std::string("Player 1") : me.PlayerName();
             if (name.empty()) name = "Player 1";  // no name yet: what the winner text can say
+            if (gm.OfflineMode && !gm.localPersonName.empty()) name = gm.localPersonName;
             Picture avatar, frame;
             if (config && !config->customAvatars.empty())
                 avatar = config->customAvatars[static_cast<std::size_t>(me.AvatarIndex()) < config->customAvatars.size()
@@ -184,10 +201,18 @@ void GameGUIController::PrepareBoard() {
         }
     }
 
+    facedSeat_ = 0;
+    turnBoard = gm.OfflineMode && engine().settings().GetInt(StoredKeys::TURN_BOARD_KEY, 0) == 1;
+    if (mTurnBoardButton) mTurnBoardButton->SetActive(gm.OfflineMode && PeopleShare());
+    ShowTurnBoardChoice();
+
     // Offline the local player moves first.
     currentPlayerIndex = gm.OfflineMode || gm.firstPlayerInGame.empty() ? myId : gm.firstPlayerInGame;
     SetCurrentPlayerIndex(currentPlayerIndex);
+    if (saved_ && !ResumeSaved()) saved_.reset();
     flow = std::make_unique<match::MatchFlow>(rules->pos, 0);
+    if (saved_)
+        for (int s : flow->playersFinished()) ShowPlace(s);
     requiredToStart = gm.RequiredPlayers;
     if (mInfoObject && mInfoObject->panel) mInfoObject->panel->SetActive(false);
     if (mMenuObject && mMenuObject->panel) mMenuObject->panel->SetActive(false);
@@ -219,6 +244,10 @@ void GameGUIController::SetCurrentPlayerIndex(const std::string& id) {
 
 engine::Task GameGUIController::StartAnimation() {
     co_await engine::EndOfFrame();
+    if (saved_) {
+        co_await ResumeAnimation();
+        co_return;
+    }
     const std::string hint = rules->pos.mode == match::Mode::Quick ? "Score 2 pawns to win the game"
                                                                    : "Score all 4 pawns to win the game";
     if (Popup_Start && Popup_StartPanel) {
@@ -258,9 +287,14 @@ engine::Task GameGUIController::WaitForPlayersToStart() {
     SetTurn();
 }
 
-void GameGUIController::SetTurn() {
+void GameGUIController::SetTurn() { BeginSeatTurn(true); }
+
+void GameGUIController::BeginSeatTurn(bool fresh) {
     if (IsGameFinished) return;
     GameManager& gm = *match_->state;
+    // What the turn starts from is saved below, once its draws (the ring's) are made.
+    if (fresh) match::BeginTurn(rules->turn);
+    const match::TurnState turnAtStart = rules->turn;
     ++turnSerial;
     for (PlayerController* seat : gm.mActivePlayers) {
         seat->mDice->DisableShot();
@@ -269,17 +303,20 @@ void GameGUIController::SetTurn() {
     SetCurrentPlayerIndex(currentPlayerIndex);
     PlayerController* seat = mPlayers[static_cast<std::size_t>(rules->pos.currentSeat)];
     seat->mDice->DisableDiceShadow();
+    if (turnBoard && PeopleShare() && IsLocalPerson(seat)) FaceSeat(seat->seatIndex);
     seat->SetTurnShown(true);
     rules->movedThisTurn = false;
-    if (seat->mId == myId) {
+    if (IsLocalPerson(seat)) {
         gm.IsMyTurn = true;
-        rules->setMyTurn();
+        if (fresh) rules->setMyTurn();
+        else seat->mDice->EnableShot();
         StartTimer();
     } else if (seat->IsBot) {
         PlaySound(oppoTurnAudioClip);
         gm.IsMyTurn = false;
         StartTimer();
-        rules->BotTurn(true);
+        if (fresh) rules->BotTurn(true);
+        else seat->mDice->EnableShot();
     } else {
         engine::Log::Info("Opponent turn");
         PlaySound(oppoTurnAudioClip);
@@ -288,12 +325,146 @@ void GameGUIController::SetTurn() {
         StartTimer();
     }
     UpdateStatus();
+    if (!fresh) ShowRollAgain(seat);
+    if (saved_) {
+        // A match going on from a save continues the random sequence it had reached there.
+        if (auto* seeded = dynamic_cast<match::SeededRandom*>(rules->random.get())) seeded->SetState(saved_->random);
+        saved_.reset();
+    }
+    SaveMatch(fresh ? match::SavedMatch::Next::StartTurn : match::SavedMatch::Next::RollAgain, turnAtStart);
+}
+
+void GameGUIController::FaceSeat(int seat) {
+    if (seat == facedSeat_ || seat < 0 || seat >= match::kSeatCount) return;
+    facedSeat_ = seat;
+    // The view's turn that brings this seat's colour to the bottom left; every other seat moves
+    // round with it.
+    const int view = (boardTurn_ + seat) % match::kSeatCount;
+    rules->layout.SetBoardTurn(view);
+    if (ludoBoard) ludoBoard->localEulerAngles.z = static_cast<float>(match::BoardTurnDegrees(view));
+    for (int j = 0; j < match::kSeatCount; ++j) {
+        const int corner = (j - seat + match::kSeatCount) % match::kSeatCount;
+        mPlayers[static_cast<std::size_t>(j)]->MoveToCorner(corner, seatCorners[static_cast<std::size_t>(corner)]);
+    }
+    for (PlayerController* s : match_->state->mActivePlayers) {
+        for (LudoPawnController* p : s->mPawns) p->initPosition = rules->layout.YardSpot(s->mColor, p->index);
+        if (s->mHomeLock) s->mHomeLock->anchoredPosition = rules->layout.PathCentre(s->mColor, match::kHomeColumnFirst);
+    }
+    rules->LayOutPosition();
+}
+
+void GameGUIController::ToggleTurnBoard() {
+    turnBoard = !turnBoard;
+    engine::SettingsStore& settings = engine().settings();
+    settings.SetInt(StoredKeys::TURN_BOARD_KEY, turnBoard ? 1 : 0);
+    if (engine::Status saved = settings.Save(); !saved.ok())
+        engine::Log::Warning("The board's turning is not saved yet: " + saved.ToString());
+    ShowTurnBoardChoice();
+    PlayerController* seat = mPlayers[static_cast<std::size_t>(rules->pos.currentSeat)];
+    // Turned while a pawn walks, the board would leave it off its square: the change waits for the
+    // next turn then.
+    bool moving = false;
+    for (PlayerController* s : match_->state->mActivePlayers)
+        for (LudoPawnController* p : s->mPawns) moving = moving || p->moving;
+    if (!moving) {
+        if (!turnBoard) FaceSeat(0);
+        else if (IsLocalPerson(seat)) FaceSeat(seat->seatIndex);
+    }
+    Events::RequestToast.Call(turnBoard ? "The board turns to the player in turn"
+                                        : "The board stays with " + mPlayers[0]->mName + " at the bottom");
+}
+
+void GameGUIController::ShowTurnBoardChoice() {
+    if (mTurnBoardIcon) mTurnBoardIcon->color = engine::Color{}.WithAlpha(turnBoard ? 1.0f : 0.45f);
+}
+
+bool GameGUIController::IsLocalPerson(const PlayerController* seat) const {
+    if (!seat || seat->mId.empty()) return false;
+    return seat->mId == myId || (match_->state->OfflineMode && !seat->IsBot);
+}
+
+bool GameGUIController::PeopleShare() const {
+    int people = 0;
+    for (PlayerController* seat : mPlayers) people += IsLocalPerson(seat);
+    return people > 1;
+}
+
+void GameGUIController::SaveMatch(match::SavedMatch::Next next, const match::TurnState& turn) {
+    GameManager& gm = *match_->state;
+    if (!gm.OfflineMode || IsGameFinished) return;
+    match::SavedMatch s;
+    s.position = rules->pos;
+    s.boardTurn = boardTurn_;
+    s.next = next;
+    s.sixes = turn.SixStepsCount;
+    s.botCounter = turn.botCounter;
+    s.hardComputer = gm.HardComputer;
+    for (PlayerController* seat : gm.mActivePlayers) {
+        match::SavedMatch::Seat saved;
+        saved.seat = seat->seatIndex;
+        saved.id = seat->mId;
+        saved.name = seat->mName;
+        saved.computer = seat->IsBot;
+        saved.level = seat->mRank;
+        for (const Opponent& o : gm.mOpponents)
+            if (o.mId == seat->mId) {
+                saved.avatar = IntValue(o.data, StoredKeys::AVATAR_INDEX_KEY, 0);
+                saved.frame = IntValue(o.data, StoredKeys::AVATAR_FRAME_INDEX_KEY, 0);
+            }
+        s.seats.push_back(std::move(saved));
+    }
+    s.botDiceValues = gm.botDiceValues;
+    s.botDelays = gm.botDelays;
+    if (auto* seeded = dynamic_cast<const match::SeededRandom*>(rules->random.get())) s.random = seeded->state();
+    // A failed save keeps the text pending; the engine retries it, and the next move writes anew.
+    if (engine::Status stored = OfflineMatchSetup::Store(engine().settings(), s); !stored.ok())
+        engine::Log::Warning("The offline match is not saved yet: " + stored.ToString());
+}
+
+bool GameGUIController::ResumeSaved() {
+    const match::SavedMatch& s = *saved_;
+    for (const match::SavedMatch::Seat& seat : s.seats) {
+        PlayerController* shown = mPlayers[static_cast<std::size_t>(seat.seat)];
+        if (shown->mId != seat.id || !rules->pos.seats[static_cast<std::size_t>(seat.seat)].inPlay) {
+            engine::Log::Warning("The saved match's seats are not those set up; a new match starts");
+            return false;
+        }
+    }
+    rules->pos = s.position;
+    for (int i = 0; i < match::kSeatCount; ++i)
+        rules->pos.seats[static_cast<std::size_t>(i)].isComputer = mPlayers[static_cast<std::size_t>(i)]->IsBot;
+    rules->turn.SixStepsCount = s.sixes;
+    rules->turn.botCounter = s.botCounter;
+    rules->LayOutPosition();
+    currentPlayerIndex = mPlayers[static_cast<std::size_t>(s.position.currentSeat)]->mId;
+    SetCurrentPlayerIndex(currentPlayerIndex);
+    resumed = true;
+    return true;
+}
+
+engine::Task GameGUIController::ResumeAnimation() {
+    // No start popup: the board shows where every pawn was, and the seat in turn goes on.
+    co_await engine::WaitSeconds(0.5);
+    if (!saved_) co_return;
+    Events::RequestToast.Call("The saved match goes on");
+    switch (saved_->next) {
+        case match::SavedMatch::Next::StartTurn: BeginSeatTurn(true); break;
+        case match::SavedMatch::Next::RollAgain: BeginSeatTurn(false); break;
+        case match::SavedMatch::Next::PassTurn:
+            // The move of that turn was made; the turn passes on, its random draws where they were.
+            if (auto* seeded = dynamic_cast<match::SeededRandom*>(rules->random.get())) seeded->SetState(saved_->random);
+            saved_.reset();
+            rules->movedThisTurn = true;
+            SendFinishTurn();
+            break;
+    }
 }
 
 void GameGUIController::UpdateStatus() {
     if (!statusText) return;
     PlayerController* seat = mPlayers[static_cast<std::size_t>(rules->pos.currentSeat)];
     if (IsGameFinished) statusText->text = "Match over";
+    else if (IsLocalPerson(seat) && PeopleShare()) statusText->text = seat->mName + ": tap the dice";
     else if (seat->mId == myId) statusText->text = "Your turn: tap the dice!";
     else statusText->text = seat->mName + " is playing";
 }
@@ -301,8 +472,17 @@ void GameGUIController::UpdateStatus() {
 void GameGUIController::ShowRoll(const PlayerController* seat, int roll, match::HighlightOutcome outcome) {
     if (!statusText || IsGameFinished) return;
     const std::string n = std::to_string(roll);
-    if (seat->mId != myId) {
+    if (!IsLocalPerson(seat)) {
         statusText->text = seat->mName + " rolled " + n;
+        return;
+    }
+    if (PeopleShare()) {
+        switch (outcome) {
+            case match::HighlightOutcome::WaitForTap: statusText->text = seat->mName + " rolled " + n + ": tap a glowing pawn"; break;
+            case match::HighlightOutcome::EndTurnNoMove: statusText->text = seat->mName + " rolled " + n + ": no pawn can move"; break;
+            case match::HighlightOutcome::EndTurnThreeSixes: statusText->text = "Three sixes: " + seat->mName + "'s turn ends"; break;
+            default: statusText->text = seat->mName + " rolled " + n; break;
+        }
         return;
     }
     switch (outcome) {
@@ -315,13 +495,20 @@ void GameGUIController::ShowRoll(const PlayerController* seat, int roll, match::
 
 void GameGUIController::ShowOwnMove(int roll, bool block) {
     if (!statusText || IsGameFinished) return;
+    if (PeopleShare()) {
+        const PlayerController* seat = mPlayers[static_cast<std::size_t>(rules->pos.currentSeat)];
+        statusText->text = seat->mName + " rolled " + std::to_string(roll) +
+                           (block ? ": the block moves " + std::to_string(roll / 2) : std::string(": the pawn moves"));
+        return;
+    }
     statusText->text = "You rolled " + std::to_string(roll) +
                        (block ? ": your block moves " + std::to_string(roll / 2) : std::string(": your pawn moves"));
 }
 
 void GameGUIController::ShowRollAgain(const PlayerController* seat) {
     if (!statusText || IsGameFinished) return;
-    statusText->text = seat->mId == myId ? "Roll again: tap the dice!" : seat->mName + " rolls again";
+    if (IsLocalPerson(seat) && PeopleShare()) statusText->text = seat->mName + ": roll again, tap the dice";
+    else statusText->text = seat->mId == myId ? "Roll again: tap the dice!" : seat->mName + " rolls again";
 }
 
 void GameGUIController::StartTimer() {
@@ -388,21 +575,25 @@ void GameGUIController::ShowPlace(int seatIndex) {
 }
 
 void GameGUIController::FinishedGame() {
-    const match::MatchFlow::Finish f = flow->FinishedGame();
+    match::MatchFlow::Finish f = flow->FinishedGame();
     if (f.place == 0) return;
     engine::Log::Info("SET FINISH");
     ShowPlace(f.seat);
+    // With people sharing the device each of them sees the popup of its own finish.
+    f.own = f.own || (PeopleShare() && IsLocalPerson(mPlayers[static_cast<std::size_t>(f.seat)]));
     if (f.own && f.place == 1) PlaySound(WinSoundClip);
     if (f.matchOver) {
         for (int s : flow->playersFinished()) ShowPlace(s);
         StopAndFinishGame();
         return;
     }
-    if (f.own) StartCoroutine(FinishAnimation());
+    if (f.own) StartCoroutine(FinishAnimation(f.seat));
     if (f.passTurn) SendFinishTurn();
 }
 
 void GameGUIController::StopAndFinishGame() {
+    // A finished match is not offered again.
+    if (match_->state->OfflineMode) OfflineMatchSetup::Forget(engine().settings());
     StopTimers();
     for (PlayerController* seat : match_->state->mActivePlayers) seat->mDice->DisableShot();
     rules->Unhighlight();
@@ -438,18 +629,20 @@ void GameGUIController::GameOver(const std::string& name) {
     if (mGameOverPopup) mGameOverPopup->AnimateShow();
 }
 
-engine::Task GameGUIController::FinishAnimation() {
+engine::Task GameGUIController::FinishAnimation(int seatIndex) {
     co_await engine::WaitSeconds(1.0);
     if (IsGameFinished || !Popup_Finish || !Popup_FinishPanel) co_return;
     Popup_FinishPanel->localScale = {0, 0, 1};
     PlaySound(m_AudioClipOut);
     Popup_Finish->SetActive(true);
     engine::DOScale(Popup_FinishPanel, 1.0f, 0.2f)->SetEase(engine::Ease::OutBack);
-    const bool iWon = !playersFinished().empty() && mPlayers[static_cast<std::size_t>(playersFinished().front())]->mId == myId;
+    const PlayerController* finisher = mPlayers[static_cast<std::size_t>(seatIndex)];
+    const bool iWon = !playersFinished().empty() && playersFinished().front() == seatIndex;
     if (You_Won) You_Won->SetActive(iWon);
     if (Opp_Won) Opp_Won->SetActive(!iWon);
-    const int place = mPlayers[0]->matchPosition;
-    if (finishPlaceText) finishPlaceText->text = std::string("You finished ") + Ordinal(place) + "!";
+    const int place = finisher->matchPosition;
+    if (finishPlaceText)
+        finishPlaceText->text = (PeopleShare() ? finisher->mName : std::string("You")) + " finished " + Ordinal(place) + "!";
     if (finishBadge) finishBadge->sprite = match_art::PlaceBadge(place < 1 ? 1 : place > 4 ? 4 : place);
     co_await engine::WaitSeconds(5.0);
     PlaySound(m_AudioClipIn);
@@ -462,7 +655,11 @@ engine::Task GameGUIController::FinishAnimation() {
         popup->SetActive(false);
     });
     co_await engine::WaitSeconds(1.0);
-    if (!IsGameFinished && ActivePlayersInRoom() > 1 && Popup_WatchorLeave) Popup_WatchorLeave->AnimateShow();
+    // While another person of this device still plays there is nothing to choose.
+    bool personPlays = false;
+    for (PlayerController* seat : mPlayers)
+        personPlays = personPlays || (IsLocalPerson(seat) && !seat->isFinished);
+    if (!IsGameFinished && !personPlays && ActivePlayersInRoom() > 1 && Popup_WatchorLeave) Popup_WatchorLeave->AnimateShow();
 }
 
 void GameGUIController::Watch() {
@@ -484,6 +681,8 @@ void GameGUIController::LeaveAction() {
     PauseTimers();
     StopTimers();
     IsGameFinished = true;
+    // Leaving is giving the match up: it is not offered again.
+    if (gm.OfflineMode) OfflineMatchSetup::Forget(engine().settings());
     gm.RoomOwner = false;
     gm.resetAllData();
     // Offline there is no connection to refresh: the player goes straight back to the menu.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "game/match/MatchFlow.h"
 #include "game/match/SeatClock.h"
 #include "game/match/TurnRules.h"
+#include "game/match/notation/SavedMatch.h"
 #include "game/match/screen/MatchContext.h"
 
 namespace ludo {
@@ -80,6 +82,28 @@ public:
     bool mAutoPlayOn() const { return mAutoPlay.on(); }
     int mCounter() const { return mAutoPlay.count(); }
 
+    // A seat played on this device by a person: the local player's, and offline every seat that is
+    // not the computer's (people sharing the device).
+    bool IsLocalPerson(const PlayerController* seat) const;
+    // More than one person plays on this device: texts name the person in turn instead of "you".
+    bool PeopleShare() const;
+    // Offline, the match as it stands is written to the settings store: `next` is what the seat in
+    // turn does when it goes on, `turn` the bookkeeping it goes on with.
+    void SaveMatch(match::SavedMatch::Next next, const match::TurnState& turn);
+    bool resumed = false;  // the match went on from a saved one
+
+    // People sharing the device may have the board turn to face the person in turn ("TURN_BOARD"
+    // in the settings, switched by the round button `mTurnBoardButton`); computer turns leave it
+    // where it is. Off, seat 0 stays at the bottom left.
+    bool turnBoard = false;
+    engine::Node* mTurnBoardButton = nullptr;
+    engine::Image* mTurnBoardIcon = nullptr;
+    std::array<engine::Vec2, 4> seatCorners{};  // where each corner's seat plate is centred
+    void ToggleTurnBoard();
+    // Draws the board, its pawns and the seats with `seat`'s yard at the bottom left.
+    void FaceSeat(int seat);
+    int facedSeat() const { return facedSeat_; }
+
     // Called by the rules.
     void SendFinishTurn();
     void FinishedGame();
@@ -122,14 +146,24 @@ private:
     void CheckStalled();
     void StopAndFinishGame();
     void UpdateStatus();
+    // Starts the turn of the seat in turn: a fresh turn, or (`fresh` false) another roll in it.
+    void BeginSeatTurn(bool fresh);
+    // Puts the saved match on the board; false when its seats are not those set up (a new match
+    // is played then).
+    bool ResumeSaved();
+    void ShowTurnBoardChoice();  // the button's icon bright while the board turns
     engine::Task StartAnimation();
+    engine::Task ResumeAnimation();
     engine::Task WaitForPlayersToStart();
-    engine::Task FinishAnimation();
+    engine::Task FinishAnimation(int seat);
     engine::Task ShowGameFinishWindow();
     void GameOver(const std::string& name);
     static inline GameGUIController* instance_ = nullptr;
     bool finishWindowStarted_ = false;
     bool pointerWasHeld_ = false;
+    std::optional<match::SavedMatch> saved_;  // the match going on, until its turn has started
+    int boardTurn_ = 0;
+    int facedSeat_ = 0;
     std::shared_ptr<MatchContext> match_;
 };
 

@@ -1,5 +1,6 @@
 #include "game/match/screen/LudoGameController.h"
 
+#include <set>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -156,11 +157,16 @@ void LudoGameController::OnMoveFinished(match::PawnId pawn, bool decidesHere) {
     }
     switch (end.next) {
         case match::TurnContinuation::None: break;
-        case match::TurnContinuation::RollAgain:
+        case match::TurnContinuation::RollAgain: {
+            // The save holds the turn as it was before the computer's wait was drawn and the
+            // random source after the ring's draw: what going on from it repeats.
+            const match::TurnState before = turn;
             gui->ShowRollAgain(seat);
             seat->mDice->EnableShot();
             gui->RestartTimer(match::TimerAction::Roll);
+            gui->SaveMatch(match::SavedMatch::Next::RollAgain, before);
             break;
+        }
         case match::TurnContinuation::EndTurnAfterDelay: StartCoroutine(SendFinishTurnWithDelay(pace.turnEndDelay)); break;
         case match::TurnContinuation::WaitForTimer: gui->RestartTimer(match::TimerAction::EndTurn); break;
         case match::TurnContinuation::SeatFinished: gui->FinishedGame(); break;
@@ -190,6 +196,23 @@ void LudoGameController::RepositionPawns(match::SquareId square) {
         pawn->PlaceAt(centre + engine::Vec2{place.dx * unit, 0}, place.scale);
         pawn->node()->BringToFront();
     }
+    RefreshBlocks();
+}
+
+void LudoGameController::LayOutPosition() {
+    std::set<match::SquareId> occupied;
+    for (PlayerController* seat : match_->gui->mPlayers) {
+        if (seat->mId.empty()) continue;
+        const match::SeatState& state = pos.seats[static_cast<std::size_t>(seat->seatIndex)];
+        seat->canEnterHome = state.canEnterHome || !pos.needToKillOpponentToEnterHome;
+        seat->finishedPawns = state.finishedPawns;
+        if (seat->mHomeLock) seat->mHomeLock->SetActive(!seat->canEnterHome);
+        for (LudoPawnController* pawn : seat->mPawns) {
+            if (pos.Pawn(pawn->id).currentPosition == match::kYard) pawn->PlaceAt(pawn->initPosition, 1.0f);
+            else occupied.insert(pos.SquareOf(pawn->id));
+        }
+    }
+    for (match::SquareId square : occupied) RepositionPawns(square);
     RefreshBlocks();
 }
 

@@ -60,6 +60,8 @@ public:
     // Lays out the pawns standing on a square (several share it in a centred row; a block stands
     // as one piece on its plate).
     void RepositionPawns(match::SquareId square);
+    // Puts every pawn, lock and count where `pos` has them, as if the match had been played there.
+    void LayOutPosition();
     // Shows the plate of every block at rest on its square.
     void RefreshBlocks();
     engine::Image* BlockPlate(match::PawnId main) const { return blockPlates[main]; }

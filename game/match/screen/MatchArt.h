@@ -21,6 +21,7 @@ inline constexpr const char* kStar = "art/ui/icon_star.svg";
 inline constexpr const char* kIconMenu = "art/ui/icon_menu.svg";
 inline constexpr const char* kIconInfo = "art/ui/icon_info.svg";
 inline constexpr const char* kIconChat = "art/ui/icon_chat.svg";
+inline constexpr const char* kIconTurnBoard = "art/ui/icon_turn_board.svg";
 inline constexpr const char* kIconSettings = "art/ui/icon_settings.svg";
 inline constexpr const char* kIconCoin = "art/ui/icon_coin.svg";
 inline constexpr const char* kIconTrophy = "art/ui/icon_trophy.svg";

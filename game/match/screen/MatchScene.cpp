@@ -86,6 +86,7 @@ PlayerController* BuildSeat(const std::shared_ptr<MatchContext>& match, Node* ca
     Node* n = canvas->AddChild("Seat" + std::to_string(index))->SetRect(SeatPosition(index), kPlateSize);
     auto* seat = n->AddComponent<PlayerController>();
     seat->seatIndex = index;
+    seat->corner = index;
 
     auto* glow = AddImage(n, "TurnGlow", match_art::kSeatPlate, {0, 0}, {kPlateSize.x + 22, kPlateSize.y + 22},
                           theme.Color("accent"));
@@ -321,6 +322,13 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     info->AddListener([controller] { controller->ShowInfo(); });
     controller->mInfoButton = info;
     controller->mChatButton = RoundButton(canvas, "ChatButton", match_art::kIconChat, {-452, -868})->node();
+    // People sharing the device: turn the board to the person in turn, or keep it (kept).
+    engine::Button* turnBoard = RoundButton(canvas, "TurnBoardButton", match_art::kIconTurnBoard, {452, -868});
+    turnBoard->AddListener([controller] { controller->ToggleTurnBoard(); });
+    controller->mTurnBoardButton = turnBoard->node();
+    controller->mTurnBoardIcon = turnBoard->node()->Find("Icon")->GetComponent<engine::Image>();
+    controller->mTurnBoardButton->SetActive(false);
+    for (int i = 0; i < match::kSeatCount; ++i) controller->seatCorners[static_cast<std::size_t>(i)] = SeatPosition(i);
 
     // Bottom line: whose turn it is; above it, the auto-play notice.
     auto* statusPlate = AddImage(canvas, "StatusPlate", art::kPanel, {0, -868}, {760, 100});

@@ -9,6 +9,24 @@
 
 namespace ludo {
 
+void PlayerController::MoveToCorner(int to, engine::Vec2 at) {
+    auto right = [](int c) { return c == 1 || c == 2; };
+    auto top = [](int c) { return c >= 2; };
+    const bool mirror = right(corner) != right(to);
+    const bool flip = top(corner) != top(to);
+    node()->anchoredPosition = at;
+    if (mirror)
+        for (const auto& child : node()->children()) child->anchoredPosition.x = -child->anchoredPosition.x;
+    if (nameText) nameText->align = right(to) ? engine::TextAlign::Right : engine::TextAlign::Left;
+    if (flip && mChatBubble) mChatBubble->anchoredPosition.y = -mChatBubble->anchoredPosition.y;
+    if (flip && mDice && mDice->mHintPointer) {
+        engine::Node* hint = mDice->mHintPointer;
+        hint->anchoredPosition.y = -hint->anchoredPosition.y;
+        hint->localEulerAngles.z = top(to) ? 180.0f : 0.0f;
+    }
+    corner = to;
+}
+
 void PlayerController::SetupPlayer(const std::string& name, const std::string& id, const Picture& avatar,
                                    const Picture& frame, int level, int diceId, int pawnId, match::Colour colour) {
     mId = id;

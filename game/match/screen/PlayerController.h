@@ -35,6 +35,13 @@ public:
     engine::Node* mTurnGlow = nullptr;  // lit while it is this seat's turn
 
     int seatIndex = 0;
+    // The screen corner the seat is drawn at: 0 bottom-left, 1 bottom-right, 2 top-right, 3 top-left
+    // (its own seat number until the board turns to face another seat).
+    int corner = 0;
+    // Draws the seat at another corner, its plate centred on `at`: mirrored so that the avatar stays
+    // on the outer end and the dice towards the middle, the dice's pointer and the chat bubble
+    // towards the board.
+    void MoveToCorner(int to, engine::Vec2 at);
     std::string mId;
     std::string mName;
     Picture mAvatar;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/components/TextInput.h"
 #include "game/core/ui/Widgets.h"
 
 namespace ludo {
@@ -112,20 +113,58 @@ OfflineConfigrationController* BuildOfflineConfigPopup(Node* canvas, GameManager
     const Vec2 wide{420, 118};
     popup->OpponentTypeToggles.push_back(AddChoice(opponents, "Local", "LOCAL", kIconFriends, {-220, 0}, wide));
     popup->OpponentTypeToggles.push_back(AddChoice(opponents, "Computer", "COMPUTER", kIconComputer, {220, 0}, wide));
-    auto* note = AddLabel(frame, "OpponentNote", "Every other seat is played by the computer on this device.", 28,
-                          theme.Color("textOnLight"), FontRole::Text, {0, -110}, {820, 60});
-    note->wrap = false;
-    // How well the computer seats play, and how quickly they and the pieces move; both kept.
-    const Vec2 slim{420, 100};
-    SectionTitle(frame, "LevelTitle", "COMPUTER LEVEL", -190);
-    Node* level = frame->AddChild("Level")->SetRect({0, -285}, {900, 110});
-    popup->LevelToggles.push_back(AddChoice(level, "Normal", "NORMAL", "", {-220, 0}, slim));
-    popup->LevelToggles.push_back(AddChoice(level, "Hard", "HARD", kIconComputer, {220, 0}, slim));
+    auto* note = AddLabel(frame, "OpponentNote",
+                          "Every other seat is played by the computer on this device.\n\nChoose LOCAL to pass the "
+                          "device around with family and friends: a person or the computer at each seat.",
+                          32, theme.Color("textOnLight"), FontRole::Text, {0, -240}, {780, 300});
+    popup->OpponentNote = note->node();
 
-    SectionTitle(frame, "SpeedTitle", "GAME SPEED", -385);
-    Node* speed = frame->AddChild("Speed")->SetRect({0, -480}, {900, 110});
-    popup->SpeedToggles.push_back(AddChoice(speed, "Normal", "NORMAL", "", {-220, 0}, slim));
-    popup->SpeedToggles.push_back(AddChoice(speed, "Fast", "FAST", kIconTimer, {220, 0}, slim));
+    // LOCAL: a row per seat, "Seats/Seat1".."Seat4", each with its name field "Name" and its kind
+    // "Person|Computer"; the first seat is the player holding the device, always a person.
+    Node* seatList = frame->AddChild("Seats")->SetRect({0, -268}, {900, 370});
+    const Vec2 field{400, 80};
+    const Vec2 kindChip{190, 80};
+    for (int i = 0; i < 4; ++i) {
+        Node* row = seatList->AddChild("Seat" + std::to_string(i + 1))->SetRect({0, 138 - i * 92.0f}, {900, 84});
+        Node* nameNode = row->AddChild("Name")->SetRect({-200, 0}, field);
+        SetBorder(nameNode->AddComponent<engine::Image>(kInputField), 36, 36, 36, 36);
+        auto* input = nameNode->AddComponent<engine::TextInput>();
+        input->characterLimit = 12;
+        auto* shown = AddLabel(nameNode, "Text", "", 34, theme.Color("textDark"), FontRole::Text, {0, 0},
+                               {field.x - 50, 70});
+        shown->wrap = false;
+        auto* placeholder = AddLabel(nameNode, "Placeholder", "Player " + std::to_string(i + 1), 34,
+                                     theme.Color("textDark").WithAlpha(0.45f), FontRole::Text, {0, 0}, {field.x - 50, 70});
+        placeholder->wrap = false;
+        input->textComponent = shown;
+        input->placeholderComponent = placeholder;
+        popup->SeatNames[static_cast<std::size_t>(i)] = input;
+        auto& kind = popup->SeatKindToggles[static_cast<std::size_t>(i)];
+        kind.push_back(AddChoice(row, "Person", "PERSON", "", {107, 0}, kindChip));
+        kind.push_back(AddChoice(row, "Computer", "COMPUTER", "", {307, 0}, kindChip));
+        if (i == 0) {
+            kind[0]->interactable = false;
+            kind[1]->interactable = false;
+            kind[1]->node()->SetActive(false);
+        }
+        popup->SeatRows[static_cast<std::size_t>(i)] = row;
+        row->SetActive(false);
+    }
+
+    // How well the computer seats play, and how quickly they and the pieces move, side by side;
+    // both kept.
+    const Vec2 slim{200, 100};
+    auto* levelTitle = SectionTitle(frame, "LevelTitle", "COMPUTER LEVEL", -490);
+    levelTitle->node()->SetRect({-225, -490}, {430, 60});
+    Node* level = frame->AddChild("Level")->SetRect({-225, -580}, {430, 110});
+    popup->LevelToggles.push_back(AddChoice(level, "Normal", "NORMAL", "", {-105, 0}, slim));
+    popup->LevelToggles.push_back(AddChoice(level, "Hard", "HARD", kIconComputer, {105, 0}, slim));
+
+    auto* speedTitle = SectionTitle(frame, "SpeedTitle", "GAME SPEED", -490);
+    speedTitle->node()->SetRect({225, -490}, {430, 60});
+    Node* speed = frame->AddChild("Speed")->SetRect({225, -580}, {430, 110});
+    popup->SpeedToggles.push_back(AddChoice(speed, "Normal", "NORMAL", "", {-105, 0}, slim));
+    popup->SpeedToggles.push_back(AddChoice(speed, "Fast", "FAST", kIconTimer, {105, 0}, slim));
 
     // Defaults: Classic, two players, computer opponents; the speed comes from the settings.
     popup->GameModeToggles[0]->SetIsOn(true, false);
@@ -134,7 +173,7 @@ OfflineConfigrationController* BuildOfflineConfigPopup(Node* canvas, GameManager
     popup->LevelToggles[0]->SetIsOn(true, false);
     popup->onModeChanged = [hint](GameMode mode) { hint->text = ModeHint(mode); };
 
-    popup->BtnPlay = AddButton(frame, "Play", "PLAY", ButtonStyle::Primary, {0, -650}, {560, 150});
+    popup->BtnPlay = AddButton(frame, "Play", "PLAY", ButtonStyle::Primary, {0, -715}, {560, 140});
     AddImage(popup->BtnPlay->node(), "Icon", kIconPlay, {-170, 5}, {88, 88});
     popup->BtnPlay->AddListener([popup] { popup->OnPlay(); });
 
@@ -144,6 +183,30 @@ OfflineConfigrationController* BuildOfflineConfigPopup(Node* canvas, GameManager
     popup->BtnClose = close->AddComponent<engine::Button>();
     popup->BtnClose->clickSound = art::kClickSound;
     popup->BtnClose->AddListener([popup] { popup->OnClose(); });
+
+    popup->continuePopup = BuildOfflineContinuePopup(canvas, popup);
+    return popup;
+}
+
+OfflineContinuePopup* BuildOfflineContinuePopup(Node* canvas, OfflineConfigrationController* setup) {
+    const Theme& theme = Theme::Current();
+    const Vec2 frameSize{900, 820};
+    PopupLayout layout = BuildPopupLayout(canvas, "OfflineContinue", frameSize);
+    auto* popup = layout.root->AddComponent<OfflineContinuePopup>();
+    popup->target = layout.frame;
+    popup->m_AudioClipOut = art::kPopupOpenSound;
+    popup->m_AudioClipIn = art::kPopupCloseSound;
+    layout.title->text = "SAVED MATCH";
+    layout.message->text = "Your last offline match is not finished.";
+    layout.message->node()->SetRect({0, 250}, {frameSize.x - 140, 120});
+    Node* frame = layout.frame;
+    popup->summary = AddLabel(frame, "Summary", "", 38, theme.Color("textOnLight"), FontRole::Text, {0, 80},
+                              {frameSize.x - 140, 200});
+    popup->BtnContinue = AddButton(frame, "Continue", "CONTINUE", ButtonStyle::Primary, {0, -120}, {560, 140});
+    AddImage(popup->BtnContinue->node(), "Icon", kIconPlay, {-200, 5}, {80, 80});
+    popup->BtnNewMatch = AddButton(frame, "NewMatch", "NEW MATCH", ButtonStyle::Secondary, {0, -290}, {560, 130});
+    popup->BtnContinue->AddListener([setup] { setup->OnContinue(); });
+    popup->BtnNewMatch->AddListener([setup] { setup->OnNewMatch(); });
     return popup;
 }
 

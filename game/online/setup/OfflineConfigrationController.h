@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,13 +13,28 @@
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/BasePopup.h"
 #include "game/match/Random.h"
+#include "game/match/notation/SavedMatch.h"
+
+namespace engine {
+class TextInput;
+}
 
 namespace ludo {
 
 class Config;
 
-// The offline set-up popup: rule set, number of seats and opponent kind, then the match against
-// computer seats on this device. Opens on RequesOfflineMode.
+// The question a saved unfinished match raises on the menu's offline entry: go on with it, or set
+// up a new one.
+class OfflineContinuePopup : public BasePopup {
+public:
+    engine::Text* summary = nullptr;  // what the saved match is: mode, seats, names
+    engine::Button* BtnContinue = nullptr;
+    engine::Button* BtnNewMatch = nullptr;
+};
+
+// The offline set-up popup: rule set, number of seats and opponent kind, then the match on this
+// device: against computer seats, or (LOCAL) with people sharing it, each seat a person or the
+// computer. Opens on RequesOfflineMode; a saved unfinished match is offered first.
 class OfflineConfigrationController : public BasePopup {
 public:
     // The state it reads and changes; the app's own unless a builder or test hands in another.
@@ -31,6 +48,17 @@ public:
     engine::Button* BtnClose = nullptr;
     engine::Button* BtnPlay = nullptr;
     std::string m_MatchAudioClip;
+
+    // The seats when people share the device (LOCAL): a row per seat with the name typed for it
+    // and its kind (person, computer); the first seat is always a person. Shown for LOCAL only, as
+    // many as the players chosen; `OpponentNote` in their place otherwise.
+    std::array<engine::Node*, 4> SeatRows{};
+    std::array<engine::TextInput*, 4> SeatNames{};
+    std::array<std::vector<engine::Toggle*>, 4> SeatKindToggles;  // person, computer
+    engine::Node* OpponentNote = nullptr;
+    std::array<bool, 4> mSeatPerson{true, true, false, false};
+    // The prompt of a saved match; none: a saved match is never offered.
+    OfflineContinuePopup* continuePopup = nullptr;
 
     GameMode mGameMode = GameMode::Classic;
     OpponentType mOpponentType = OpponentType::LocalPlayer;
@@ -53,16 +81,25 @@ public:
 
     void OnClose();
     void OnPlay();
+    // The saved match's prompt: go on with it, or set up a new match.
+    void OnContinue();
+    void OnNewMatch();
+    // The name a seat plays under: the one typed, else "Player n".
+    std::string SeatName(int seat) const;
 
     // A new computer script, and reading one into the central state (the computer seats' rules).
     std::string generateBotMoves();
     engine::Status extractBotMoves(const std::string& script);
 
 private:
-    void OnRequest() { AnimateShow(); }
+    void OnRequest();
+    void RefreshSeats();
+    void KeepSeats();
     void Listen(std::vector<engine::Toggle*>& group, std::function<void(int)> store);
     match::RandomSource& Random();
     std::vector<engine::Toggle*> listened_;
+    std::optional<match::SavedMatch> offered_;  // the saved match the prompt offers
+    std::string offeredText_;
     GameManager& state_;
 };
 

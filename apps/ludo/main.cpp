@@ -20,6 +20,7 @@
 #include "game/match/screen/MatchScene.h"
 #include "game/menus/MenuScene.h"
 #include "services/ServerConnection.h"
+#include "services/store/StandInStore.h"
 
 namespace {
 
@@ -201,7 +202,19 @@ int main(int argc, char** argv) {
     startup.services = connection.services();
     startup.extraScreens.push_back([&backend](engine::Engine& e) { ludo::BuildLoginScreen(e, &backend); });
     ludo::RegisterStartupScene(engine, startup);
-    ludo::RegisterMenuScene(engine);
+    // The stand-in store signs receipts with the key ludo-server checks them with; it is a setting
+    // ($LUDO_STORE_RECEIPT_KEY), never built in. Its failure mode is for tests and demos.
+    // Prices come from the catalogue (the purchase service falls back to it when the store has none).
+    std::map<std::string, std::string> prices;
+    const char* storeKey = std::getenv("LUDO_STORE_RECEIPT_KEY");
+    std::string storeMode = engine.settings().GetString("STORE_STANDIN_MODE", "asked");
+    if (const char* mode = std::getenv("LUDO_STORE_MODE")) storeMode = mode;
+    static ludo::services::StandInStore store(storeKey ? storeKey : "", prices, ludo::services::ParseStoreMode(storeMode));
+    ludo::MenuSceneOptions menu;
+    menu.store = &store;
+    menu.backend = connection.services().backend;
+    menu.askAge = true;
+    ludo::RegisterMenuScene(engine, menu);
     ludo::RegisterMatchScene(engine);
     engine.scenes().LoadScene(ludo::kStartupSceneIndex);
 

@@ -28,9 +28,11 @@ AdsManager::AdsManager(services::AdNetwork& network, PlayerData& player) : netwo
 
 bool AdsManager::RemoveAds() const { return player_.GetKeyValue(StoredKeys::REMOVE_ADS_KEY) == "TRUE"; }
 
+int AdsManager::UserAge() const { return player_.localStore() ? player_.localStore()->GetInt("USERAGE", -1) : -1; }
+
 bool AdsManager::ChildDirected() const {
-    auto age = ParseDecimalInt(player_.GetLocal("USERAGE", "-1"));
-    return age && *age > 0 && *age < kChildAge;
+    const int age = UserAge();
+    return age > 0 && age < kChildAge;
 }
 
 void AdsManager::FetchCaps(services::RemoteConfigService& config) {
@@ -59,8 +61,7 @@ void AdsManager::ApplyCaps(services::RemoteConfigService& config) {
 
 void AdsManager::InitialiseAll() {
     if (IsInitialized) return;
-    auto age = ParseDecimalInt(player_.GetLocal("USERAGE", "-1"));
-    if (!age || *age <= 0) return;  // the age gate comes first
+    if (UserAge() <= 0) return;  // the age gate comes first
     auto alive = alive_;
     network_.Initialise([this, alive](engine::Status status) {
         if (!*alive) return;

@@ -52,6 +52,7 @@ public:
 
     bool RemoveAds() const;
     bool ChildDirected() const;
+    int UserAge() const;  // the stored "USERAGE", -1 when none
 
     // Registers the remote defaults and fetches; the caps follow when the fetch succeeds.
     void FetchCaps(services::RemoteConfigService& config);

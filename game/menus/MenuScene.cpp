@@ -9,7 +9,12 @@
 #include "game/core/ui/Events.h"
 #include "game/core/ui/Theme.h"
 #include "game/core/ui/Widgets.h"
+#include "game/ads/AdScreens.h"
+#include "game/ads/AdsManager.h"
 #include "game/ads/RewardedAdStandIn.h"
+#include "game/economy/screens/OpenChestPopup.h"
+#include "game/shop/screens/ShopScreens.h"
+#include "services/ads/StandInAdNetwork.h"
 #include "game/economy/screens/ChestSlots.h"
 #include "game/economy/screens/RewardScreens.h"
 #include "game/economy/screens/RewardsTopRow.h"
@@ -138,7 +143,7 @@ void BuildTabBar(Node* canvas, MainMenu* menu) {
         auto* label = AddLabel(tab, "Label", tabs[i].label, 28, theme.Color("textLight"), FontRole::Display, {0, -58},
                                {240, 44});
         label->wrap = false;
-        if (i > 0) AddImage(tab, "Lock", kIconLock, {52, 62}, {46, 46});
+        if (i == 1) AddImage(tab, "Lock", kIconLock, {52, 62}, {46, 46});
         auto* toggle = tab->AddComponent<engine::Toggle>();
         toggle->onGraphic = on->node();
         toggle->clickSound = art::kClickSound;
@@ -198,7 +203,23 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     RewardBadges* topRow = BuildRewardsTopRow(menuNode, economy, {-230, 660});
     topRow->openDailyWhenReady = state.IsConnected() && !state.OfflineMode;
     menu->mTopButtons.push_back(topRow->node());
-    menu->mTabPages = {home, nullptr, BuildEquipmentsPage(menuNode, economy)->node(), nullptr};
+    // The shop: purchases through the store, verified by the backend; one service per menu.
+    static std::unique_ptr<PurchaseService> purchases;
+    static std::unique_ptr<services::StandInStore> ownStore;
+    purchases.reset();
+    services::StandInStore* store = options.store;
+    if (!store) {
+        if (!ownStore) ownStore = std::make_unique<services::StandInStore>("", std::map<std::string, std::string>{});
+        store = ownStore.get();
+    }
+    purchases = std::make_unique<PurchaseService>(state.PlayerData, config, store, options.backend);
+    OpenChest* opener = nullptr;
+    Node* shopPage = BuildShopPage(menuNode, economy, purchases.get(), [&engine](ChestOpening opened) {
+        if (Node* n = engine.Find("EconomyPopups/OpenChest"))
+            if (auto* popup = n->GetComponent<OpenChest>()) popup->ShowOpened(std::move(opened));
+    });
+    (void)opener;
+    menu->mTabPages = {home, nullptr, BuildEquipmentsPage(menuNode, economy)->node(), shopPage};
     BuildTabBar(menuNode, menu);
     BuildLoader(menuNode, menu);
     canvas->AddComponent<QuitGame>();  // the back key asks before leaving the app
@@ -212,8 +233,25 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     BuildEconomyScreens(engine, economy);
     // Rewarded videos, over the wallet and under the generic popups.
     Node* ads = engine.CreateRoot("AdCanvas", 8)->Stretch();
-    BuildRewardedAdStandIn(ads, options.ads);
+    static services::StandInAdNetwork standInNetwork;
+    services::AdNetwork* network = options.ads ? options.ads : &standInNetwork;
+    AdsManager& adsManager = AdsManager::Create(*network, state.PlayerData);
+    BuildRewardedAdStandIn(ads, network);
+    BuildFullScreenAdStandIn(ads, &adsManager);
+    AgePopup* age = BuildAgePopup(ads);
     ads->AddComponent<CanvasManager>();
+    BuildShopPopups(engine, purchases.get(), store, config);
+    purchases->Initialize();
+    menu->showInterstitial = [](std::function<void()> done) {
+        if (auto* m = AdsManager::Instance()) m->ShowInterstitial(done, done);
+        else done();
+    };
+    // The age is asked once; the ads start when it is known.
+    age->onDone = [] {
+        if (auto* m = AdsManager::Instance()) m->InitialiseAll();
+    };
+    if (adsManager.UserAge() <= 0 && options.askAge) age->AnimateShow();
+    else adsManager.InitialiseAll();
     BuildPopupCanvas(engine);
     menuNode->SetActive(true);
 }

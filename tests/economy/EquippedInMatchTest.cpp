@@ -1,4 +1,5 @@
 // A skin equipped on the equipment screen is the local seat's in the next match.
+#include "game/core/config/Config.h"
 #include "game/core/config/StaticDataController.h"
 #include "game/economy/Collections.h"
 #include "game/match/screen/MatchArt.h"

@@ -36,7 +36,7 @@ struct Ads {
     int closes = 0, failures = 0;
     Ads() {
         player.AttachStores(&settings);
-        player.SetLocal("USERAGE", "25");
+        settings.SetInt("USERAGE", 25);
         ads.SetPresenter([this](AdKind, bool, AdsManager::Action closed) { closed(); });
         ads.InitialiseAll();
     }
@@ -93,7 +93,7 @@ TEST(Ads, NothingShowsBeforeTheAgeIsKnownAndAFailedLoadRunsTheFailure) {
     AdsManager ads{network, player};
     ads.InitialiseAll();
     EXPECT_FALSE(ads.IsInitialized);
-    player.SetLocal("USERAGE", "9");
+    settings.SetInt("USERAGE", 9);
     network.failLoads = true;
     ads.InitialiseAll();
     EXPECT_TRUE(ads.IsInitialized);

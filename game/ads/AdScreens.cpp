@@ -45,7 +45,9 @@ FullScreenAdStandIn* BuildFullScreenAdStandIn(Node* canvas, AdsManager* ads) {
     Node* root = canvas->AddChild("FullScreenAd")->Stretch();
     root->AddComponent<engine::Image>()->color = theme.Color("shadow").WithAlpha(0.92f);
     auto* ad = root->AddComponent<FullScreenAdStandIn>();
-    Node* frame = AddImage(root, "Frame", art::kPanel, {0, 0}, {960, 1500})->node();
+    auto* panel = AddImage(root, "Frame", art::kPanel, {0, 0}, {960, 1500});
+    SetBorder(panel, 48, 48, 48, 48);
+    Node* frame = panel->node();
     ad->target = frame;
     ad->title = AddLabel(frame, "Title", "STAND-IN AD", 76, theme.Color("accent"), FontRole::Display, {0, 520}, {880, 200});
     AddLabel(frame, "Note", "No ad network in this build: this screen stands in for a full-screen ad.", 40,

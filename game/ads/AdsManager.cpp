@@ -19,16 +19,18 @@ std::unique_ptr<AdsManager>& Slot() {
 
 AdsManager& AdsManager::Create(services::AdNetwork& network, PlayerData& player) {
     if (!Slot()) Slot() = std::make_unique<AdsManager>(network, player);
+    Slot()->network_ = &network;
+    Slot()->player_ = &player;
     return *Slot();
 }
 AdsManager* AdsManager::Instance() { return Slot().get(); }
 void AdsManager::Reset() { Slot().reset(); }
 
-AdsManager::AdsManager(services::AdNetwork& network, PlayerData& player) : network_(network), player_(player) {}
+AdsManager::AdsManager(services::AdNetwork& network, PlayerData& player) : network_(&network), player_(&player) {}
 
-bool AdsManager::RemoveAds() const { return player_.GetKeyValue(StoredKeys::REMOVE_ADS_KEY) == "TRUE"; }
+bool AdsManager::RemoveAds() const { return player_->GetKeyValue(StoredKeys::REMOVE_ADS_KEY) == "TRUE"; }
 
-int AdsManager::UserAge() const { return player_.localStore() ? player_.localStore()->GetInt("USERAGE", -1) : -1; }
+int AdsManager::UserAge() const { return player_->localStore() ? player_->localStore()->GetInt("USERAGE", -1) : -1; }
 
 bool AdsManager::ChildDirected() const {
     const int age = UserAge();
@@ -63,7 +65,7 @@ void AdsManager::InitialiseAll() {
     if (IsInitialized) return;
     if (UserAge() <= 0) return;  // the age gate comes first
     auto alive = alive_;
-    network_.Initialise([this, alive](engine::Status status) {
+    network_->Initialise([this, alive](engine::Status status) {
         if (!*alive) return;
         if (!status.ok()) {
             spdlog::warn("The ad network did not initialise: {}", status.ToString());
@@ -82,10 +84,10 @@ void AdsManager::ShowAppOpen() {
     if (OpenAppShownInSession || !IsInitialized || RemoveAds() || !internetReachable) return done();
     OpenAppShownInSession = true;  // one app-open phase per run, whatever happens next
     auto alive = alive_;
-    network_.Load(AdKind::kAppOpen, [this, alive, done](engine::Status status) {
+    network_->Load(AdKind::kAppOpen, [this, alive, done](engine::Status status) {
         if (!*alive) return;
         if (!status.ok() || InterstitialShown || !presenter_) return done();
-        network_.Show(AdKind::kAppOpen, [](engine::Status, bool) {});
+        network_->Show(AdKind::kAppOpen, [](engine::Status, bool) {});
         presenter_(AdKind::kAppOpen, ChildDirected(), done);
     });
 }
@@ -97,13 +99,13 @@ void AdsManager::ShowInterstitial(Action onFailure, Action onClose) {
     if (interstitialShown >= InterstitialPerSession || RemoveAds() || !internetReachable || !IsInitialized)
         return fail();
     auto alive = alive_;
-    network_.Load(AdKind::kInterstitial, [this, alive, fail, onClose](engine::Status status) {
+    network_->Load(AdKind::kInterstitial, [this, alive, fail, onClose](engine::Status status) {
         if (!*alive) return;
         // Still allowed when it arrives: ad removal may have been bought meanwhile.
-        if (!status.ok() || RemoveAds() || !network_.IsLoaded(AdKind::kInterstitial)) return fail();
+        if (!status.ok() || RemoveAds() || !network_->IsLoaded(AdKind::kInterstitial)) return fail();
         ++interstitialShown;
         InterstitialShown = true;
-        network_.Show(AdKind::kInterstitial, [](engine::Status, bool) {});
+        network_->Show(AdKind::kInterstitial, [](engine::Status, bool) {});
         auto closed = [this, alive, onClose] {
             if (!*alive) return;
             InterstitialShown = false;
@@ -128,7 +130,7 @@ void AdsManager::ShowAdaptiveBanner(int slot, const services::AdRect& where, std
     }
     HideAdaptiveBanner(slot);
     auto alive = alive_;
-    network_.ShowBanner(slot & 1, where, [this, alive, k, callback](engine::Status status) {
+    network_->ShowBanner(slot & 1, where, [this, alive, k, callback](engine::Status status) {
         if (!*alive) return;
         if (status.ok() && !RemoveAds()) {
             ++bannerShown;
@@ -141,7 +143,7 @@ void AdsManager::ShowAdaptiveBanner(int slot, const services::AdRect& where, std
 void AdsManager::HideAdaptiveBanner(int slot) {
     const auto k = static_cast<std::size_t>(slot & 1);
     if (!bannerUp_[k]) return;
-    network_.HideBanner(slot & 1);
+    network_->HideBanner(slot & 1);
     bannerUp_[k] = false;
 }
 

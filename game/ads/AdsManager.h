@@ -35,7 +35,8 @@ public:
     static constexpr int kDefaultCap = 11;
     static constexpr int kChildAge = 13;  // ages below get child-directed requests
 
-    // network, player: not owned, valid while the manager lives.
+    // network, player: not owned. A later call (a menu built again, maybe on a new central state)
+    // keeps the run's counts and points the manager at the given network and player.
     static AdsManager& Create(services::AdNetwork& network, PlayerData& player);
     static AdsManager* Instance();
     static void Reset();
@@ -78,8 +79,8 @@ public:
 
 private:
     void ShowAppOpen();
-    services::AdNetwork& network_;
-    PlayerData& player_;
+    services::AdNetwork* network_;
+    PlayerData* player_;
     Presenter presenter_;
     std::array<bool, 2> bannerUp_{};
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -53,6 +53,8 @@ public:
     // Opens the equipment screen on a tab (0 dice, 1 pawns, 2 trade).
     void OnShowEquipments(int tab);
     void OnShowChests();
+    // The shop tab (RequestShop: the wallet's add buttons, an offer without the store).
+    void OnShop();
     // A game-start button: 0 two players, 1 four players, 2 a private room; after an interstitial.
     void OnShowConfig(int index);
     void ShowOfflinePanel();

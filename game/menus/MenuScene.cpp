@@ -143,7 +143,7 @@ void BuildTabBar(Node* canvas, MainMenu* menu) {
         auto* label = AddLabel(tab, "Label", tabs[i].label, 28, theme.Color("textLight"), FontRole::Display, {0, -58},
                                {240, 44});
         label->wrap = false;
-        if (i == 1) AddImage(tab, "Lock", kIconLock, {52, 62}, {46, 46});
+        if (i > 0) AddImage(tab, "Lock", kIconLock, {52, 62}, {46, 46});
         auto* toggle = tab->AddComponent<engine::Toggle>();
         toggle->onGraphic = on->node();
         toggle->clickSound = art::kClickSound;

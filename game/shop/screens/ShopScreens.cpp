@@ -128,20 +128,20 @@ Node* BuildShopPage(Node* parent, const EconomyContext& context, PurchaseService
     auto heading = [&](const char* name, const char* text, float y) {
         Line(page, name, text, 44, theme.Color("textGold"), FontRole::Display, {0, y}, {900, 60});
     };
-    heading("GemsTitle", "GEMS", 560);
+    heading("GemsTitle", "GEMS", 520);
     for (int i = 0; i < 5; ++i) {
         const float x = -400 + 200.0f * i;
-        Node* card = Panel(page, "Pack" + std::to_string(i), {x, 400}, {184, 250})->node();
+        Node* card = Panel(page, "Pack" + std::to_string(i), {x, 360}, {184, 250})->node();
         AddImage(card, "Icon", kGem, {0, 50}, {90 + 8.0f * i, 90 + 8.0f * i});
         shop->amountTexts.push_back(Line(card, "Amount", "", 34, theme.Color("textLight"), FontRole::Display, {0, -26}, {170, 48}));
         auto* buy = AddButton(card, "Buy", "", ButtonStyle::Primary, {0, -88}, {170, 70});
         shop->priceTexts.push_back(Line(buy->node(), "Price", "", 30, theme.Color("textLight"), FontRole::Bold, {0, 4}, {150, 44}));
         buy->AddListener([shop, i] { shop->BuyGems(i); });
     }
-    heading("CoinsTitle", "COINS FOR GEMS", 220);
+    heading("CoinsTitle", "COINS FOR GEMS", 180);
     for (int i = 0; i < 5; ++i) {
         const float x = -400 + 200.0f * i;
-        Node* card = Panel(page, "Coins" + std::to_string(i), {x, 70}, {184, 230})->node();
+        Node* card = Panel(page, "Coins" + std::to_string(i), {x, 30}, {184, 230})->node();
         AddImage(card, "Icon", kCoin, {0, 48}, {80 + 8.0f * i, 80 + 8.0f * i});
         Line(card, "Amount", Amount(kShopCoins[i]), 30, theme.Color("textLight"), FontRole::Display, {0, -20}, {170, 44});
         auto* buy = AddButton(card, "Buy", "", ButtonStyle::Secondary, {0, -78}, {170, 66});
@@ -149,11 +149,11 @@ Node* BuildShopPage(Node* parent, const EconomyContext& context, PurchaseService
         Line(buy->node(), "Price", Amount(kShopCoinsGemPrice[i]), 28, theme.Color("textLight"), FontRole::Bold, {18, 4}, {100, 40});
         buy->AddListener([shop, i] { shop->ConvertGems(i); });
     }
-    heading("ChestsTitle", "CHESTS", -110);
+    heading("ChestsTitle", "CHESTS", -150);
     const char* chestArt[3] = {"art/chests/silver.svg", "art/chests/golden.svg", "art/chests/royal.svg"};
     for (int k = 3; k < 6; ++k) {
         const float x = -300 + 300.0f * (k - 3);
-        Node* card = Panel(page, "Chest" + std::to_string(k), {x, -270}, {280, 250})->node();
+        Node* card = Panel(page, "Chest" + std::to_string(k), {x, -310}, {280, 250})->node();
         std::string art = chestArt[k - 3];
         if (context.config)
             for (const Chest& t : context.config->mChests)
@@ -164,12 +164,12 @@ Node* BuildShopPage(Node* parent, const EconomyContext& context, PurchaseService
         Line(buy->node(), "Price", Amount(kShopChestPrice[k]), 30, theme.Color("textLight"), FontRole::Bold, {20, 4}, {120, 44});
         buy->AddListener([shop, k] { shop->BuyChest(k); });
     }
-    AddButton(page, "RemoveAds", "REMOVE ADS", ButtonStyle::Primary, {-220, -500}, {420, 120})
+    AddButton(page, "RemoveAds", "REMOVE ADS", ButtonStyle::Primary, {-220, -530}, {420, 120})
         ->AddListener([] { Events::RequestRemoveAds.Call(); });
-    AddButton(page, "Restore", "RESTORE", ButtonStyle::Secondary, {220, -500}, {420, 120})
+    AddButton(page, "Restore", "RESTORE", ButtonStyle::Secondary, {220, -530}, {420, 120})
         ->AddListener([shop] { shop->Restore(); });
     Line(page, "StandIn", "Stand-in store: no real payment is made", 28, theme.Color("textMuted"), FontRole::Bold,
-         {0, -610}, {900, 44});
+         {0, -640}, {900, 44});
     page->SetActive(false);
     return page;
 }
@@ -196,14 +196,23 @@ void RemoveAdsPopup::Unsubscribe() { Events::RequestRemoveAds -= ludo::Event<>::
 void RemoveAdsPopup::OnRequest() {
     if (price && purchases_ && purchases_->initialized()) price->text = purchases_->GetPrice("ludo_remove_ads");
     AnimateShow();
+    if (banners) banners->ShowAdsOnDemand();
 }
 
 void RemoveAdsPopup::Confirm() {
+    if (banners) banners->HideAdsFromUI();
     AnimateHide();
     if (purchases_) purchases_->Purchase("ludo_remove_ads", [] { Events::RequestHome.Call(); }, {});
 }
 
-void RemoveAdsPopup::Close() { AnimateHide(); }
+void RemoveAdsPopup::Close() {
+    if (!banners) return AnimateHide();
+    if (banners->hiding()) return;
+    auto life = LifeToken();
+    banners->HideAds([this, life] {
+        if (!life.expired()) AnimateHide();
+    }, false);
+}
 
 void BuildShopPopups(engine::Engine& engine, PurchaseService* purchases, services::StandInStore* store,
                      const Config* config) {
@@ -223,10 +232,27 @@ void BuildShopPopups(engine::Engine& engine, PurchaseService* purchases, service
         ->AddListener([remove] { remove->Close(); });
     AddButton(ads.frame, "Buy", "BUY", ButtonStyle::Primary, {200, -330}, {340, 124})
         ->AddListener([remove] { remove->Confirm(); });
+    // The overlay that keeps the popup while its banner has its minimum time; the banner is drawn
+    // over it, since the player still sees the ad while it waits.
+    auto* banners = ads.root->AddComponent<BannerConroller>();
+    Node* loader = ads.frame->AddChild("AdLoader")->Stretch();
+    loader->AddComponent<engine::Image>()->color = theme.Color("shadow").WithAlpha(0.8f);
+    Line(loader, "Title", "Closing after the ad", 44, theme.Color("textLight"), FontRole::Display, {0, 150}, {760, 70});
+    Node* fill = Bar(loader, "Progress", {0, 60}, {600, 50}, 0);
+    banners->LoadingSlider = fill;
+    banners->setProgress = [fill](float p) { SetBar(fill, p); };
+    banners->SliderText = Line(loader, "Percent", "00%", 36, theme.Color("textLight"), FontRole::Bold, {0, -10}, {300, 60});
+    banners->AdLoader = loader;
+    loader->SetActive(false);
     // The popup's banner slot: the stand-in banner shows here while the popup is open.
-    auto* slot = Panel(ads.frame, "Banner", {0, -170}, {760, 120}, theme.Color("shadow").WithAlpha(0.35f));
-    Line(slot->node(), "Label", "STAND-IN BANNER AD", 34, theme.Color("textLight"), FontRole::Display, {0, 0}, {700, 60});
-    remove->banner = slot->node();
+    Node* slot = ads.frame->AddChild("Banner")->SetRect({0, -170}, {760, 120});
+    slot->AddComponent<engine::Image>()->color = theme.Color("accent");
+    Node* badge = slot->AddChild("Badge")->SetRect({-330, 28}, {80, 44});
+    badge->AddComponent<engine::Image>()->color = theme.Color("textDark");
+    Line(badge, "Text", "AD", 28, theme.Color("accent"), FontRole::Display, {0, 0}, {70, 40});
+    Line(slot, "Label", "STAND-IN BANNER", 40, theme.Color("textDark"), FontRole::Display, {20, 0}, {600, 60});
+    banners->Banner1 = slot;
+    remove->banners = banners;
     ads.root->SetActive(false);
 
     PopupLayout sheetLayout = BuildPopupLayout(canvas, "StoreSheet", {900, 860});

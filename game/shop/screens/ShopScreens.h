@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/core/Components.h"
+#include "game/ads/BannerConroller.h"
 #include "game/core/ui/Base.h"
 #include "game/core/ui/BasePopup.h"
 #include "game/economy/ChestOpening.h"
@@ -61,7 +62,7 @@ class RemoveAdsPopup : public BasePopup {
 public:
     explicit RemoveAdsPopup(PurchaseService* purchases) : purchases_(purchases) {}
     engine::Text* price = nullptr;
-    engine::Node* banner = nullptr;
+    BannerConroller* banners = nullptr;
     void Subscribe() override;
     void Unsubscribe() override;
     void OnRequest();

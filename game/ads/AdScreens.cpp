@@ -103,6 +103,9 @@ void AgePopup::OnAnswer(engine::Button* button) {
 void AgePopup::OnAge(int age) {
     if (answerSelected || correct) {
         mAge = age;
+        for (std::size_t i = 0; i < AgeButtons.size(); ++i)
+            Tint(AgeButtons[i], i < ageValues.size() && ageValues[i] == age ? engine::Color{0.6f, 0.6f, 0.6f, 1}
+                                                                            : engine::Color{1, 1, 1, 1});
         if (correct) {
             if (answerSelected) Tint(answerSelected, engine::Color{0.4f, 1, 0.4f, 1});
             SetDone(true, engine::Color{1, 1, 1, 1});
@@ -164,6 +167,7 @@ AgePopup* BuildAgePopup(Node* canvas) {
         auto* b = AddButton(layout.frame, "Age" + std::to_string(age), ages[i].label, ButtonStyle::Secondary, {x, y}, {380, 116});
         b->AddListener([popup, age] { popup->OnAge(age); });
         popup->AgeButtons.push_back(b);
+        popup->ageValues.push_back(age);
     }
     auto* done = AddButton(layout.frame, "Done", "DONE", ButtonStyle::Primary, {0, -400}, {460, 124});
     done->AddListener([popup] { popup->OnDone(); });

@@ -34,6 +34,7 @@ class AgePopup : public BasePopup {
 public:
     std::vector<engine::Button*> AnswerButton;
     std::vector<engine::Button*> AgeButtons;
+    std::vector<int> ageValues;  // the age each age button stands for
     std::vector<engine::Button*> DoneBtn;
     std::vector<engine::Text*> TextMsgs;
     bool correct = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "game/ads/AdsManager.h"
 #include "game/core/ui/Theme.h"
 #include "game/core/ui/Widgets.h"
 #include "services/ads/StandInAdNetwork.h"
@@ -46,6 +47,12 @@ void RewardedAdStandIn::Unsubscribe() {
 void RewardedAdStandIn::OnRequest(std::string offer, Action onReward, Action onFailure) {
     // A new request replaces a pending one, which counts as failed.
     if (playing_) Finish(false);
+    // The run's cap of rewarded videos (the remote configuration's) comes first.
+    if (AdsManager* ads = AdsManager::Instance(); ads && !ads->TakeRewarded()) {
+        Events::RequestToast.Call("No Ad Video available right now, Try later.");
+        if (onFailure) onFailure();
+        return;
+    }
     reward_ = std::move(onReward);
     failure_ = std::move(onFailure);
     if (info) info->text = "Watch a small video to earn " + PlainText(offer);
@@ -99,7 +106,7 @@ RewardedAdStandIn* BuildRewardedAdStandIn(Node* canvas, services::AdNetwork* net
     Node* fill = track->node()->AddChild("FillPivot")->SetRect({-320, 0}, {640, 56});
     fill->pivot = {0, 0.5f};
     fill->anchoredPosition = {-320, 0};
-    auto* bar = AddImage(fill, "Fill", art::kLoadingBarFill, {320, 0}, {640, 56});
+    auto* bar = AddImage(fill, "Fill", art::kLoadingBarFill, {0, 0}, {640, 56});
     SetBorder(bar, 32, 32, 0, 0);
     popup->progress = fill;
     auto* close = AddButton(layout.frame, "Close", "CLOSE", ButtonStyle::Danger, {0, -250}, {360, 120});

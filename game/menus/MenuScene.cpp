@@ -204,21 +204,19 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     topRow->openDailyWhenReady = state.IsConnected() && !state.OfflineMode;
     menu->mTopButtons.push_back(topRow->node());
     // The shop: purchases through the store, verified by the backend; one service per menu.
-    static std::unique_ptr<PurchaseService> purchases;
     static std::unique_ptr<services::StandInStore> ownStore;
-    purchases.reset();
     services::StandInStore* store = options.store;
     if (!store) {
         if (!ownStore) ownStore = std::make_unique<services::StandInStore>("", std::map<std::string, std::string>{});
         store = ownStore.get();
     }
-    purchases = std::make_unique<PurchaseService>(state.PlayerData, config, store, options.backend);
-    OpenChest* opener = nullptr;
-    Node* shopPage = BuildShopPage(menuNode, economy, purchases.get(), [&engine](ChestOpening opened) {
+    // The service ends with the scene, so no store or backend answer reaches a replaced state.
+    PurchaseService* purchases = menuNode->AddComponent<ShopServices>(
+        std::make_unique<PurchaseService>(state.PlayerData, config, store, options.backend))->service.get();
+    Node* shopPage = BuildShopPage(menuNode, economy, purchases, [&engine](ChestOpening opened) {
         if (Node* n = engine.Find("EconomyPopups/OpenChest"))
             if (auto* popup = n->GetComponent<OpenChest>()) popup->ShowOpened(std::move(opened));
     });
-    (void)opener;
     menu->mTabPages = {home, nullptr, BuildEquipmentsPage(menuNode, economy)->node(), shopPage};
     BuildTabBar(menuNode, menu);
     BuildLoader(menuNode, menu);
@@ -240,7 +238,7 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     BuildFullScreenAdStandIn(ads, &adsManager);
     AgePopup* age = BuildAgePopup(ads);
     ads->AddComponent<CanvasManager>();
-    BuildShopPopups(engine, purchases.get(), store, config);
+    BuildShopPopups(engine, purchases, store, config);
     purchases->Initialize();
     menu->showInterstitial = [](std::function<void()> done) {
         if (auto* m = AdsManager::Instance()) m->ShowInterstitial(done, done);

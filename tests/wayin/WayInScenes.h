@@ -15,6 +15,7 @@
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/ApplicationManager.h"
 #include "game/core/ui/Events.h"
+#include "game/ads/AdsManager.h"
 #include "game/menus/MenuScene.h"
 
 namespace ludo::testing {
@@ -25,6 +26,7 @@ inline void ResetAppState() {
     Events::ClearAll();
     StartupHooks::Reset();
     GameManager::ResetInstance();
+    AdsManager::Reset();
 }
 
 // `backend`: answers the session the login screen's account buttons use when the screen is built

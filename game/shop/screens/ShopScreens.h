@@ -22,6 +22,13 @@ inline constexpr int kShopChestPrice[6] = {0, 0, 0, 200, 500, 1500};
 inline constexpr int kShopCoins[5] = {20000, 50000, 150000, 300000, 1000000};
 inline constexpr int kShopCoinsGemPrice[5] = {150, 400, 1200, 2500, 8000};
 
+// Keeps the scene's purchase service for as long as the scene lives.
+class ShopServices : public engine::Component {
+public:
+    explicit ShopServices(std::unique_ptr<PurchaseService> s) : service(std::move(s)) {}
+    std::unique_ptr<PurchaseService> service;
+};
+
 class ShopController : public Base {
 public:
     ShopController(EconomyContext context, PurchaseService* purchases) : ctx_(std::move(context)), purchases_(purchases) {}

@@ -17,20 +17,25 @@ std::unique_ptr<AdsManager>& Slot() {
 }
 }  // namespace
 
-AdsManager& AdsManager::Create(services::AdNetwork& network, PlayerData& player) {
-    if (!Slot()) Slot() = std::make_unique<AdsManager>(network, player);
+AdsManager& AdsManager::Create(services::AdNetwork& network, PlayerData& player, engine::SettingsStore* settings) {
+    if (!Slot()) Slot() = std::make_unique<AdsManager>(network, player, settings);
     Slot()->network_ = &network;
     Slot()->player_ = &player;
+    Slot()->settings_ = settings;
     return *Slot();
 }
 AdsManager* AdsManager::Instance() { return Slot().get(); }
 void AdsManager::Reset() { Slot().reset(); }
 
-AdsManager::AdsManager(services::AdNetwork& network, PlayerData& player) : network_(&network), player_(&player) {}
+AdsManager::AdsManager(services::AdNetwork& network, PlayerData& player, engine::SettingsStore* settings)
+    : network_(&network), player_(&player), settings_(settings) {}
 
 bool AdsManager::RemoveAds() const { return player_->GetKeyValue(StoredKeys::REMOVE_ADS_KEY) == "TRUE"; }
 
-int AdsManager::UserAge() const { return player_->localStore() ? player_->localStore()->GetInt("USERAGE", -1) : -1; }
+int AdsManager::UserAge() const {
+    engine::SettingsStore* store = settings_ ? settings_ : player_->localStore();
+    return store ? store->GetInt("USERAGE", -1) : -1;
+}
 
 bool AdsManager::ChildDirected() const {
     const int age = UserAge();

@@ -37,11 +37,13 @@ public:
 
     // network, player: not owned. A later call (a menu built again, maybe on a new central state)
     // keeps the run's counts and points the manager at the given network and player.
-    static AdsManager& Create(services::AdNetwork& network, PlayerData& player);
+    // settings: where the age question stores "USERAGE" (the engine's); null: the player's store.
+    static AdsManager& Create(services::AdNetwork& network, PlayerData& player,
+                              engine::SettingsStore* settings = nullptr);
     static AdsManager* Instance();
     static void Reset();
 
-    AdsManager(services::AdNetwork& network, PlayerData& player);
+    AdsManager(services::AdNetwork& network, PlayerData& player, engine::SettingsStore* settings = nullptr);
 
     int InterstitialPerSession = kDefaultCap, BannerPerSession = kDefaultCap, RewardedPerSession = kDefaultCap;
     int bannerShown = 0, interstitialShown = 0, rewardedShown = 0;
@@ -81,6 +83,7 @@ private:
     void ShowAppOpen();
     services::AdNetwork* network_;
     PlayerData* player_;
+    engine::SettingsStore* settings_;
     Presenter presenter_;
     std::array<bool, 2> bannerUp_{};
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

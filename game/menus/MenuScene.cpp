@@ -233,7 +233,7 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     Node* ads = engine.CreateRoot("AdCanvas", 8)->Stretch();
     static services::StandInAdNetwork standInNetwork;
     services::AdNetwork* network = options.ads ? options.ads : &standInNetwork;
-    AdsManager& adsManager = AdsManager::Create(*network, state.PlayerData);
+    AdsManager& adsManager = AdsManager::Create(*network, state.PlayerData, &engine.settings());
     BuildRewardedAdStandIn(ads, network);
     BuildFullScreenAdStandIn(ads, &adsManager);
     AgePopup* age = BuildAgePopup(ads);

@@ -31,7 +31,7 @@ public:
     using Error = std::function<void(const std::string& message)>;
 
     static constexpr std::string_view kPendingKey = "PENDING_PURCHASES";
-    static constexpr std::string_view kGrantedKey = "GRANTED_PURCHASES";
+    static constexpr std::string_view kGrantedKey = StoredKeys::GRANTED_PURCHASES_KEY;
 
     // None of the pointers is owned; store or backend null: purchases answer "not initialized".
     PurchaseService(PlayerData& player, const Config* config, services::StoreService* store,

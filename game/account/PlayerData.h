@@ -85,7 +85,8 @@ public:
         UpdateOrAddUserData(StoredKeys::PLAYER_COUNTRY_KEY, code);
     }
 
-    // The defaults of a new account (coins, spins, statistics, equipped items, level).
+    // The defaults of a new account (coins, spins, statistics, equipped items, level). nowTicks: the
+    // device's UTC time in ticks, when the wheel's first free token is due.
     void InitialUserData(std::int64_t nowTicks);
     // Keys of the dictionary written on this device and not yet confirmed by the backend.
     std::vector<std::string> PendingUpload() const;

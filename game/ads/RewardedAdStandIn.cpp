@@ -58,7 +58,7 @@ void RewardedAdStandIn::OnRequest(std::string offer, Action onReward, Action onF
     if (info) info->text = "Watch a small video to earn " + PlainText(offer);
     played_ = 0;
     playing_ = true;
-    if (progress) progress->localScale.x = 0;
+    if (progress) progress->fillAmount = 0;
     network_->Load(services::AdKind::kRewarded, {});
     AnimateShow();
 }
@@ -66,7 +66,7 @@ void RewardedAdStandIn::OnRequest(std::string offer, Action onReward, Action onF
 void RewardedAdStandIn::Update() {
     if (!playing_) return;
     played_ += static_cast<float>(engine().time().unscaledDeltaTime);
-    if (progress) progress->localScale.x = std::clamp(played_ / playSeconds, 0.0f, 1.0f);
+    if (progress) progress->fillAmount = std::clamp(played_ / playSeconds, 0.0f, 1.0f);
     if (played_ < playSeconds) return;
     playing_ = false;
     auto life = LifeToken();
@@ -103,12 +103,11 @@ RewardedAdStandIn* BuildRewardedAdStandIn(Node* canvas, services::AdNetwork* net
     popup->info = AddLabel(layout.frame, "Info", "", 42, theme.Color("textDark"), FontRole::Bold, {0, 10}, {size.x - 140, 110});
     auto* track = AddImage(layout.frame, "Track", art::kLoadingBarBg, {0, -110}, {640, 56});
     SetBorder(track, 32, 32, 0, 0);
-    Node* fill = track->node()->AddChild("FillPivot")->SetRect({-320, 0}, {640, 56});
-    fill->pivot = {0, 0.5f};
-    fill->anchoredPosition = {-320, 0};
-    auto* bar = AddImage(fill, "Fill", art::kLoadingBarFill, {0, 0}, {640, 56});
+    auto* bar = AddImage(track->node(), "Fill", art::kLoadingBarFill, {0, 0}, {640, 56});
     SetBorder(bar, 32, 32, 0, 0);
-    popup->progress = fill;
+    bar->fillMethod = engine::FillMethod::Horizontal;
+    bar->fillAmount = 0;
+    popup->progress = bar;
     auto* close = AddButton(layout.frame, "Close", "CLOSE", ButtonStyle::Danger, {0, -250}, {360, 120});
     close->AddListener([popup] { popup->Close(); });
     layout.root->SetActive(false);

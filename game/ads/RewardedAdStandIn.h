@@ -20,7 +20,7 @@ public:
     explicit RewardedAdStandIn(services::AdNetwork* network);
 
     engine::Text* info = nullptr;
-    engine::Node* progress = nullptr;  // the bar's fill
+    engine::Image* progress = nullptr;  // the bar's fill
     float playSeconds = 2.0f;
 
     void Subscribe() override;

@@ -87,6 +87,9 @@ void MainMenu::OnShowEquipments(int tab) {
 }
 
 void MainMenu::OnShowChests() { Events::RequestChests.Call(); }
+void MainMenu::OnFreeRewards() { Events::RequestFreeRewards.Call(); }
+void MainMenu::OnDailyRewards() { Events::RequestDailyRewards.Call(); }
+void MainMenu::OnFortuneWheel() { Events::RequestFortuneWheel.Call(); }
 
 void MainMenu::ShowLocked(engine::Node* control, bool locked) {
     engine::Node* lock = control->Find("Lock");
@@ -146,6 +149,7 @@ void MainMenu::UpdateUI() {
 }
 
 void MainMenu::UpdatePlayerInfo() {
+    if (LevelText) LevelText->text = "Level " + std::to_string(state_.PlayerData.PlayerLevel());
     if (!PlayerName) return;
     std::string name = state_.PlayerData.PlayerName();
     // Without a login there is no stored name yet: the local seat's id stands in.

@@ -33,6 +33,7 @@ public:
     engine::Node* UILoader = nullptr;
     engine::Text* LoadingTitle = nullptr;
     engine::Text* PlayerName = nullptr;
+    engine::Text* LevelText = nullptr;  // "Level n" under the name
     const Config* config = nullptr;
 
     // Shows an interstitial, then calls done whether it was shown or not; done at once when unset
@@ -55,6 +56,10 @@ public:
     void OnShowChests();
     // The shop tab (RequestShop: the wallet's add buttons, an offer without the store).
     void OnShop();
+    // The top row: the free rewards, the daily calendar and the fortune wheel.
+    void OnFreeRewards();
+    void OnDailyRewards();
+    void OnFortuneWheel();
     // A game-start button: 0 two players, 1 four players, 2 a private room; after an interstitial.
     void OnShowConfig(int index);
     void ShowOfflinePanel();

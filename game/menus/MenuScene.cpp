@@ -62,6 +62,7 @@ void BuildPlayerCard(Node* canvas, MainMenu* menu, const Config* config, const l
                            theme.Color("textMuted"), FontRole::Bold, {90, -28}, {260, 44});
     level->wrap = false;
     level->align = engine::TextAlign::Left;
+    menu->LevelText = level;
 }
 
 // A control of a screen that is not built yet: muted, with a lock on its right (MainMenu::ShowLocked
@@ -200,8 +201,8 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     Node* home = menuNode->Find("Home");
     menu->mChestSlots.push_back(BuildChestSlots(home, economy, {0, -696})->node());
     // The top row (online only): the wheel, the free rewards and the daily calendar with their badges.
-    RewardBadges* topRow = BuildRewardsTopRow(menuNode, economy, {-230, 660});
-    topRow->openDailyWhenReady = state.IsConnected() && !state.OfflineMode;
+    RewardBadges* topRow = BuildRewardsTopRow(menuNode, economy, {-318, 668});
+    topRow->openDailyWhenReady = state.isLogedIn && state.IsConnected() && !state.OfflineMode;
     menu->mTopButtons.push_back(topRow->node());
     // The shop: purchases through the store, verified by the backend; one service per menu.
     static std::unique_ptr<services::StandInStore> ownStore;

@@ -178,6 +178,23 @@ TEST_F(RewardScreensTest, AWatchedAdGivesOneSpin) {
     EXPECT_EQ(network_.shown(services::AdKind::kRewarded), 1);
 }
 
+// The event's order: the offer, the action on reward, the action on failure; exactly one runs.
+TEST_F(RewardScreensTest, TheAdStandInRunsTheRewardWhenWatchedAndTheFailureWhenClosed) {
+    int rewarded = 0, failed = 0;
+    Events::RequestRewardedVideo.Call("<color=yellow>5</color> gems.", [&] { ++rewarded; }, [&] { ++failed; });
+    Run(0.5);
+    EXPECT_EQ(bot_->ReadText("AdCanvas/RewardedAd/Frame/Info").value_or(""), "Watch a small video to earn 5 gems.");
+    Run(2.5);
+    EXPECT_EQ(rewarded, 1);
+    EXPECT_EQ(failed, 0);
+    Events::RequestRewardedVideo.Call("x", [&] { ++rewarded; }, [&] { ++failed; });
+    Run(0.8);
+    Tap("AdCanvas/RewardedAd/Frame/Close");
+    Run(3);
+    EXPECT_EQ(rewarded, 1);
+    EXPECT_EQ(failed, 1);
+}
+
 TEST_F(RewardScreensTest, TheFreeGiftAndTheAdLadderPayThroughThePopupAndTheLadderStops) {
     Events::RequestFreeRewards.Call();
     Run(0.6);
@@ -218,7 +235,7 @@ TEST_F(RewardScreensTest, TheDailyPopupClaimsTheDayOfTheStreak) {
     EXPECT_FALSE(Active("RewardScreens/DailyRewards/Frame/Claim"));
     clock_->Advance(25 * kHour);
     Run(0.1);
-    EXPECT_TRUE(Active("RewardScreens/DailyRewards/Frame/Day2/Today"));
+    EXPECT_TRUE(Active("RewardScreens/DailyRewards/Frame/Today2"));
 }
 
 TEST_F(RewardScreensTest, TheTopRowCountsWhatIsReady) {

@@ -19,6 +19,9 @@
 #include "game/core/config/StaticDataController.h"
 #include "game/economy/ChestTimers.h"
 #include "game/economy/Levels.h"
+#include "game/economy/DailyRewards.h"
+#include "game/economy/FreeRewards.h"
+#include "game/economy/RewardClock.h"
 #include "game/economy/Wallet.h"
 #include "game/economy/screens/CurrencyController.h"
 #include "game/menus/MainMenu.h"
@@ -330,6 +333,21 @@ void GiveSkins(ludo::PlayerData& player) {
     player.SetDiceIndex(3);
 }
 
+// The reward clocks as a returning player finds them: the gift and two ad steps taken an hour ago,
+// three days of the streak claimed, the fourth ready.
+void ReturningPlayer(ludo::PlayerData& player) {
+    const ludo::Config& config = Catalogues();
+    engine::FixedWallClock earlier(MenuClock().UtcTicks() - ludo::kTicksPerHour);
+    ludo::FreeRewards rewards(player, config, earlier);
+    player.DeleteLocal(ludo::StoredKeys::NEXT_FREE_COINS_TIME_NAME);  // the top row has looked at the clock already
+    ludo::Wallet wallet(player);
+    if (auto gift = rewards.CollectGift()) wallet.Settle(gift->id);
+    for (int i = 0; i < 2; ++i)
+        if (auto step = rewards.RewardAdStep()) wallet.Settle(step->id);
+    player.SetLocal(ludo::DailyRewards::kLastRewardKey, "3");
+    player.SetLocal(ludo::DailyRewards::kLastRewardTimeKey, ludo::RoundTripText(MenuClock().UtcTicks() - 25 * ludo::kTicksPerHour));
+}
+
 std::vector<Shot> Shots() {
     return {
         {"splash", "the splash with its loading bar", [](Stage& s) { s.bot().StepSeconds(2.5); }},
@@ -585,7 +603,16 @@ std::vector<Shot> Shots() {
              ludo::Wallet wallet(player);
              ludo::CheckLevel(player, wallet, Catalogues(), MenuClock());
              ludo::Events::RequestLevelUp.Call({});
-             s.bot().StepSeconds(4.05);
+             s.bot().StepSeconds(4.45);
+         }},
+        {"level-up-chest", "the level-up popup's last reward: the chest flying to the slots",
+         [](Stage& s) {
+             ludo::PlayerData& player = OnlineMenu(s);
+             player.SetPlayerXp(800);
+             ludo::Wallet wallet(player);
+             ludo::CheckLevel(player, wallet, Catalogues(), MenuClock());
+             ludo::Events::RequestLevelUp.Call({});
+             s.bot().StepSeconds(7.95);
          }},
         {"equipment-dice", "the equipment tab's dice: owned ones first, the one in use at their head",
          [](Stage& s) {
@@ -699,12 +726,6 @@ std::vector<Shot> Shots() {
                  ->Present(ludo::services::AdKind::kInterstitial, false, {});
              s.bot().StepSeconds(5.5);
          }},
-        {"rewarded-ad", "the stand-in rewarded video playing for 200 free coins",
-         [](Stage& s) {
-             OnlineMenu(s);
-             ludo::Events::RequestRewardedVideo.Call("<color=yellow>200</color> free coins.", {}, {});
-             s.bot().StepSeconds(1.2);
-         }},
         {"banner", "the ad-removal popup with a stand-in banner in its slot",
          [](Stage& s) {
              OnlineMenu(s);
@@ -744,6 +765,64 @@ std::vector<Shot> Shots() {
              s.bot().StepSeconds(3.2);
              s.Tap("EconomyPopups/OpenChest/Skip");
              s.bot().StepSeconds(5);
+         }},
+        {"wheel", "the fortune wheel at rest with the day's free spin ready",
+         [](Stage& s) {
+             OnlineMenu(s);
+             ludo::Events::RequestFortuneWheel.Call();
+             s.bot().StepSeconds(1);
+         }},
+        {"wheel-spinning", "the fortune wheel mid-spin, turning towards the sector the draw picked",
+         [](Stage& s) {
+             OnlineMenu(s);
+             ludo::Events::RequestFortuneWheel.Call();
+             s.bot().StepSeconds(0.5);
+             s.Tap("RewardScreens/FortuneWheel/Spin");
+             s.bot().StepSeconds(1.1);
+         }},
+        {"wheel-waiting", "the fortune wheel after the day's spin: the free timer, buying a spin or watching an ad",
+         [](Stage& s) {
+             OnlineMenu(s);
+             ludo::Events::RequestFortuneWheel.Call();
+             s.bot().StepSeconds(0.5);
+             s.Tap("RewardScreens/FortuneWheel/Spin");
+             s.bot().StepSeconds(7);
+         }},
+        {"free-rewards", "the free rewards: the gift's timer running, two ad steps done, the third to watch",
+         [](Stage& s) {
+             ReturningPlayer(OnlineMenu(s));
+             ludo::Events::RequestFreeRewards.Call();
+             s.bot().StepSeconds(1);
+         }},
+        {"rewarded-ad", "the stand-in for a rewarded video, playing the ad of the ladder's third step",
+         [](Stage& s) {
+             ReturningPlayer(OnlineMenu(s));
+             ludo::Events::RequestFreeRewards.Call();
+             s.bot().StepSeconds(1);
+             s.Tap("RewardScreens/FreeRewards/Frame/Step3/Watch");
+             s.bot().StepSeconds(1.2);
+         }},
+        {"daily-rewards", "the daily calendar: three days of the streak claimed, the fourth to claim",
+         [](Stage& s) {
+             ReturningPlayer(OnlineMenu(s));
+             ludo::Events::RequestDailyRewards.Call();
+             s.bot().StepSeconds(1);
+         }},
+        {"daily-claimed", "the daily calendar right after the fourth day's claim, its coins on the way",
+         [](Stage& s) {
+             ReturningPlayer(OnlineMenu(s));
+             ludo::Events::RequestDailyRewards.Call();
+             s.bot().StepSeconds(1);
+             s.Tap("RewardScreens/DailyRewards/Frame/Claim");
+             s.bot().StepSeconds(0.45);
+         }},
+        {"menu-top-row", "the signed-in home page's top row: a spin ready, three ad rewards left, the next day's countdown",
+         [](Stage& s) {
+             ludo::PlayerData& player = OnlineMenu(s);
+             ReturningPlayer(player);
+             player.SetLocal(ludo::DailyRewards::kLastRewardTimeKey,
+                             ludo::RoundTripText(MenuClock().UtcTicks() - 5 * ludo::kTicksPerHour));
+             s.bot().StepSeconds(1);
          }},
     };
 }

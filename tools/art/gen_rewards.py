@@ -88,18 +88,19 @@ def wheel_hub():
     d.save('rewards/wheel_hub.svg')
 
 
-def coin_pile(name, rows):
+def coin_pile(name, rows, coin=(196, 70, 34)):
     d = new(256, 256, 'rewards/' + name)
     d.add(ellipse(128, 232, 100, 14, fill='#000000', fill_opacity=0.22))
     # Stacks of coins seen from the front: each coin a flat ellipse with its edge.
+    # A standing coin behind the stacks.
+    d.add(gen_ui.coin_shapes(d, *coin))
     for sx, n in rows:
         for k in range(n):
-            y = 214 - k * 16
-            d.add(ellipse(sx, y + 6, 36, 13, fill='#a8620c'))
-            d.add(rect(sx - 36, y - 2, 72, 8, fill='#e08a1e'))
-            d.add(ellipse(sx, y - 2, 36, 13, fill=d.lin([(0, '#fff2a0'), (1, '#f2a92c')])))
-            d.add(ellipse(sx, y - 2, 24, 8, fill='none', stroke='#c97a12', stroke_width=2.5))
-    d.add(gen_ui.coin_shapes(d, 196, 70, 34) if len(rows) > 2 else '')
+            y = 214 - k * 18
+            d.add(ellipse(sx, y + 7, 42, 15, fill='#a8620c'))
+            d.add(rect(sx - 42, y - 2, 84, 9, fill='#e08a1e'))
+            d.add(ellipse(sx, y - 2, 42, 15, fill=d.lin([(0, '#fff2a0'), (1, '#f2a92c')])))
+            d.add(ellipse(sx, y - 2, 28, 9, fill='none', stroke='#c97a12', stroke_width=2.5))
     d.save('rewards/%s.svg' % name)
 
 
@@ -181,9 +182,9 @@ def main():
     wheel_rim()
     wheel_pointer()
     wheel_hub()
-    coin_pile('daily_1', [(128, 3)])
-    coin_pile('daily_2', [(100, 3), (156, 5)])
-    coin_pile('daily_3', [(80, 4), (128, 7), (176, 5)])
+    coin_pile('daily_1', [(128, 3)], (128, 118, 52))
+    coin_pile('daily_2', [(92, 3), (164, 5)], (110, 112, 50))
+    coin_pile('daily_3', [(76, 4), (128, 7), (180, 5)], (196, 66, 34))
     daily_chest()
     icon_wheel()
     icon_gift()

@@ -226,7 +226,7 @@ void BackendManager::AfterLogin(const std::string& method, bool fresh, std::func
     if (services_.analytics) services_.analytics->LogEvent("login", {{"method", method}});
     if (fresh) {
         if (beforeDefaults) beforeDefaults();
-        state_.PlayerData.InitialUserData(clock_.LocalTicks());
+        state_.PlayerData.InitialUserData(clock_.UtcTicks());
     } else {
         CheckIfFirstTitleLogin(BackendId);
     }
@@ -242,7 +242,7 @@ void BackendManager::CheckIfFirstTitleLogin(const std::string& accountId) {
         const bool noData = data->empty() || !data->contains(std::string(StoredKeys::PLAYER_NAME_KEY));
         if (noData && !engine_.settings().HasKey(StoredKeys::TITLE_FIRST_LOGIN_KEY)) {
             spdlog::info("First login for this title. Set initial data");
-            state_.PlayerData.InitialUserData(clock_.LocalTicks());
+            state_.PlayerData.InitialUserData(clock_.UtcTicks());
         }
     });
 }
@@ -329,7 +329,7 @@ void BackendManager::LoadAfterLogin(const services::UserData& fromBackend) {
         if (!fromBackend.contains(std::string(StoredKeys::PLAYER_LEVEL_KEY))) state_.PlayerData.SetPlayerLevel(1);
         (void)local.Save();
     } else if (!engine_.settings().HasKey(StoredKeys::TITLE_FIRST_LOGIN_KEY)) {
-        state_.PlayerData.InitialUserData(clock_.LocalTicks());
+        state_.PlayerData.InitialUserData(clock_.UtcTicks());
     }
     // The device id goes up privately, so a reinstall with the same account finds it.
     if (!state_.PlayerData.data.contains(StoredKeys::UNIQUE_IDENTIFIER_KEY) &&

@@ -113,12 +113,14 @@ void SloteInfoPopUp::RequestAd(std::function<void()> reward) {
     // The ad controller takes RequestRewardedVideo; without one nothing is shown and nothing given.
     Events::ShowUILoader.Call(true);
     auto life = LifeToken();
+    // The offer, then the action on reward, then the action on failure.
     Events::RequestRewardedVideo.Call(
-        "chest", [] { Events::ShowUILoader.Call(false); },
+        "chest",
         [life, reward = std::move(reward)] {
             Events::ShowUILoader.Call(false);
             if (!life.expired()) reward();
-        });
+        },
+        [] { Events::ShowUILoader.Call(false); });
     if (Events::RequestRewardedVideo.Count() == 0) Events::ShowUILoader.Call(false);
 }
 
@@ -212,6 +214,9 @@ SloteInfoPopUp* BuildChestInfoPopup(Node* canvas, const EconomyContext& context)
     popup->skipTime = AddButton(frame, "SkipTime", "Skip Remaining Time", ButtonStyle::Secondary, {-200, -350}, wide);
     popup->skipTime->node()->Find("Label")->GetComponent<engine::Text>()->fontSize = 30;
     popup->skipTime->node()->Find("LabelShadow")->SetActive(false);
+    popup->skipTime->node()->Find("Label")->anchoredPosition.x += 28;
+    popup->skipTime->node()->Find("Label")->sizeDelta.x -= 60;
+    AddImage(popup->skipTime->node(), "Ad", kPlay, {-150, 5}, {46, 46});
     popup->skipTime->AddListener([popup] { popup->SkipTime(); });
     popup->noParallel = Line(frame, "NoParallel", "Wait for a chest to open", 32, theme.Color("textOnLight"),
                              FontRole::Bold, {-200, -350}, {380, 60})

@@ -87,7 +87,7 @@ void DailyRewardsPopup::Close() {
 
 DailyRewardsPopup* BuildDailyRewardsPopup(Node* canvas, const EconomyContext& context) {
     const Theme& theme = Theme::Current();
-    const Vec2 size{940, 1240};
+    const Vec2 size{940, 1180};
     PopupLayout layout = BuildPopupLayout(canvas, "DailyRewards", size);
     auto* popup = layout.root->AddComponent<DailyRewardsPopup>(context);
     popup->target = layout.frame;
@@ -96,39 +96,41 @@ DailyRewardsPopup* BuildDailyRewardsPopup(Node* canvas, const EconomyContext& co
     layout.title->text = "DAILY REWARDS";
     layout.message->node()->SetActive(false);
     Node* frame = layout.frame;
-    Line(frame, "Hint", "Come back every day: the streak grows", 34, theme.Color("textOnLight"), FontRole::Bold, {0, 470},
+    Line(frame, "Hint", "Come back every day: the streak grows", 34, theme.Color("textOnLight"), FontRole::Bold, {0, 440},
          {820, 50});
 
     const std::size_t count = context.config ? context.config->dailyRewards.size() : 0;
     // Four cards a row; the last day, the big one, takes a row's width of its own when it is alone.
-    const float cardW = 190, cardH = 250, gap = 14;
+    const float cardW = 190, cardH = 270, gap = 16;
     for (std::size_t i = 0; i < count; ++i) {
         const DailyRewardDay& day = context.config->dailyRewards[i];
         const std::size_t row = i / 4, col = i % 4;
         const std::size_t inRow = std::min<std::size_t>(4, count - row * 4);
         const float rowWidth = static_cast<float>(inRow) * cardW + static_cast<float>(inRow - 1) * gap;
         const float x = -rowWidth / 2 + cardW / 2 + static_cast<float>(col) * (cardW + gap);
-        const float y = 270 - static_cast<float>(row) * (cardH + 24);
+        const float y = 240 - static_cast<float>(row) * (cardH + 28);
         DailyRewardsPopup::DayCard card;
+        // The day to claim sits in a gold frame, drawn under its card.
+        card.today = AddImage(frame, "Today" + std::to_string(i + 1), art::kPopupFrame, {x, y}, {cardW + 26, cardH + 26})->node();
+        SetBorder(card.today->GetComponent<engine::Image>(), 40, 40, 40, 40);
         card.node = Panel(frame, "Day" + std::to_string(i + 1), {x, y}, {cardW, cardH})->node();
-        card.today = AddImage(card.node, "Today", art::kPanel, {0, 0}, {cardW + 16, cardH + 16},
-                              theme.Color("accent"))->node();
-        SetBorder(card.today->GetComponent<engine::Image>(), 48, 48, 48, 48);
-        card.today->SendToBack();
-        Line(card.node, "Label", "DAY " + std::to_string(i + 1), 30, theme.Color("textLight"), FontRole::Display, {0, 92},
+        Line(card.node, "Label", "DAY " + std::to_string(i + 1), 30, theme.Color("textLight"), FontRole::Display, {0, 102},
              {cardW - 20, 44});
-        card.picture = AddImage(card.node, "Picture", Art(day.picture.name), {0, 8}, {130, 130})->node();
-        Line(card.node, "Amount", Config::GetAbreviation(day.amount), 38, theme.Color("textGold"), FontRole::Display,
-             {0, -88}, {cardW - 20, 50});
+        card.picture = AddImage(card.node, "Picture", Art(day.picture.name), {0, 10}, {150, 150})->node();
+        Line(card.node, "Amount", Config::GetAbreviation(day.amount), 40, theme.Color("textGold"), FontRole::Display,
+             {0, -98}, {cardW - 20, 50});
         card.claimed = AddImage(card.node, "Claimed", "art/rewards/icon_check.svg", {50, 40}, {76, 76})->node();
         popup->days.push_back(card);
     }
-    popup->status = Line(frame, "Status", "", 36, theme.Color("textDark"), FontRole::Bold, {0, -290}, {840, 60});
-    auto* claim = AddButton(frame, "Claim", "CLAIM", ButtonStyle::Primary, {0, -420}, {420, 140});
+    popup->status = Line(frame, "Status", "", 36, theme.Color("textDark"), FontRole::Bold, {0, -250}, {840, 60});
+    auto* claim = AddButton(frame, "Claim", "CLAIM", ButtonStyle::Primary, {0, -390}, {420, 140});
     claim->AddListener([popup] { popup->Claim(); });
     popup->claimButton = claim;
-    Node* got = Panel(frame, "Got", {0, -290}, {760, 96}, theme.Color("success"))->node();
-    popup->rewardText = Line(got, "Text", "", 40, theme.Color("textLight"), FontRole::Display, {0, 4}, {700, 70});
+    auto* gotImage = AddImage(frame, "Got", art::kButtonPrimary, {0, -390}, {720, 124});
+    SetBorder(gotImage, 48, 48, 44, 52);
+    gotImage->raycastTarget = false;
+    Node* got = gotImage->node();
+    popup->rewardText = Line(got, "Text", "", 44, theme.Color("textLight"), FontRole::Display, {0, 8}, {660, 70});
     popup->rewardPanel = got;
     got->SetActive(false);
     auto* close = CloseButton(frame, size);

@@ -43,7 +43,8 @@ void FortuneWheelManager::ShowButtons() {
         SpinButton->node()->SetActive(available || busy);
         SpinButton->interactable = available && !busy;
     }
-    if (availableSpinsText) availableSpinsText->text = "SPIN!\n" + std::to_string(availableSpins);
+    if (availableSpinsText) availableSpinsText->text = busy ? "GOOD LUCK!" : "SPIN!\n" + std::to_string(availableSpins);
+    if (FreeTurnIndicator) FreeTurnIndicator->SetActive(available && !busy);
     if (GetFreeSpinButton) {
         GetFreeSpinButton->node()->SetActive(IsFreeTurnEnabled);
         GetFreeSpinButton->interactable = !available && !busy;
@@ -132,9 +133,9 @@ void FortuneWheelManager::PayOut() {
 }
 
 void FortuneWheelManager::OnDisable() {
-    // Closed while the wheel still turned (a scene change): the reward is paid now, not at the
-    // next start. Once it flies, the wallet pays it.
-    if (_isStarted && spin_) Wallet(ctx_.player()).Settle(spin_->rewardId);
+    // Closed while the wheel still turned (a scene change, the app's end): the reward stays owed and
+    // the next wallet display pays it. Nothing is touched here: at the app's end the player's data
+    // may be gone before the screen.
     _isStarted = false;
     flying_ = false;
     CanvasElement::OnDisable();

@@ -73,7 +73,8 @@ engine::Task LevelUp::Steps() {
     chestPopup->anchoredPosition = {0, 0};
     chestPopup->SetActive(true);
     engine::DOScale(chestPopup, 1.0f, 1)->SetEase(engine::Ease::OutBack);
-    engine::DOAnchorPos(chestPopup, {-225, -700}, 1)->SetEase(engine::Ease::OutBack);
+    engine::DOAnchorPos(chestPopup, {-270, -700}, 1)->SetEase(engine::Ease::OutBack);
+    Events::RequestChestsUpdate.Call();  // the slots show the chest it flies to
     co_await engine::WaitSeconds(1.5);
     engine::DOScale(chestPopup, 0.25f, 0.5f)->SetEase(engine::Ease::InBack);
     auto life = LifeToken();
@@ -94,6 +95,8 @@ void LevelUp::Close() {
     coinsLaunched_ = gemsLaunched_ = true;
     auto next = std::move(OnComplete);
     OnComplete = nullptr;
+    // The screens below show the new level (the menu's player card, a profile).
+    Events::RequestUpdateUI.Call();
     if (next) next();
     AnimateHide();
 }

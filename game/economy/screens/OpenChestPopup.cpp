@@ -154,8 +154,9 @@ void OpenChest::RedeemFree(std::size_t index) {
     if (!opening || index + 1 != mCards.size()) return;
     auto life = LifeToken();
     Events::ShowUILoader.Call(true);
+    // The offer, then the action on reward, then the action on failure.
     Events::RequestRewardedVideo.Call(
-        "chest_free_card", [] { Events::ShowUILoader.Call(false); },
+        "chest_free_card",
         [this, life, index] {
             Events::ShowUILoader.Call(false);
             if (life.expired() || !opening) return;
@@ -173,7 +174,8 @@ void OpenChest::RedeemFree(std::size_t index) {
             PlayUiSound(m_AudioClipIn);
             Reveal(index, true);
             engine::DOPunchScale(mCards[index].node, {0.05f, 0.05f, 0}, 0.3f);
-        });
+        },
+        [] { Events::ShowUILoader.Call(false); });
     if (Events::RequestRewardedVideo.Count() == 0) Events::ShowUILoader.Call(false);
 }
 

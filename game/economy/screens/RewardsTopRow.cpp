@@ -55,7 +55,7 @@ void RewardBadges::Refresh() {
 
 RewardBadges* BuildRewardsTopRow(Node* parent, const EconomyContext& context, Vec2 position) {
     const Theme& theme = Theme::Current();
-    Node* row = parent->AddChild("TopRow")->SetRect(position, {520, 180});
+    Node* row = parent->AddChild("TopRow")->SetRect(position, {400, 170});
     auto* badges = row->AddComponent<RewardBadges>(context);
     struct Spec {
         const char* name;
@@ -67,21 +67,21 @@ RewardBadges* BuildRewardsTopRow(Node* parent, const EconomyContext& context, Ve
     const Spec specs[] = {{"Wheel", "SPIN", "art/rewards/icon_wheel.svg", &badges->wheel, &Events::RequestFortuneWheel},
                           {"FreeRewards", "FREE", "art/rewards/icon_gift.svg", &badges->freeRewards, &Events::RequestFreeRewards},
                           {"DailyRewards", "DAILY", "art/rewards/icon_calendar.svg", &badges->daily, &Events::RequestDailyRewards}};
-    float x = -170;
+    float x = -130;
     for (const Spec& s : specs) {
-        auto* button = AddButton(row, s.name, "", ButtonStyle::Round, {x, 22}, {130, 130});
-        AddImage(button->node(), "Icon", s.icon, {0, 4}, {92, 92});
+        auto* button = AddButton(row, s.name, "", ButtonStyle::Round, {x, 20}, {116, 116});
+        AddImage(button->node(), "Icon", s.icon, {0, 4}, {82, 82});
         Event<>* request = s.request;
         button->AddListener([request] { request->Call(); });
         RewardBadges::Entry& e = *s.entry;
         e.button = button->node();
         e.name = s.caption;
-        e.badge = AddImage(button->node(), "Badge", "art/rewards/badge.svg", {46, 46}, {56, 56})->node();
+        e.badge = AddImage(button->node(), "Badge", "art/rewards/badge.svg", {42, 42}, {54, 54})->node();
         e.count = Line(e.badge, "Count", "", 30, theme.Color("textLight"), FontRole::Display, {0, 2}, {48, 40});
-        auto* plate = AddImage(row, std::string(s.name) + "Caption", art::kLoadingBarBg, {x, -62}, {160, 40});
-        SetBorder(plate, 20, 20, 0, 0);
-        e.caption = Line(plate->node(), "Text", s.caption, 24, theme.Color("textLight"), FontRole::Display, {0, 1}, {148, 34});
-        x += 170;
+        auto* plate = AddImage(row, std::string(s.name) + "Caption", art::kLoadingBarBg, {x, -58}, {118, 38});
+        SetBorder(plate, 19, 19, 0, 0);
+        e.caption = Line(plate->node(), "Text", s.caption, 23, theme.Color("textLight"), FontRole::Display, {0, 1}, {110, 32});
+        x += 130;
     }
     return badges;
 }

@@ -50,7 +50,8 @@ private:
 };
 
 // The row's buttons, centred at `position` on parent; returns the component (its entries hold the
-// buttons' nodes for the menu's top row).
+// buttons' nodes). Each button raises its screen's request (RequestFortuneWheel, RequestFreeRewards,
+// RequestDailyRewards), as the menu's OnFortuneWheel, OnFreeRewards and OnDailyRewards do.
 RewardBadges* BuildRewardsTopRow(engine::Node* parent, const EconomyContext& context, engine::Vec2 position);
 
 }  // namespace ludo

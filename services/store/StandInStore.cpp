@@ -86,8 +86,8 @@ void StandInStore::Buy(const std::string& productId, Callback<Purchase> done) {
 
 void StandInStore::Answer(const std::string& productId, SheetAnswer answer, Callback<Purchase> done) {
     if (answer == SheetAnswer::kCancel) return done(Status::Rejected("the purchase was cancelled"));
-    if (answer == SheetAnswer::kFail || key_.empty())
-        return done(Status::Unavailable("the store could not complete the payment"));
+    if (answer == SheetAnswer::kFail) return done(Status::Unavailable("the store could not complete the payment"));
+    if (key_.empty()) return done(Status::Unavailable("the stand-in store has no receipt key ($LUDO_STORE_RECEIPT_KEY)"));
     // Random transaction ids: two devices or two installs never make the same one.
     unsigned char raw[12];
     randombytes_buf(raw, sizeof raw);

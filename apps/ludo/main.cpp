@@ -218,6 +218,7 @@ int main(int argc, char** argv) {
     ludo::MenuSceneOptions menu;
     menu.store = &store;
     menu.backend = connection.services().backend;
+    menu.remoteConfig = connection.services().remoteConfig;
     menu.askAge = true;
     ludo::RegisterMenuScene(engine, menu);
     ludo::RegisterMatchScene(engine);

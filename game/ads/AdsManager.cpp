@@ -43,6 +43,8 @@ bool AdsManager::ChildDirected() const {
 }
 
 void AdsManager::FetchCaps(services::RemoteConfigService& config) {
+    if (capsFetched_) return;
+    capsFetched_ = true;
     config.SetDefaults({{"BanPerSession", 22}, {"IntPerSession", 22}, {"RewPerSession", 22}});
     auto alive = alive_;
     config.FetchAndActivate([this, alive, &config](engine::Status status) {

@@ -57,7 +57,8 @@ public:
     bool ChildDirected() const;
     int UserAge() const;  // the stored "USERAGE", -1 when none
 
-    // Registers the remote defaults and fetches; the caps follow when the fetch succeeds.
+    // Registers the remote defaults and fetches, once per run; the caps follow when the fetch
+    // succeeds. config must outlive the manager's run (the app's service does).
     void FetchCaps(services::RemoteConfigService& config);
     // Reads the caps from the remote values (cut to whole numbers).
     void ApplyCaps(services::RemoteConfigService& config);
@@ -86,6 +87,7 @@ private:
     engine::SettingsStore* settings_;
     Presenter presenter_;
     std::array<bool, 2> bannerUp_{};
+    bool capsFetched_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -235,6 +235,7 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     static services::StandInAdNetwork standInNetwork;
     services::AdNetwork* network = options.ads ? options.ads : &standInNetwork;
     AdsManager& adsManager = AdsManager::Create(*network, state.PlayerData, &engine.settings());
+    if (options.remoteConfig) adsManager.FetchCaps(*options.remoteConfig);
     BuildRewardedAdStandIn(ads, network);
     BuildFullScreenAdStandIn(ads, &adsManager);
     AgePopup* age = BuildAgePopup(ads);

@@ -10,6 +10,7 @@ namespace ludo {
 namespace services {
 class AdNetwork;
 class BackendService;
+class RemoteConfigService;
 class StandInStore;
 }
 class GameManager;
@@ -24,6 +25,7 @@ struct MenuSceneOptions {
     services::AdNetwork* ads = nullptr;  // rewarded videos; null: a local stand-in network
     services::StandInStore* store = nullptr;      // purchases; null: a stand-in store that cannot sign
     services::BackendService* backend = nullptr;  // verifies receipts; null: no purchases
+    services::RemoteConfigService* remoteConfig = nullptr;  // the ad caps; null: 11 of each per run
     bool askAge = false;  // ask the age once before ads start (the app does; tests of other screens do not)
 };
 

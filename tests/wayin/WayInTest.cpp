@@ -143,6 +143,26 @@ TEST_F(WayInFixture, MenuBackKeyAsksBeforeLeaving) {
 
 // Offline the home page shows what the online game will offer, locked; only the computer match and
 // the Home tab work.
+TEST_F(WayInFixture, TheAgeIsAskedOnTheFirstMenuOnlyAndTheAdsWaitForIt) {
+    // As the app registers its menu: with the age question.
+    RegisterMenuScene(engine, {.seed = 42, .state = nullptr, .clock = testing::MenuClock(), .askAge = true});
+    ToMenu();
+    const std::string gate = "AdCanvas/AgeGate";
+    ASSERT_TRUE(bot.IsActive(gate));
+    EXPECT_FALSE(AdsManager::Instance()->IsInitialized) << "no ad before the age is known";
+    ASSERT_TRUE(bot.Tap(gate + "/Frame/Answer8").ok());
+    ASSERT_TRUE(bot.Tap(gate + "/Frame/Age18").ok());
+    ASSERT_TRUE(bot.Tap(gate + "/Frame/Done").ok());
+    bot.StepSeconds(1);
+    EXPECT_FALSE(bot.IsActive(gate));
+    EXPECT_EQ(engine.settings().GetInt("USERAGE", -1), 18);
+    EXPECT_TRUE(AdsManager::Instance()->IsInitialized);
+    // The menu again (after a match, a restart): the answer is kept and not asked for again.
+    engine.scenes().LoadScene(kMenuSceneIndex);
+    bot.StepSeconds(1);
+    EXPECT_FALSE(bot.IsActive(gate));
+}
+
 TEST_F(WayInFixture, UnderACapOfOneOnlyTheFirstComputerMatchOfTheRunHasItsInterstitial) {
     engine.settings().SetInt("USERAGE", 30);  // the age question was answered on an earlier start
     ToMenu();

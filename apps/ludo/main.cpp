@@ -22,6 +22,7 @@
 #include "game/menus/MenuScene.h"
 #include "game/online/setup/ConnectionController.h"
 #include "services/ServerConnection.h"
+#include "services/store/StandInStore.h"
 
 namespace {
 
@@ -101,6 +102,10 @@ int main(int argc, char** argv) {
         ->needs(robotTask);
     cli.add_flag("--memory-settings", memoryStore, "keep the settings in memory only")->excludes(data);
     cli.add_flag("--report-memory", reportMemory, "print the resident memory before exiting");
+    std::string storeModeOption;
+    cli.add_option("--store-mode", storeModeOption,
+                   "how the stand-in store answers every purchase: asked (its sheet, the default), cancel or fail")
+        ->check(ludo::cli::OneOf({"asked", "cancel", "fail"}));
     cli.footer(
         "Exit status: 0 done; 1 the game data, the settings or the picture could not be read or written, or the robot\n"
         "failed (one line says why);\n"
@@ -214,7 +219,21 @@ int main(int argc, char** argv) {
     startup.services = connection.services();
     startup.extraScreens.push_back([&backend](engine::Engine& e) { ludo::BuildLoginScreen(e, &backend); });
     ludo::RegisterStartupScene(engine, startup);
-    ludo::RegisterMenuScene(engine);
+    // The stand-in store signs receipts with the key ludo-server checks them with; it is a setting
+    // ($LUDO_STORE_RECEIPT_KEY), never built in. Its failure mode (--store-mode, else the settings
+    // key "STORE_STANDIN_MODE") is for tests and demos.
+    // Prices come from the catalogue (the purchase service falls back to it when the store has none).
+    std::map<std::string, std::string> prices;
+    const char* storeKey = std::getenv("LUDO_STORE_RECEIPT_KEY");
+    std::string storeMode = engine.settings().GetString("STORE_STANDIN_MODE", "asked");
+    if (!storeModeOption.empty()) storeMode = storeModeOption;
+    static ludo::services::StandInStore store(storeKey ? storeKey : "", prices, ludo::services::ParseStoreMode(storeMode));
+    ludo::MenuSceneOptions menu;
+    menu.store = &store;
+    menu.backend = connection.services().backend;
+    menu.remoteConfig = connection.services().remoteConfig;
+    menu.askAge = true;
+    ludo::RegisterMenuScene(engine, menu);
     ludo::MatchSceneOptions match;
     match.rooms = connection.services().rooms;
     ludo::RegisterMatchScene(engine, match);

@@ -17,8 +17,9 @@ std::optional<int> ParseDecimalInt(std::string_view text) {
 }
 
 bool PlayerData::IsPrivateKey(std::string_view key) {
+    // The granted purchases name store transactions: the owner's business only.
     return key == StoredKeys::UNIQUE_IDENTIFIER_KEY || key == StoredKeys::FACEBOOK_TOKEN_KEY ||
-           key == StoredKeys::APPLE_TOKEN_KEY;
+           key == StoredKeys::APPLE_TOKEN_KEY || key == StoredKeys::GRANTED_PURCHASES_KEY;
 }
 
 engine::SettingsStore* PlayerData::StoreFor(std::string_view key) const {

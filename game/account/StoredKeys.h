@@ -59,6 +59,8 @@ struct StoredKeys {
     static constexpr std::string_view PRIVATE_ROOM_KEY = "PRIVATE_ROOM";
     static constexpr std::string_view LANGUAGE_KEY = "LANGUAGE";
     static constexpr std::string_view REMOVE_ADS_KEY = "REMOVE_ADS";
+    // The store transactions granted to this account (a JSON list of ids; private).
+    static constexpr std::string_view GRANTED_PURCHASES_KEY = "GRANTED_PURCHASES";
     // The offline computer seats' level: 0 normal (the built-in choice), 1 hard.
     static constexpr std::string_view COMPUTER_LEVEL_KEY = "COMPUTER_LEVEL";
     // The offline set-up's seats for people sharing the device, kept for the next time: the names

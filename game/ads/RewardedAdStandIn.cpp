@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "game/ads/AdsManager.h"
 #include "game/core/ui/Theme.h"
 #include "game/core/ui/Widgets.h"
 #include "services/ads/StandInAdNetwork.h"
@@ -46,6 +47,12 @@ void RewardedAdStandIn::Unsubscribe() {
 void RewardedAdStandIn::OnRequest(std::string offer, Action onReward, Action onFailure) {
     // A new request replaces a pending one, which counts as failed.
     if (playing_) Finish(false);
+    // The run's cap of rewarded videos (the remote configuration's) comes first.
+    if (AdsManager* ads = AdsManager::Instance(); ads && !ads->TakeRewarded()) {
+        Events::RequestToast.Call("No Ad Video available right now, Try later.");
+        if (onFailure) onFailure();
+        return;
+    }
     reward_ = std::move(onReward);
     failure_ = std::move(onFailure);
     if (info) info->text = "Watch a small video to earn " + PlainText(offer);

@@ -22,6 +22,7 @@ void MainMenu::OnDestroy() {
 
 void MainMenu::OnEnable() {
     Events::RequestHome += Event<>::Bind(this, &MainMenu::OnRequestHome);
+    Events::RequestShop += Event<>::Bind(this, &MainMenu::OnShop);
     // Every time the menu becomes active it refreshes itself (and logs the visit).
     Events::RequestHome.Call();
     Events::RequestUpdateUI += Event<>::Bind(this, &MainMenu::UpdateUI);
@@ -30,6 +31,7 @@ void MainMenu::OnEnable() {
 
 void MainMenu::OnDisable() {
     Events::RequestHome -= Event<>::Bind(this, &MainMenu::OnRequestHome);
+    Events::RequestShop -= Event<>::Bind(this, &MainMenu::OnShop);
     Events::RequestUpdateUI -= Event<>::Bind(this, &MainMenu::UpdateUI);
     Events::ShowUILoader -= Event<bool>::Bind(this, &MainMenu::ShowUILoader);
     Base::OnDisable();
@@ -66,7 +68,13 @@ void MainMenu::OnTab(int index, bool on) {
                          mTabPages[static_cast<std::size_t>(index)];
     if (index == 0) OnHome(true);
     else if (index == 2) OnEquipments(true);
-    else if (!hasPage) SetTab(0);  // the friends and the shop come later
+    else if (!hasPage) SetTab(0);  // the friends come later
+    else SetTab(index);
+}
+
+void MainMenu::OnShop() {
+    const bool hasPage = mTabPages.size() > 3 && mTabPages[3];
+    if (hasPage) SetTab(3);
 }
 
 void MainMenu::OnEquipments(bool on) {

@@ -54,6 +54,8 @@ public:
     // Opens the equipment screen on a tab (0 dice, 1 pawns, 2 trade).
     void OnShowEquipments(int tab);
     void OnShowChests();
+    // The shop tab (RequestShop: the wallet's add buttons, an offer without the store).
+    void OnShop();
     // The top row: the free rewards, the daily calendar and the fortune wheel.
     void OnFreeRewards();
     void OnDailyRewards();

@@ -10,7 +10,12 @@
 #include "game/core/ui/Theme.h"
 #include "game/menus/NotificationIndicator.h"
 #include "game/core/ui/Widgets.h"
+#include "game/ads/AdScreens.h"
+#include "game/ads/AdsManager.h"
 #include "game/ads/RewardedAdStandIn.h"
+#include "game/economy/screens/OpenChestPopup.h"
+#include "game/shop/screens/ShopScreens.h"
+#include "services/ads/StandInAdNetwork.h"
 #include "game/economy/screens/ChestSlots.h"
 #include "game/economy/screens/RewardScreens.h"
 #include "game/economy/screens/RewardsTopRow.h"
@@ -209,7 +214,21 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     RewardBadges* topRow = BuildRewardsTopRow(menuNode, economy, {-318, 668});
     topRow->openDailyWhenReady = state.isLogedIn && state.IsConnected() && !state.OfflineMode;
     menu->mTopButtons.push_back(topRow->node());
-    menu->mTabPages = {home, nullptr, BuildEquipmentsPage(menuNode, economy)->node(), nullptr};
+    // The shop: purchases through the store, verified by the backend; one service per menu.
+    static std::unique_ptr<services::StandInStore> ownStore;
+    services::StandInStore* store = options.store;
+    if (!store) {
+        if (!ownStore) ownStore = std::make_unique<services::StandInStore>("", std::map<std::string, std::string>{});
+        store = ownStore.get();
+    }
+    // The service ends with the scene, so no store or backend answer reaches a replaced state.
+    PurchaseService* purchases = menuNode->AddComponent<ShopServices>(
+        std::make_unique<PurchaseService>(state.PlayerData, config, store, options.backend))->service.get();
+    Node* shopPage = BuildShopPage(menuNode, economy, purchases, [&engine](ChestOpening opened) {
+        if (Node* n = engine.Find("EconomyPopups/OpenChest"))
+            if (auto* popup = n->GetComponent<OpenChest>()) popup->ShowOpened(std::move(opened));
+    });
+    menu->mTabPages = {home, nullptr, BuildEquipmentsPage(menuNode, economy)->node(), shopPage};
     BuildTabBar(menuNode, menu);
     BuildLoader(menuNode, menu);
     canvas->AddComponent<QuitGame>();  // the back key asks before leaving the app
@@ -223,8 +242,26 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     BuildEconomyScreens(engine, economy);
     // Rewarded videos, over the wallet and under the generic popups.
     Node* ads = engine.CreateRoot("AdCanvas", 8)->Stretch();
-    BuildRewardedAdStandIn(ads, options.ads);
+    static services::StandInAdNetwork standInNetwork;
+    services::AdNetwork* network = options.ads ? options.ads : &standInNetwork;
+    AdsManager& adsManager = AdsManager::Create(*network, state.PlayerData, &engine.settings());
+    if (options.remoteConfig) adsManager.FetchCaps(*options.remoteConfig);
+    BuildRewardedAdStandIn(ads, network);
+    BuildFullScreenAdStandIn(ads, &adsManager);
+    AgePopup* age = BuildAgePopup(ads);
     ads->AddComponent<CanvasManager>();
+    BuildShopPopups(engine, purchases, store, config);
+    purchases->Initialize();
+    menu->showInterstitial = [](std::function<void()> done) {
+        if (auto* m = AdsManager::Instance()) m->ShowInterstitial(done, done);
+        else done();
+    };
+    // The age is asked once; the ads start when it is known.
+    age->onDone = [] {
+        if (auto* m = AdsManager::Instance()) m->InitialiseAll();
+    };
+    if (adsManager.UserAge() <= 0 && options.askAge) age->AnimateShow();
+    else adsManager.InitialiseAll();
     BuildPopupCanvas(engine);
     menuNode->SetActive(true);
 }

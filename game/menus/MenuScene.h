@@ -9,6 +9,9 @@ namespace ludo {
 
 namespace services {
 class AdNetwork;
+class BackendService;
+class RemoteConfigService;
+class StandInStore;
 }
 class GameManager;
 
@@ -20,6 +23,10 @@ struct MenuSceneOptions {
     GameManager* state = nullptr;  // the central state the menu shows and fills; null: GameManager::Instance()
     std::shared_ptr<const engine::WallClock> clock = nullptr;  // chest timers; null: the system clock
     services::AdNetwork* ads = nullptr;  // rewarded videos; null: a local stand-in network
+    services::StandInStore* store = nullptr;      // purchases; null: a stand-in store that cannot sign
+    services::BackendService* backend = nullptr;  // verifies receipts; null: no purchases
+    services::RemoteConfigService* remoteConfig = nullptr;  // the ad caps; null: 11 of each per run
+    bool askAge = false;  // ask the age once before ads start (the app does; tests of other screens do not)
 };
 
 // Registers the menu scene (index 1): the main menu's home page and the offline set-up popup.

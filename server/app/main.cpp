@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -141,6 +142,10 @@ int main(int argc, char** argv) {
     app.add_option("--node-id", cfg.nodeId, "this node's number in its cluster (1, 2, ...; needed with --redis)")
         ->check(CLI::Range(1, 1000000));
     app.add_option("--cluster", cfg.clusterName, "the cluster's name: every Redis key and channel starts with it");
+    std::string storeKeyFile;
+    app.add_option("--store-receipt-key-file", storeKeyFile,
+                   "file holding the key the store signs receipts with (else $LUDO_STORE_RECEIPT_KEY; none: no "
+                   "purchases)");
     app.add_flag("--fast-password-hash", fastHash, "minimum Argon2id cost (tests and benchmarks only)");
     try {
         app.parse(argc, argv);
@@ -193,6 +198,16 @@ int main(int argc, char** argv) {
             return BadSetting("--remote-config: " + remoteConfigFile + " is not a JSON object");
         cfg.remoteConfig.update(extra);
     }
+    if (!storeKeyFile.empty()) {
+        std::ifstream in(storeKeyFile);
+        std::getline(in, cfg.storeReceiptKey);
+        if (!in && cfg.storeReceiptKey.empty())
+            return BadSetting("--store-receipt-key-file: cannot read " + storeKeyFile);
+    } else if (const char* key = std::getenv("LUDO_STORE_RECEIPT_KEY")) {
+        cfg.storeReceiptKey = key;
+    }
+    if (!cfg.storeReceiptKey.empty() && cfg.storeReceiptKey.size() < 16)
+        return BadSetting("the store receipt key needs at least 16 characters");
     if (fastHash) {
         cfg.passwordOps = 1;
         cfg.passwordMemBytes = 8192;

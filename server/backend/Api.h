@@ -143,6 +143,10 @@ private:
     Result<Json> Leaderboard(const HttpRequest&, const std::string&, const Json&);
     Result<Json> RequireAccount(const std::string& accountId);
 
+    // Store receipts (PurchaseApi.cpp).
+    Result<Json> VerifyPurchase(const HttpRequest&, const std::string& caller, const Json& body);
+    Result<Json> ListPurchases(const HttpRequest&, const std::string& caller, const Json&);
+
     // Server functions (ServerFunctions.cpp).
     Result<Json> CallFunction(const HttpRequest&, const std::string& caller, const Json& body);
     Result<Json> PushToFriends(const std::string& caller, const char* code, const std::string& title,

@@ -88,6 +88,10 @@ struct ServerConfig {
     bool devIdentityProviderAnyAddress = false;
     std::vector<OidcSettings> oidc;
 
+    // The key the store signs its receipts with (HMAC-SHA-256); "" refuses every purchase. Read
+    // from a file or the environment, never from the command line, where others could read it.
+    std::string storeReceiptKey;
+
     // A header a trusted front proxy sets to the client's two-letter country ("" = none).
     std::string countryHeader;
 

@@ -93,6 +93,16 @@ CREATE TABLE server_secrets (
     value TEXT NOT NULL
 );
 )SQL"},
+        {2, "purchases: one row per store receipt", R"SQL(
+CREATE TABLE purchases (
+    transaction_id TEXT PRIMARY KEY,
+    account_id TEXT NOT NULL,
+    product_id TEXT NOT NULL,
+    purchased_at BIGINT NOT NULL,
+    recorded_at BIGINT NOT NULL
+);
+CREATE INDEX purchases_by_account ON purchases (account_id, recorded_at);
+)SQL"},
     };
     return list;
 }

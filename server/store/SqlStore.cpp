@@ -335,6 +335,33 @@ Status SqlStore::AddAnalytics(const std::string& accountId, const std::vector<An
     });
 }
 
+Result<PurchaseRecord> SqlStore::RecordPurchase(const PurchaseRecord& record) {
+    return pool_->Transaction<PurchaseRecord>([&](SqlConnection& c) -> Result<PurchaseRecord> {
+        auto ins = c.Exec("INSERT INTO purchases (transaction_id, account_id, product_id, purchased_at, recorded_at) "
+                          "VALUES (?, ?, ?, ?, ?) ON CONFLICT (transaction_id) DO NOTHING",
+                          {record.transactionId, record.accountId, record.productId, I(record.purchasedAt),
+                           I(record.recordedAt)});
+        if (!ins.ok()) return ins.error();
+        auto r = c.Exec("SELECT transaction_id, account_id, product_id, purchased_at, recorded_at FROM purchases "
+                        "WHERE transaction_id = ?",
+                        {record.transactionId});
+        if (!r.ok()) return r.error();
+        const auto& row = r->rows.at(0);
+        return PurchaseRecord{AsText(row[0]), AsText(row[1]), AsText(row[2]), AsInt(row[3]), AsInt(row[4])};
+    });
+}
+
+Result<std::vector<PurchaseRecord>> SqlStore::ListPurchases(const std::string& accountId) {
+    auto r = Run("SELECT transaction_id, account_id, product_id, purchased_at, recorded_at FROM purchases "
+                 "WHERE account_id = ? ORDER BY recorded_at, transaction_id",
+                 {accountId});
+    if (!r.ok()) return r.error();
+    std::vector<PurchaseRecord> out;
+    for (const auto& row : r->rows)
+        out.push_back({AsText(row[0]), AsText(row[1]), AsText(row[2]), AsInt(row[3]), AsInt(row[4])});
+    return out;
+}
+
 Result<std::string> SqlStore::GetOrCreateSecret(const std::string& name, const std::string& fresh) {
     return pool_->Transaction<std::string>([&](SqlConnection& c) -> Result<std::string> {
         auto ins = c.Exec("INSERT INTO server_secrets (name, value) VALUES (?, ?) ON CONFLICT (name) DO NOTHING",

@@ -63,6 +63,8 @@ public:
 
     Status AddAnalytics(const std::string& accountId, const std::vector<AnalyticsEvent>& events,
                         std::int64_t now) override;
+    Result<PurchaseRecord> RecordPurchase(const PurchaseRecord& record) override;
+    Result<std::vector<PurchaseRecord>> ListPurchases(const std::string& accountId) override;
     Result<std::string> GetOrCreateSecret(const std::string& name, const std::string& fresh) override;
 
 private:

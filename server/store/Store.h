@@ -53,6 +53,15 @@ struct ScoreEntry {
     std::int64_t rank = 0;  // 1 for the best score
 };
 
+// A store purchase whose receipt the server verified.
+struct PurchaseRecord {
+    std::string transactionId;
+    std::string accountId;
+    std::string productId;
+    std::int64_t purchasedAt = 0;  // the receipt's time (UTC milliseconds)
+    std::int64_t recordedAt = 0;
+};
+
 struct AnalyticsEvent {
     std::string name;
     std::string params;  // JSON text
@@ -139,6 +148,12 @@ public:
 
     virtual Status AddAnalytics(const std::string& accountId, const std::vector<AnalyticsEvent>& events,
                                 std::int64_t now) = 0;
+
+    // Purchases. RecordPurchase keeps the first record of a transaction and returns whichever
+    // record is kept: the caller's own when it was new, the earlier one (maybe another account's)
+    // when the transaction was recorded before.
+    virtual Result<PurchaseRecord> RecordPurchase(const PurchaseRecord& record) = 0;
+    virtual Result<std::vector<PurchaseRecord>> ListPurchases(const std::string& accountId) = 0;
 
     // A named server secret: returned when stored, otherwise `fresh` is stored and returned.
     virtual Result<std::string> GetOrCreateSecret(const std::string& name, const std::string& fresh) = 0;

@@ -12,6 +12,10 @@ void StandInAdNetwork::Load(AdKind kind, Done done) {
         if (done) done(engine::Status::Unavailable("the ad network is not initialised"));
         return;
     }
+    if (failLoads) {
+        if (done) done(engine::Status::Unavailable("no ad filled the request"));
+        return;
+    }
     loaded_[static_cast<std::size_t>(kind)] = true;
     if (done) done(engine::Status::Ok());
 }
@@ -29,10 +33,16 @@ void StandInAdNetwork::Show(AdKind kind, std::function<void(engine::Status, bool
     if (done) done(engine::Status::Ok(), kind == AdKind::kRewarded);
 }
 
-void StandInAdNetwork::ShowBanner(int, const AdRect&, Done done) {
-    if (done) done(engine::Status::Unavailable("the stand-in shows no banners"));
+void StandInAdNetwork::ShowBanner(int slot, const AdRect&, Done done) {
+    if (!initialised_ || failLoads) {
+        if (done) done(engine::Status::Unavailable("no banner filled the request"));
+        return;
+    }
+    banners_[static_cast<std::size_t>(slot & 1)] = true;
+    ++shown_[static_cast<std::size_t>(AdKind::kBanner)];
+    if (done) done(engine::Status::Ok());
 }
 
-void StandInAdNetwork::HideBanner(int) {}
+void StandInAdNetwork::HideBanner(int slot) { banners_[static_cast<std::size_t>(slot & 1)] = false; }
 
 }  // namespace ludo::services

@@ -6,9 +6,10 @@
 
 namespace ludo::services {
 
-// The local stand-in for the ad network until a real one plugs in: every ad loads at once, a
-// rewarded ad reports itself watched to its end, other ads report closed; banners are refused.
-// What the player sees while an "ad" runs is the game's (a labelled stand-in overlay).
+// The local stand-in for the ad network until a real one plugs in: every ad loads at once (or, with
+// failLoads, none does: `ludo --ads-mode fail`), a rewarded ad reports itself watched to its end,
+// other ads report closed; a banner is taken in its slot until hidden. What the player sees while
+// an "ad" runs is the game's (a labelled stand-in overlay or banner).
 class StandInAdNetwork final : public AdNetwork {
 public:
     void Initialise(Done done) override;
@@ -19,11 +20,14 @@ public:
     void HideBanner(int slot) override;
 
     int shown(AdKind kind) const { return shown_[static_cast<std::size_t>(kind)]; }
+    bool bannerUp(int slot) const { return banners_[static_cast<std::size_t>(slot & 1)]; }
+    bool failLoads = false;
 
 private:
     bool initialised_ = false;
     std::array<bool, 4> loaded_{};
     std::array<int, 4> shown_{};
+    std::array<bool, 2> banners_{};
 };
 
 }  // namespace ludo::services

@@ -32,6 +32,13 @@ struct Friend {
 
 using UserData = std::map<std::string, std::string>;
 
+// A store purchase the backend verified and recorded for the account.
+struct VerifiedPurchase {
+    std::string transactionId;
+    std::string productId;
+    bool first = false;  // this verification recorded it; false: it was recorded before
+};
+
 // The game backend: accounts, the player's data, friends and named server functions. A login
 // keeps its session for every later call until LogOut. Implemented against ludo-server over HTTP.
 class BackendService {
@@ -73,6 +80,12 @@ public:
                               Callback<std::string> done) = 0;
     virtual void RegisterPushToken(const std::string& platform, const std::string& token,
                                    Done done) = 0;
+    // Has the backend check a store receipt and record it for this account. kRejected when the
+    // receipt is forged or belongs to another account: then nothing may be granted.
+    virtual void VerifyPurchase(const std::string& receipt, const std::string& signature,
+                                Callback<VerifiedPurchase> done) = 0;
+    // Every purchase recorded for this account (restores after a reinstall, on another device).
+    virtual void GetPurchases(Callback<std::vector<VerifiedPurchase>> done) = 0;
     // The token that opens the realtime room service for this account.
     virtual void GetRoomToken(Callback<std::string> done) = 0;
 };

@@ -208,4 +208,32 @@ void ServerBackend::GetRoomToken(Callback<std::string> done) {
     });
 }
 
+void ServerBackend::VerifyPurchase(const std::string& receipt, const std::string& signature,
+                                   Callback<VerifiedPurchase> done) {
+    http_.Post("/v1/purchases/verify", {{"receipt", receipt}, {"signature", signature}},
+               [done = std::move(done)](net::HttpReply reply) {
+                   if (!reply.status.ok()) return done(Failed(reply, "verifying the purchase"));
+                   VerifiedPurchase p{Text(reply.body, "transaction_id"), Text(reply.body, "product_id"),
+                                      reply.body.value("first", false)};
+                   if (p.transactionId.empty() || p.productId.empty())
+                       return done(Status::Corruption("verifying the purchase: the answer names no purchase"));
+                   done(std::move(p));
+               });
+}
+
+void ServerBackend::GetPurchases(Callback<std::vector<VerifiedPurchase>> done) {
+    http_.Get("/v1/purchases", [done = std::move(done)](net::HttpReply reply) {
+        if (!reply.status.ok()) return done(Failed(reply, "reading the purchases"));
+        std::vector<VerifiedPurchase> out;
+        auto list = reply.body.find("purchases");
+        if (list == reply.body.end() || !list->is_array())
+            return done(Status::Corruption("reading the purchases: the answer has no list"));
+        for (const auto& p : *list) {
+            VerifiedPurchase v{Text(p, "transaction_id"), Text(p, "product_id"), false};
+            if (!v.transactionId.empty() && !v.productId.empty()) out.push_back(std::move(v));
+        }
+        done(std::move(out));
+    });
+}
+
 }  // namespace ludo::services

@@ -39,6 +39,9 @@ public:
                       Callback<std::string> done) override;
     void RegisterPushToken(const std::string& platform, const std::string& token,
                            Done done) override;
+    void VerifyPurchase(const std::string& receipt, const std::string& signature,
+                        Callback<VerifiedPurchase> done) override;
+    void GetPurchases(Callback<std::vector<VerifiedPurchase>> done) override;
     void GetRoomToken(Callback<std::string> done) override;
 
 private:

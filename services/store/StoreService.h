@@ -15,6 +15,10 @@ struct Product {
 struct Purchase {
     std::string productId;
     std::string transactionId;  // unique per purchase: what makes a grant happen once
+    // The store's proof of the purchase, for the backend to verify before anything is granted:
+    // the receipt text and the store's signature of it.
+    std::string receipt;
+    std::string signature;
 };
 
 // The platform store. Here a local stand-in that asks the player to confirm, cancel or fail.

@@ -74,7 +74,7 @@ TEST_F(EndToEnd, LoginMenuOfflinePopupWholeMatchWinnerAndBackForEachMode) {
         SCOPED_TRACE(std::string(c.mode) + " " + c.players);
         ASSERT_TRUE(bot.StepUntil([&] { return engine.scenes().activeName() == kMenuSceneName; }, 5.0));
         bot.StepSeconds(0.5);
-        ASSERT_TRUE(bot.Tap(kMenuOffline).ok());
+        { auto t = bot.Tap(kMenuOffline); ASSERT_TRUE(t.ok()) << t.ToString(); }
         bot.StepSeconds(0.8);
         ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Mode/" + c.mode).ok());
         ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Players/" + c.players).ok());

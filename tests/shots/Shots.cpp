@@ -26,6 +26,9 @@
 #include "game/economy/Wallet.h"
 #include "game/economy/screens/CurrencyController.h"
 #include "game/menus/MainMenu.h"
+#include "game/ads/AdScreens.h"
+#include "game/ads/AdsManager.h"
+#include "game/shop/screens/ShopScreens.h"
 #include "game/core/state/GameManager.h"
 #include "game/match/screen/GameDiceController.h"
 #include "game/core/config/Config.h"
@@ -278,6 +281,25 @@ ludo::PlayerData& OnlineMenu(Stage& s) {
     ludo::Events::RequestUpdateUI.Call();
     s.bot().StepFrames(2);
     return gm.PlayerData;
+}
+
+// A component of a screen the shot drives directly.
+template <typename T>
+T* ShopComponent(Stage& s, const std::string& path) {
+    engine::Node* n = s.engine().Find(path);
+    T* c = n ? n->GetComponent<T>() : nullptr;
+    if (!c) throw std::runtime_error("no " + path);
+    return c;
+}
+
+// The ads started as after the age question, without the run's app-open ad.
+void StartAds(Stage& s) {
+    s.engine().settings().SetInt("USERAGE", 25);
+    ludo::AdsManager* ads = ludo::AdsManager::Instance();
+    if (!ads) throw std::runtime_error("no ad controller");
+    ads->OpenAppShownInSession = true;
+    ads->InitialiseAll();
+    s.bot().StepFrames(2);
 }
 
 const ludo::Config& Catalogues() { return *ludo::StaticDataController::Instance()->mConfig; }
@@ -731,6 +753,75 @@ std::vector<Shot> Shots() {
              s.bot().StepSeconds(3.2);
              s.Tap("EconomyPopups/OpenChest");
              s.bot().StepSeconds(1.3);
+         }},
+        {"shop", "the shop tab: gem packs at their prices, coins for gems, chests, ad removal and restore",
+         [](Stage& s) {
+             OnlineMenu(s);
+             s.Tap("MenuCanvas/MainMenu/Tabs/Shop");
+             s.bot().StepSeconds(0.5);
+         }},
+        {"store-sheet", "the stand-in store's sheet asking to pay, cancel or fail a gem pack",
+         [](Stage& s) {
+             OnlineMenu(s);
+             s.Tap("MenuCanvas/MainMenu/Tabs/Shop");
+             s.bot().StepSeconds(0.3);
+             ShopComponent<ludo::StoreSheet>(s, "ShopPopups/StoreSheet")->Open("Bag of Gems", "$4.99", {});
+             s.bot().StepSeconds(1);
+         }},
+        {"shop-offer", "the gem offer after a chest the gems do not cover, with the discounted pack's price",
+         [](Stage& s) {
+             ludo::PlayerData& player = OnlineMenu(s);
+             player.SetGems(150);
+             ludo::Events::RequestCurrencyUpdateUI.Call(false);
+             s.Tap("MenuCanvas/MainMenu/Tabs/Shop");
+             s.bot().StepSeconds(0.3);
+             s.Tap("MenuCanvas/MainMenu/Shop/Chest3/Buy");
+             s.bot().StepSeconds(1);
+         }},
+        {"interstitial", "the stand-in interstitial before a game, its close button waiting for its time",
+         [](Stage& s) {
+             OnlineMenu(s);
+             ShopComponent<ludo::FullScreenAdStandIn>(s, "AdCanvas/FullScreenAd")
+                 ->Present(ludo::services::AdKind::kInterstitial, false, {});
+             s.bot().StepSeconds(2.2);
+         }},
+        {"interstitial-closable", "the stand-in interstitial after its time: it can be closed",
+         [](Stage& s) {
+             OnlineMenu(s);
+             ShopComponent<ludo::FullScreenAdStandIn>(s, "AdCanvas/FullScreenAd")
+                 ->Present(ludo::services::AdKind::kInterstitial, false, {});
+             s.bot().StepSeconds(5.5);
+         }},
+        {"banner", "the ad-removal popup with a stand-in banner in its slot",
+         [](Stage& s) {
+             OnlineMenu(s);
+             StartAds(s);
+             ludo::Events::RequestRemoveAds.Call();
+             s.bot().StepSeconds(1);
+         }},
+        {"banner-hold", "the ad-removal popup closed 3 s after its banner showed: it waits for the banner's time",
+         [](Stage& s) {
+             OnlineMenu(s);
+             StartAds(s);
+             ludo::Events::RequestRemoveAds.Call();
+             s.bot().StepSeconds(3);
+             s.Tap("ShopPopups/RemoveAds/Frame/Later");
+             s.bot().StepSeconds(2);
+         }},
+        {"age-gate", "the age question, asked once before any ad: the sum, then the age",
+         [](Stage& s) {
+             s.ToMenu();
+             ShopComponent<ludo::AgePopup>(s, "AdCanvas/AgeGate")->AnimateShow();
+             s.bot().StepSeconds(1);
+         }},
+        {"age-gate-answered", "the age question answered right and an age chosen: done can be tapped",
+         [](Stage& s) {
+             s.ToMenu();
+             ShopComponent<ludo::AgePopup>(s, "AdCanvas/AgeGate")->AnimateShow();
+             s.bot().StepSeconds(1);
+             s.Tap("AdCanvas/AgeGate/Frame/Answer8");
+             s.Tap("AdCanvas/AgeGate/Frame/Age18");
+             s.bot().StepSeconds(0.5);
          }},
         {"chest-cards", "the end of a chest opening: every card it gave",
          [](Stage& s) {

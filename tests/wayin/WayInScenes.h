@@ -16,6 +16,7 @@
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/ApplicationManager.h"
 #include "game/core/ui/Events.h"
+#include "game/ads/AdsManager.h"
 #include "game/menus/MenuScene.h"
 
 namespace ludo::testing {
@@ -27,6 +28,7 @@ inline void ResetAppState() {
     StartupHooks::Reset();
     Achievements::Reset();
     GameManager::ResetInstance();
+    AdsManager::Reset();
 }
 
 // A member declared before a harness's engine: it resets the app state after the engine and

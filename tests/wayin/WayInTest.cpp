@@ -143,6 +143,57 @@ TEST_F(WayInFixture, MenuBackKeyAsksBeforeLeaving) {
 
 // Offline the home page shows what the online game will offer, locked; only the computer match and
 // the Home tab work.
+TEST_F(WayInFixture, TheAgeIsAskedOnTheFirstMenuOnlyAndTheAdsWaitForIt) {
+    // As the app registers its menu: with the age question.
+    RegisterMenuScene(engine, {.seed = 42, .state = nullptr, .clock = testing::MenuClock(), .askAge = true});
+    ToMenu();
+    const std::string gate = "AdCanvas/AgeGate";
+    ASSERT_TRUE(bot.IsActive(gate));
+    EXPECT_FALSE(AdsManager::Instance()->IsInitialized) << "no ad before the age is known";
+    ASSERT_TRUE(bot.Tap(gate + "/Frame/Answer8").ok());
+    ASSERT_TRUE(bot.Tap(gate + "/Frame/Age18").ok());
+    ASSERT_TRUE(bot.Tap(gate + "/Frame/Done").ok());
+    bot.StepSeconds(1);
+    EXPECT_FALSE(bot.IsActive(gate));
+    EXPECT_EQ(engine.settings().GetInt("USERAGE", -1), 18);
+    EXPECT_TRUE(AdsManager::Instance()->IsInitialized);
+    // The menu again (after a match, a restart): the answer is kept and not asked for again.
+    engine.scenes().LoadScene(kMenuSceneIndex);
+    bot.StepSeconds(1);
+    EXPECT_FALSE(bot.IsActive(gate));
+}
+
+TEST_F(WayInFixture, UnderACapOfOneOnlyTheFirstComputerMatchOfTheRunHasItsInterstitial) {
+    engine.settings().SetInt("USERAGE", 30);  // the age question was answered on an earlier start
+    ToMenu();
+    const std::string ad = "AdCanvas/FullScreenAd";
+    // The run's app-open ad comes first, and is closed after its time.
+    ASSERT_TRUE(bot.IsActive(ad));
+    EXPECT_FALSE(bot.Tap(ad + "/Frame/Close").ok()) << "no close before its time";
+    bot.StepSeconds(5.2);
+    ASSERT_TRUE(bot.Tap(ad + "/Frame/Close").ok());
+    bot.StepSeconds(1.5);
+    ASSERT_FALSE(bot.IsActive(ad));
+    AdsManager::Instance()->InterstitialPerSession = 1;  // as the remote configuration says
+
+    ASSERT_TRUE(bot.Tap(kMenuOffline).ok());
+    bot.StepSeconds(0.5);
+    EXPECT_TRUE(bot.IsActive(ad)) << "the first interstitial of the run";
+    EXPECT_FALSE(bot.IsActive(kPopup)) << "the set-up waits for the ad";
+    bot.StepSeconds(5.2);
+    ASSERT_TRUE(bot.Tap(ad + "/Frame/Close").ok());
+    bot.StepSeconds(0.8);
+    EXPECT_TRUE(bot.IsActive(kPopup)) << "closing the ad goes on to the set-up";
+    ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Close").ok());
+    bot.StepSeconds(0.8);
+
+    ASSERT_TRUE(bot.Tap(kMenuOffline).ok());
+    bot.StepSeconds(0.8);
+    EXPECT_FALSE(bot.IsActive(ad)) << "the second passes the cap";
+    EXPECT_TRUE(bot.IsActive(kPopup));
+    EXPECT_EQ(AdsManager::Instance()->interstitialShown, 1);
+}
+
 TEST_F(WayInFixture, OfflineTheMenuShowsItsOnlineEntriesAndTabsLocked) {
     ToMenu();
     const std::string home = "MenuCanvas/MainMenu/Home/Online/";

@@ -45,6 +45,13 @@ void OpenChest::OnShow(const Chest& chest) {
     Show();
 }
 
+void OpenChest::ShowOpened(ChestOpening opened) {
+    if (busy_) return;
+    opening = std::move(opened);
+    busy_ = true;
+    Show();
+}
+
 void OpenChest::OnStartShowing() {
     if (!opening) return;
     BuildCards();

@@ -48,6 +48,8 @@ public:
     void Subscribe() override;
     void Unsubscribe() override;
     void OnShow(const Chest& chest);
+    // Shows an opening already granted elsewhere (a chest bought in the shop).
+    void ShowOpened(ChestOpening opened);
     void OnStartShowing() override;
     void TapToContinue();
     void Skip();

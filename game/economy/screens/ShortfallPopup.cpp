@@ -1,6 +1,7 @@
 #include "game/economy/screens/ShortfallPopup.h"
 
 #include "game/core/ui/Theme.h"
+#include "game/shop/PurchaseService.h"
 #include "game/economy/screens/EconomyArt.h"
 
 namespace ludo {
@@ -29,18 +30,30 @@ void ShortfallPopup::Open(bool gems, const std::string& amount, const std::strin
     buy_ = std::move(buy);
     if (title) title->text = gems ? "NOT ENOUGH GEMS" : "NOT ENOUGH COINS";
     if (icon) icon->sprite = gems ? kGem : kCoin;
-    // The price is the store's (a later part): the offer names what it gives.
-    (void)price;
-    if (offer) offer->text = "Special offer: " + amount + (gems ? " gems" : " coins");
-    if (message) message->text = "Top up in the shop, which opens in a coming update.";
+    // The two amounts are the discounted pack's and the usual one's ("500" for the price of "200");
+    // the price is the store's, of the discounted pack, which the offer buys.
+    discount_ = gems ? "ludo_gems_discount_1" : "ludo_coins_discount_1";
+    PurchaseService* purchases = PurchaseService::instance;
+    const std::string storePrice = purchases ? purchases->GetPrice(discount_) : std::string();
+    if (offer) offer->text = amount + (gems ? " gems" : " coins");
+    if (message)
+        message->text = storePrice.empty() ? "Top up in the shop."
+                                           : "Special offer: " + amount + " instead of " + price + ", for only " +
+                                                 storePrice + ".";
+    if (buyLabel) buyLabel->text = storePrice.empty() ? "SHOP" : storePrice;
     AnimateShow();
 }
 
 void ShortfallPopup::Buy() {
     auto buy = std::move(buy_);
     buy_ = nullptr;
-    if (buy) buy();
     AnimateHide();
+    // With the store running the offer is the discounted pack itself; without it, the caller's way
+    // to the shop.
+    if (PurchaseService* purchases = PurchaseService::instance; purchases && purchases->initialized())
+        purchases->Purchase(discount_, {}, {});
+    else if (buy)
+        buy();
 }
 
 void ShortfallPopup::Close() {
@@ -64,8 +77,9 @@ ShortfallPopup* BuildShortfallPopup(Node* canvas) {
     popup->offer = Line(layout.frame, "Offer", "", 48, theme.Color("textDark"), FontRole::Display, {0, 40}, {780, 70});
     AddButton(layout.frame, "Later", "LATER", ButtonStyle::Secondary, {-200, -290}, {340, 124})
         ->AddListener([popup] { popup->Close(); });
-    AddButton(layout.frame, "Shop", "SHOP", ButtonStyle::Primary, {200, -290}, {340, 124})
-        ->AddListener([popup] { popup->Buy(); });
+    auto* shop = AddButton(layout.frame, "Shop", "SHOP", ButtonStyle::Primary, {200, -290}, {340, 124});
+    shop->AddListener([popup] { popup->Buy(); });
+    if (Node* label = shop->node()->Find("Label")) popup->buyLabel = label->GetComponent<engine::Text>();
     layout.root->SetActive(false);
     return popup;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The offer when coins or gems run short (RequestNotEnoughCoinsPopup, RequestNotEnoughGemsPopup
-// with the offer's amount, its price and the buying action). The shop is not built yet: its button
-// raises the buying action, which asks for the shop (RequestShop), and the popup says so.
+// with the discounted pack's amount, the usual amount and the caller's buying action). With the
+// store running its button buys the discounted pack at the store's price; otherwise it runs the
+// caller's action (the way to the shop).
 
 #include "engine/core/Components.h"
 #include "game/core/ui/BasePopup.h"
@@ -16,6 +17,7 @@ public:
     engine::Text* message = nullptr;
     engine::Image* icon = nullptr;
     engine::Text* offer = nullptr;
+    engine::Text* buyLabel = nullptr;
 
     void Subscribe() override;
     void Unsubscribe() override;
@@ -27,6 +29,7 @@ public:
 private:
     void Open(bool gems, const std::string& amount, const std::string& price, Action buy);
     Action buy_;
+    std::string discount_;
 };
 
 ShortfallPopup* BuildShortfallPopup(engine::Node* canvas);

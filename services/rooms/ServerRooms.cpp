@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <thread>
 
 namespace ludo::services {
@@ -24,15 +25,38 @@ struct ServerRooms::Link {
     std::string resumeToken;  // under the lock
     bool away = false;         // under the lock: the connection is lost and being resumed
     std::vector<Json> held;    // under the lock: what the device sent meanwhile, in order
+    // Under the lock: room events are numbered, and those written to a socket are kept, since a
+    // socket that dies takes its unwritten frames with it; a resume sends again the ones the
+    // room did not take. The last kKeptEvents are enough: a connection dies with seconds of
+    // events in flight, never hundreds.
+    std::int64_t seq = 0;
+    std::deque<Json> kept;
+    static constexpr std::size_t kKeptEvents = 512;
+    int loseCode = -1;  // under the lock: the next event of this code dies with its socket
+    std::atomic<int> lost{0};
     std::thread worker;
 
-    void Send(const Json& message) {
+    void Write(const Json& message) {
+        client->Send(message);
+        if (!message.contains("seq")) return;
+        kept.push_back(message);
+        if (kept.size() > kKeptEvents) kept.pop_front();
+    }
+    void Send(Json message) {
         std::lock_guard lock(mutex);
+        if (message.value("t", "") == "event") message["seq"] = ++seq;
         if (away || (client && client->closed())) {
             away = true;
-            held.push_back(message);
+            held.push_back(std::move(message));
+        } else if (client && message.value("code", -2) == loseCode) {
+            // Written, as far as the device can tell, but the socket dies with it in its queue.
+            loseCode = -1;
+            kept.push_back(std::move(message));
+            away = true;
+            client->Drop();
+            ++lost;
         } else if (client) {
-            client->Send(message);
+            Write(message);
         }
     }
     void Drop() {
@@ -40,11 +64,23 @@ struct ServerRooms::Link {
         away = true;
         if (client) client->Drop();
     }
-    // The resumed connection takes over; what waited goes first.
-    void Back(std::unique_ptr<net::RealtimeClient> fresh) {
+    // The new connection takes over. After a resume the room's answer says which of this
+    // device's events it took last; those after it that went out on the lost socket go again,
+    // then what waited, in order. A fresh seat owes nothing of the old one.
+    void Back(std::unique_ptr<net::RealtimeClient> fresh, const Json& answer) {
         std::lock_guard lock(mutex);
         client = std::move(fresh);
-        for (const Json& m : held) client->Send(m);
+        std::deque<Json> resend;
+        if (answer.value("t", "") == "resumed" && answer.contains("last_seq") && answer["last_seq"].is_number_integer()) {
+            const auto taken = answer["last_seq"].get<std::int64_t>();
+            // A restarted app continues its numbers after the ones its seat took.
+            seq = std::max(seq, taken);
+            for (Json& m : kept)
+                if (m["seq"].get<std::int64_t>() > taken) resend.push_back(std::move(m));
+        }
+        kept.clear();
+        for (const Json& m : resend) Write(m);
+        for (const Json& m : held) Write(m);
         held.clear();
         away = false;
     }
@@ -170,7 +206,7 @@ void ServerRooms::Connect(const std::string& roomToken, const std::string& gameV
                 std::lock_guard lock(raw->mutex);
                 if ((*answer).value("resume_token", "") != "") raw->resumeToken = (*answer)["resume_token"];
             }
-            raw->Back(std::move(client));
+            raw->Back(std::move(client), *answer);
             return answer;
         };
 
@@ -252,6 +288,14 @@ void ServerRooms::DropConnection(bool resume) {
     link_->noResume = !resume;
     link_->Drop();
 }
+
+void ServerRooms::LoseNextEvent(std::uint8_t code) {
+    if (!link_) return;
+    std::lock_guard lock(link_->mutex);
+    link_->loseCode = code;
+}
+
+int ServerRooms::lostEvents() const { return link_ ? link_->lost.load() : 0; }
 
 void ServerRooms::Send(Json message) {
     if (!link_) return;

@@ -57,6 +57,10 @@ public:
     // Cuts the socket without a close, as a lost network does; the worker resumes the seat, unless
     // `resume` is false (a device that never comes back: the seat waits out its allowance).
     void DropConnection(bool resume = true);
+    // The next room event of this code is lost with the connection, as when a socket dies with
+    // the frame still in its write queue; the worker resumes the seat. `lostEvents` counts them.
+    void LoseNextEvent(std::uint8_t code);
+    int lostEvents() const;
     void ResumeSeat(const std::string& resumeToken, std::int64_t lastRs) override;
     const std::string& resumeToken() const override { return resumeToken_; }
     std::int64_t frameRs() const override { return frameRs_; }

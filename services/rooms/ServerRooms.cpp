@@ -25,11 +25,10 @@ struct ServerRooms::Link {
     std::string resumeToken;  // under the lock
     bool away = false;         // under the lock: the connection is lost and being resumed
     std::vector<Json> held;    // under the lock: what the device sent meanwhile, in order
-    // Under the lock: room events are numbered, and those written to a socket are kept, since a
-    // socket that dies takes its unwritten frames with it; a resume sends again the ones the
+    // Under the lock: room events (numbered by ServerRooms) written to a socket are kept, since
+    // a socket that dies takes its unwritten frames with it; a resume sends again the ones the
     // room did not take. The last kKeptEvents are enough: a connection dies with seconds of
     // events in flight, never hundreds.
-    std::int64_t seq = 0;
     std::deque<Json> kept;
     static constexpr std::size_t kKeptEvents = 512;
     int loseCode = -1;  // under the lock: the next event of this code dies with its socket
@@ -44,7 +43,6 @@ struct ServerRooms::Link {
     }
     void Send(Json message) {
         std::lock_guard lock(mutex);
-        if (message.value("t", "") == "event") message["seq"] = ++seq;
         if (away || (client && client->closed())) {
             away = true;
             held.push_back(std::move(message));
@@ -73,8 +71,6 @@ struct ServerRooms::Link {
         std::deque<Json> resend;
         if (answer.value("t", "") == "resumed" && answer.contains("last_seq") && answer["last_seq"].is_number_integer()) {
             const auto taken = answer["last_seq"].get<std::int64_t>();
-            // A restarted app continues its numbers after the ones its seat took.
-            seq = std::max(seq, taken);
             for (Json& m : kept)
                 if (m["seq"].get<std::int64_t>() > taken) resend.push_back(std::move(m));
         }
@@ -289,8 +285,9 @@ void ServerRooms::DropConnection(bool resume) {
     link_->Drop();
 }
 
-void ServerRooms::LoseNextEvent(std::uint8_t code) {
+void ServerRooms::LoseNextEvent(std::uint8_t code, bool resume) {
     if (!link_) return;
+    link_->noResume = !resume;
     std::lock_guard lock(link_->mutex);
     link_->loseCode = code;
 }
@@ -361,7 +358,7 @@ void ServerRooms::RaiseEvent(std::uint8_t code, const EventContent& content) {
     Json c;
     if (const auto* s = std::get_if<std::string>(&content)) c = *s;
     else if (const auto* i = std::get_if<std::int32_t>(&content)) c = *i;
-    Send({{"t", "event"}, {"code", code}, {"content", c}});
+    Send({{"t", "event"}, {"code", code}, {"content", c}, {"seq", ++seq_}});
 }
 
 RoomMember* ServerRooms::Member(int actor) {
@@ -413,6 +410,17 @@ void ServerRooms::Handle(const Json& frame) {
         welcomed_ = connected_ = true;
         userId_ = frame.value("user_id", userId_);
         resumeToken_ = frame.value("resume_token", resumeToken_);
+        if (t == "resumed" && frame.contains("last_seq") && frame["last_seq"].is_number_integer()) {
+            // A restarted app goes on numbering after what its seat sent before.
+            takenSeq_ = frame["last_seq"].get<std::int64_t>();
+            const bool stale = std::any_of(pending_.begin(), pending_.end(), [&](const Json& m) {
+                return m.contains("seq") && m["seq"].get<std::int64_t>() <= takenSeq_;
+            });
+            seq_ = std::max(seq_, takenSeq_);
+            if (stale)
+                for (Json& m : pending_)
+                    if (m.contains("seq")) m["seq"] = ++seq_;
+        }
         for (auto& m : std::exchange(pending_, {})) link_->Send(m);
         if (t == "resumed") {
             actor_ = frame.value("actor", actor_);

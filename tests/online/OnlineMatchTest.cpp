@@ -389,6 +389,34 @@ TEST_F(OnlineMatch, AnAppKilledMidMatchAndStartedAgainComesBackIntoItAtTheCurren
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(OnlineMatch, AnAppKilledAsItsMoveDiedWithTheSocketSendsTheMoveAgainWhenStartedAgain) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ludo-rooms-kill-move-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    auto ann = NewClient("Ann", 91);
+    auto bob = std::make_unique<Client>(server_.port(), config_, "Bob", 92, dir);
+    ann->LookForMatch(GameMode::Classic, GameType::TwoPlayer, 1000);
+    bob->LookForMatch(GameMode::Classic, GameType::TwoPlayer, 1000);
+    ASSERT_TRUE(RunAll({ann.get(), bob.get()}, [&] { return ann->InMatch() && bob->InMatch(); }, 30, true));
+    ASSERT_TRUE(RunAll({ann.get(), bob.get()}, [&] { return ann->record.size() > 60; }, 600));
+
+    // Bob's next move goes down with the socket, and the app with it.
+    bob->roomService().LoseNextEvent(Code(EnumGame::PawnMove), false);
+    ASSERT_TRUE(RunAll({ann.get(), bob.get()}, [&] { return bob->roomService().lostEvents() > 0; }, 600));
+    bob->Pump([&] { return !bob->roomService().connected(); });
+    bob.reset();
+    RunAll({ann.get()}, [] { return false; }, 5);
+
+    bob = std::make_unique<Client>(server_.port(), config_, "Bob", 93, dir);
+    std::vector<Client*> both{ann.get(), bob.get()};
+    ASSERT_TRUE(RunAll(both, [&] { return ann->Finished() && bob->Finished(); }, 3000)) << "the match did not end";
+    EXPECT_EQ(Joined(ann->record), Joined(bob->record));
+    EXPECT_FALSE(Contains(ann->record, "left "));
+    EXPECT_TRUE(ann->Ignored().empty()) << Joined(ann->Ignored());
+    EXPECT_TRUE(bob->Ignored().empty()) << Joined(bob->Ignored());
+    bob.reset();
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(OnlineMatch, AChallengeRoomIsMadeByTheChallengedAndJoinedByTheChallengerAtTheBetOfItsTable) {
     auto ann = NewClient("Ann", 91);  // challenged: makes the room
     auto bob = NewClient("Bob", 92);  // challenger: joins it

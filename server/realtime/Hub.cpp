@@ -325,6 +325,7 @@ void Hub::FinishHello(RealtimeConnection* conn, ConnState& cs, const Json& msg, 
         reply["resume_token"] = peer->resumeToken;
         reply["background_timeout"] = peer->backgroundTimeout;
         reply["actor"] = peer->actor;
+        reply["last_seq"] = peer->lastSeq;
         reply["room"] = RoomJson(room);
         Reply(conn, msg, reply);
         for (const auto& h : room.history) {
@@ -591,8 +592,23 @@ void Hub::NoRandomMatch(Peer& peer, const Json& msg) {
     Reply(peer.conn, msg, Json{{"t", "join_failed"}, {"code", "no_match_found"}, {"message", "No match found"}});
 }
 
+bool Hub::TakeSeq(Peer& peer, std::int64_t seq) {
+    if (seq == 0) return true;  // an event without a number is taken as it comes
+    if (seq <= peer.lastSeq) {
+        // Sent again after a resume, but the lost connection had delivered it.
+        ++metrics_.eventsDuplicate;
+        return false;
+    }
+    peer.lastSeq = seq;
+    return true;
+}
+
 void Hub::RaiseEvent(Peer& peer, const Json& msg) {
     if (!peer.room) return SendError(peer.conn, msg, "not_in_room", "events are raised inside a room");
+    auto seq = GetOptInt(msg, "seq", 1, kMaxEventSeq, 0);
+    if (!seq.ok()) return SendError(peer.conn, msg, seq.error().code, "field \"seq\" is a positive integer");
+    // A refused event counts as taken too: sent again, it would only be refused again.
+    if (!TakeSeq(peer, *seq)) return;
     auto code = GetInt(msg, "code", 0, 255);
     if (!code.ok()) return SendError(peer.conn, msg, code.error().code, "field \"code\" is a byte (0 to 255)");
     static const Json kNoContent(nullptr);
@@ -615,7 +631,7 @@ bool Hub::RelayPlainEvent(Peer& peer, const PlainEvent& event) {
     if (!peer.room || event.code < 0 || event.code > 255) return false;
     const int code = static_cast<int>(event.code);
     if (CheckEvent(code, event.content, peer.userId)) return false;
-    Relay(peer, code, event.content);
+    if (TakeSeq(peer, event.seq)) Relay(peer, code, event.content);
     return true;
 }
 

@@ -132,6 +132,8 @@ private:
     // answer (the general path gives that).
     bool RelayPlainEvent(Peer& peer, const PlainEvent& event);
     void Relay(Peer& peer, int code, const EventContent& content);
+    // Whether an event with this sequence number (0: none) is new from this member; notes it.
+    bool TakeSeq(Peer& peer, std::int64_t seq);
     void RateLimited(RealtimeConnection* conn, ConnState& cs, const Json& msg, std::int64_t now);
     void SetRoom(Peer& peer, const Json& msg);
     void Leave(Peer& peer, const char* reason);

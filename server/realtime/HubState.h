@@ -29,6 +29,9 @@ struct Hub::Peer {
     std::size_t lobbyPage = kLobbyPageDefault;
     std::unique_ptr<RealtimeTimer> pauseTimer;
     bool resumeShared = false;  // its paused seat is in the cluster's directory
+    // The highest sequence number of the events it raised that this node took: one sent again
+    // after a resume with a number not above it is dropped, so no event goes out twice.
+    std::int64_t lastSeq = 0;
 };
 
 struct RealtimeConnState {

@@ -137,7 +137,7 @@ bool PlainText(std::string_view t) {
 bool ScanPlainEvent(std::string_view json, PlainEvent& event) {
     Scanner sc{json};
     if (!sc.Take('{')) return false;
-    bool haveT = false, haveCode = false, haveContent = false;
+    bool haveT = false, haveCode = false, haveContent = false, haveSeq = false;
     event = PlainEvent{};
     do {
         std::string_view key;
@@ -162,6 +162,9 @@ bool ScanPlainEvent(std::string_view json, PlainEvent& event) {
                 event.content.type = EventContent::kInteger;
             }
             haveContent = true;
+        } else if (key == "seq" && !haveSeq) {
+            if (!sc.Integer(event.seq) || event.seq < 1) return false;
+            haveSeq = true;
         } else {
             return false;
         }

@@ -34,14 +34,19 @@ std::optional<std::string> CheckEvent(int code, const EventContent& content, con
 std::optional<std::string> CheckEvent(int code, const Json& content, const std::string& senderId);
 
 // A raised event in its everyday form, read without building a document: exactly the keys
-// "t" ("event"), "code" (an integer) and optionally "content" (null, an integer, or a text
-// of printable ASCII without escapes), in any order and spacing. Anything else (a "rid", an
+// "t" ("event"), "code" (an integer), optionally "content" (null, an integer, or a text of
+// printable ASCII without escapes) and optionally "seq" (a positive integer of at most 11
+// digits), in any order and spacing. Anything else (a "rid", an
 // escape, another key, a second "code") answers false and goes the general way, so this never
 // accepts what the general parser would read differently.
 struct PlainEvent {
     std::int64_t code = 0;
     EventContent content;
+    std::int64_t seq = 0;  // 0: the event has no sequence number
 };
+
+// The largest sequence number an event may carry (the largest integer every JSON reader keeps).
+inline constexpr std::int64_t kMaxEventSeq = (std::int64_t{1} << 53) - 1;
 bool ScanPlainEvent(std::string_view json, PlainEvent& event);
 
 // The frame members receive for a raised event: byte for byte what serialising

@@ -108,6 +108,11 @@ public:
     // The seat a previous run of the app held (its resume token and the last room sequence number
     // it took in): the next Connect resumes it, OnResumed, and the room replays what came after.
     virtual void ResumeSeat(const std::string& resumeToken, std::int64_t lastRs) = 0;
+    // The sequence number the last raised event went out with (0: events are not numbered).
+    virtual std::int64_t lastRaisedSeq() const { return 0; }
+    // The highest sequence number of this seat's events that the room had taken when the seat was
+    // last resumed (-1: not known, as on a fresh seat).
+    virtual std::int64_t takenSeq() const { return -1; }
     // What a later run needs to resume this seat.
     virtual const std::string& resumeToken() const = 0;
     // The room sequence number of the notice or event being delivered now.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <thread>
 
 namespace ludo::services {
@@ -24,15 +25,36 @@ struct ServerRooms::Link {
     std::string resumeToken;  // under the lock
     bool away = false;         // under the lock: the connection is lost and being resumed
     std::vector<Json> held;    // under the lock: what the device sent meanwhile, in order
+    // Under the lock: room events (numbered by ServerRooms) written to a socket are kept, since
+    // a socket that dies takes its unwritten frames with it; a resume sends again the ones the
+    // room did not take. The last kKeptEvents are enough: a connection dies with seconds of
+    // events in flight, never hundreds.
+    std::deque<Json> kept;
+    static constexpr std::size_t kKeptEvents = 512;
+    int loseCode = -1;  // under the lock: the next event of this code dies with its socket
+    std::atomic<int> lost{0};
     std::thread worker;
 
-    void Send(const Json& message) {
+    void Write(const Json& message) {
+        client->Send(message);
+        if (!message.contains("seq")) return;
+        kept.push_back(message);
+        if (kept.size() > kKeptEvents) kept.pop_front();
+    }
+    void Send(Json message) {
         std::lock_guard lock(mutex);
         if (away || (client && client->closed())) {
             away = true;
-            held.push_back(message);
+            held.push_back(std::move(message));
+        } else if (client && message.value("code", -2) == loseCode) {
+            // Written, as far as the device can tell, but the socket dies with it in its queue.
+            loseCode = -1;
+            kept.push_back(std::move(message));
+            away = true;
+            client->Drop();
+            ++lost;
         } else if (client) {
-            client->Send(message);
+            Write(message);
         }
     }
     void Drop() {
@@ -40,11 +62,21 @@ struct ServerRooms::Link {
         away = true;
         if (client) client->Drop();
     }
-    // The resumed connection takes over; what waited goes first.
-    void Back(std::unique_ptr<net::RealtimeClient> fresh) {
+    // The new connection takes over. After a resume the room's answer says which of this
+    // device's events it took last; those after it that went out on the lost socket go again,
+    // then what waited, in order. A fresh seat owes nothing of the old one.
+    void Back(std::unique_ptr<net::RealtimeClient> fresh, const Json& answer) {
         std::lock_guard lock(mutex);
         client = std::move(fresh);
-        for (const Json& m : held) client->Send(m);
+        std::deque<Json> resend;
+        if (answer.value("t", "") == "resumed" && answer.contains("last_seq") && answer["last_seq"].is_number_integer()) {
+            const auto taken = answer["last_seq"].get<std::int64_t>();
+            for (Json& m : kept)
+                if (m["seq"].get<std::int64_t>() > taken) resend.push_back(std::move(m));
+        }
+        kept.clear();
+        for (const Json& m : resend) Write(m);
+        for (const Json& m : held) Write(m);
         held.clear();
         away = false;
     }
@@ -170,7 +202,7 @@ void ServerRooms::Connect(const std::string& roomToken, const std::string& gameV
                 std::lock_guard lock(raw->mutex);
                 if ((*answer).value("resume_token", "") != "") raw->resumeToken = (*answer)["resume_token"];
             }
-            raw->Back(std::move(client));
+            raw->Back(std::move(client), *answer);
             return answer;
         };
 
@@ -253,6 +285,15 @@ void ServerRooms::DropConnection(bool resume) {
     link_->Drop();
 }
 
+void ServerRooms::LoseNextEvent(std::uint8_t code, bool resume) {
+    if (!link_) return;
+    link_->noResume = !resume;
+    std::lock_guard lock(link_->mutex);
+    link_->loseCode = code;
+}
+
+int ServerRooms::lostEvents() const { return link_ ? link_->lost.load() : 0; }
+
 void ServerRooms::Send(Json message) {
     if (!link_) return;
     if (!welcomed_) {
@@ -317,7 +358,7 @@ void ServerRooms::RaiseEvent(std::uint8_t code, const EventContent& content) {
     Json c;
     if (const auto* s = std::get_if<std::string>(&content)) c = *s;
     else if (const auto* i = std::get_if<std::int32_t>(&content)) c = *i;
-    Send({{"t", "event"}, {"code", code}, {"content", c}});
+    Send({{"t", "event"}, {"code", code}, {"content", c}, {"seq", ++seq_}});
 }
 
 RoomMember* ServerRooms::Member(int actor) {
@@ -369,6 +410,17 @@ void ServerRooms::Handle(const Json& frame) {
         welcomed_ = connected_ = true;
         userId_ = frame.value("user_id", userId_);
         resumeToken_ = frame.value("resume_token", resumeToken_);
+        if (t == "resumed" && frame.contains("last_seq") && frame["last_seq"].is_number_integer()) {
+            // A restarted app goes on numbering after what its seat sent before.
+            takenSeq_ = frame["last_seq"].get<std::int64_t>();
+            const bool stale = std::any_of(pending_.begin(), pending_.end(), [&](const Json& m) {
+                return m.contains("seq") && m["seq"].get<std::int64_t>() <= takenSeq_;
+            });
+            seq_ = std::max(seq_, takenSeq_);
+            if (stale)
+                for (Json& m : pending_)
+                    if (m.contains("seq")) m["seq"] = ++seq_;
+        }
         for (auto& m : std::exchange(pending_, {})) link_->Send(m);
         if (t == "resumed") {
             actor_ = frame.value("actor", actor_);

@@ -57,7 +57,14 @@ public:
     // Cuts the socket without a close, as a lost network does; the worker resumes the seat, unless
     // `resume` is false (a device that never comes back: the seat waits out its allowance).
     void DropConnection(bool resume = true);
+    // The next room event of this code is lost with the connection, as when a socket dies with
+    // the frame still in its write queue; the worker resumes the seat. `lostEvents` counts them.
+    // Unless `resume`, the device never comes back on this connection (an app killed then).
+    void LoseNextEvent(std::uint8_t code, bool resume = true);
+    int lostEvents() const;
     void ResumeSeat(const std::string& resumeToken, std::int64_t lastRs) override;
+    std::int64_t lastRaisedSeq() const override { return seq_; }
+    std::int64_t takenSeq() const override { return takenSeq_; }
     const std::string& resumeToken() const override { return resumeToken_; }
     std::int64_t frameRs() const override { return frameRs_; }
     void HoldEvents() override { holding_ = true; }
@@ -95,6 +102,8 @@ private:
     int master_ = 0;
     std::string resumeToken_;
     std::int64_t lastRs_ = 0;
+    std::int64_t seq_ = 0;        // the last room event's sequence number
+    std::int64_t takenSeq_ = -1;  // what the last resume said the room took
     std::int64_t frameRs_ = 0;
     bool holding_ = false;
     std::vector<Json> held_;

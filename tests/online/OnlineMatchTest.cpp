@@ -324,6 +324,30 @@ TEST_F(OnlineMatch, AConnectionLostMidMatchIsResumedWithNothingMissed) {
     EXPECT_TRUE(ann->Ignored().empty()) << Joined(ann->Ignored());
 }
 
+TEST_F(OnlineMatch, AnEventLostWithItsConnectionIsSentAgainOnceAndTheMatchGoesOn) {
+    auto ann = NewClient("Ann", 75);
+    auto bob = NewClient("Bob", 76);
+    ann->LookForMatch(GameMode::Classic, GameType::TwoPlayer, 100);
+    bob->LookForMatch(GameMode::Classic, GameType::TwoPlayer, 100);
+    std::vector<Client*> all{ann.get(), bob.get()};
+    ASSERT_TRUE(RunAll(all, [&] { return ann->InMatch() && bob->InMatch(); }, 30, true));
+    // Bob's move, roll and turn end, each in its turn, die with the socket that was to carry them.
+    int lost = 0;
+    for (std::uint8_t code : {Code(EnumGame::PawnMove), Code(EnumGame::DiceRoll), Code(EnumRoom::NextPlayerTurn),
+                              Code(EnumGame::PawnMove)}) {
+        ASSERT_TRUE(RunAll(all, [&] { return ann->record.size() > static_cast<std::size_t>(20 + 30 * lost); }, 600));
+        bob->roomService().LoseNextEvent(code);
+        ASSERT_TRUE(RunAll(all, [&] { return bob->roomService().lostEvents() > lost; }, 600))
+            << "Bob raised no event " << int(code);
+        ++lost;
+    }
+    ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 4000)) << "the match did not end";
+    EXPECT_EQ(Joined(ann->record), Joined(bob->record));
+    EXPECT_FALSE(Contains(ann->record, "left "));
+    EXPECT_TRUE(ann->Ignored().empty()) << Joined(ann->Ignored());
+    EXPECT_TRUE(bob->Ignored().empty()) << Joined(bob->Ignored());
+}
+
 TEST_F(OnlineMatch, AnAppKilledMidMatchAndStartedAgainComesBackIntoItAtTheCurrentTurn) {
     const auto dir = std::filesystem::temp_directory_path() / ("ludo-rooms-kill-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
@@ -361,6 +385,34 @@ TEST_F(OnlineMatch, AnAppKilledMidMatchAndStartedAgainComesBackIntoItAtTheCurren
     EXPECT_TRUE(ann->Ignored().empty()) << Joined(ann->Ignored());
     EXPECT_TRUE(bob->Ignored().empty()) << Joined(bob->Ignored());
     EXPECT_FALSE(bob->engine.settings().HasKey(kRoomSeatKey)) << "a finished match is not kept";
+    bob.reset();
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(OnlineMatch, AnAppKilledAsItsMoveDiedWithTheSocketSendsTheMoveAgainWhenStartedAgain) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ludo-rooms-kill-move-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    auto ann = NewClient("Ann", 91);
+    auto bob = std::make_unique<Client>(server_.port(), config_, "Bob", 92, dir);
+    ann->LookForMatch(GameMode::Classic, GameType::TwoPlayer, 1000);
+    bob->LookForMatch(GameMode::Classic, GameType::TwoPlayer, 1000);
+    ASSERT_TRUE(RunAll({ann.get(), bob.get()}, [&] { return ann->InMatch() && bob->InMatch(); }, 30, true));
+    ASSERT_TRUE(RunAll({ann.get(), bob.get()}, [&] { return ann->record.size() > 60; }, 600));
+
+    // Bob's next move goes down with the socket, and the app with it.
+    bob->roomService().LoseNextEvent(Code(EnumGame::PawnMove), false);
+    ASSERT_TRUE(RunAll({ann.get(), bob.get()}, [&] { return bob->roomService().lostEvents() > 0; }, 600));
+    bob->Pump([&] { return !bob->roomService().connected(); });
+    bob.reset();
+    RunAll({ann.get()}, [] { return false; }, 5);
+
+    bob = std::make_unique<Client>(server_.port(), config_, "Bob", 93, dir);
+    std::vector<Client*> both{ann.get(), bob.get()};
+    ASSERT_TRUE(RunAll(both, [&] { return ann->Finished() && bob->Finished(); }, 3000)) << "the match did not end";
+    EXPECT_EQ(Joined(ann->record), Joined(bob->record));
+    EXPECT_FALSE(Contains(ann->record, "left "));
+    EXPECT_TRUE(ann->Ignored().empty()) << Joined(ann->Ignored());
+    EXPECT_TRUE(bob->Ignored().empty()) << Joined(bob->Ignored());
     bob.reset();
     std::filesystem::remove_all(dir);
 }

@@ -178,6 +178,52 @@ TEST_F(ClusterTest, APausedMemberResumesThroughEitherNodeAndMissesNothing) {
     EXPECT_EQ(Expect(back, "master_changed")["actor"], 2);
 }
 
+TEST_F(ClusterTest, NumberedEventsSentAgainThroughEitherNodeReachTheRoomExactlyOnce) {
+    auto a = NewPlayer(1);
+    auto b = NewPlayer(2, 30);
+    Request(*a.ws, {{"t", "create"}, {"name", "seq-1"}}, "joined");
+    Request(*b.ws, {{"t", "join"}, {"name", "seq-1"}}, "joined");
+    Expect(*a.ws, "player_entered");
+    auto event = [&](int seq) {
+        return Json{{"t", "event"}, {"code", 176}, {"content", std::to_string(seq) + ";" + b.account.id}, {"seq", seq}};
+    };
+    auto expectEvents = [&](int from, int to) {
+        for (int i = from; i <= to; ++i) {
+            auto e = a.ws->WaitType("event", 5s);
+            ASSERT_TRUE(e) << "event " << i << " did not arrive";
+            ASSERT_EQ((*e)["content"], std::to_string(i) + ";" + b.account.id);
+        }
+        EXPECT_FALSE(a.ws->WaitType("event", 300ms)) << "an event came twice";
+    };
+    std::string token = b.welcome["resume_token"];
+    // Cut while sending, resumed through node `at`, every event sent again: the room's node
+    // keeps the numbers, whichever node the device comes through.
+    auto cutAndResume = [&](int at, int upTo) -> std::int64_t {
+        b.ws->Drop();
+        EXPECT_EQ(Expect(*a.ws, "player_paused")["actor"], 2);
+        b.ws = std::make_unique<RealtimeClient>();
+        EXPECT_TRUE(b.ws->Connect("127.0.0.1", node(at).port()));
+        auto resumed = b.ws->Hello(node(at).RoomToken(b.account), "1.4", 30, std::make_pair(token, std::int64_t{0}));
+        EXPECT_TRUE(resumed && (*resumed)["t"] == "resumed") << (resumed ? resumed->dump() : "no answer");
+        if (!resumed || !resumed->contains("last_seq")) return -1;
+        token = (*resumed)["resume_token"];
+        for (int i = 1; i <= upTo; ++i) b.ws->Send(event(i));
+        return (*resumed)["last_seq"].get<std::int64_t>();
+    };
+
+    // Tunnelled from node 2 to the room's node 1.
+    for (int i = 1; i <= 20; ++i) b.ws->Send(event(i));
+    const auto last = cutAndResume(1, 20);
+    EXPECT_GE(last, 0);
+    EXPECT_LE(last, 20);
+    expectEvents(1, 20);
+    // Now on the room's own node, back through node 2's tunnel.
+    for (int i = 21; i <= 25; ++i) b.ws->Send(event(i));
+    expectEvents(21, 25);
+    EXPECT_EQ(cutAndResume(2, 30), 25);
+    expectEvents(26, 30);
+}
+
 TEST_F(ClusterTest, ASeatOnTheOtherNodeIsGivenUpWhenItsTimeOutEnds) {
     auto a = NewPlayer(1);
     auto b = NewPlayer(2, 2);

@@ -338,6 +338,88 @@ TEST_F(RealtimeTest, APausedMemberResumesWithinItsTimeOutAndMissesNothing) {
     EXPECT_EQ(Expect(*a.ws, "event")["content"], b.account.id);
 }
 
+TEST_F(RealtimeTest, NumberedEventsSentAgainAfterAResumeReachEveryoneExactlyOnceInOrder) {
+    auto a = NewPlayer("1.4", 30);
+    auto b = NewPlayer();
+    auto c = NewPlayer();
+    Request(*a.ws, {{"t", "create"}, {"name", "room-seq"}}, "joined");
+    Request(*b.ws, {{"t", "join"}, {"name", "room-seq"}}, "joined");
+    Request(*c.ws, {{"t", "join"}, {"name", "room-seq"}}, "joined");
+    Expect(*a.ws, "player_entered");
+    Expect(*a.ws, "player_entered");
+    Expect(*b.ws, "player_entered");
+    auto event = [&](int seq) {
+        return Json{{"t", "event"}, {"code", 176}, {"content", std::to_string(seq) + ";" + a.account.id}, {"seq", seq}};
+    };
+    // Every other member gets events from..to, each once and in order, and then nothing.
+    auto expectEvents = [&](int from, int to) {
+        for (auto* p : {&b, &c}) {
+            for (int i = from; i <= to; ++i) {
+                auto e = p->ws->WaitType("event", 5s);
+                ASSERT_TRUE(e) << "event " << i << " did not arrive";
+                ASSERT_EQ((*e)["content"], std::to_string(i) + ";" + a.account.id);
+            }
+        }
+        for (auto* p : {&b, &c}) EXPECT_FALSE(p->ws->WaitType("event", 300ms)) << "an event came twice";
+    };
+    std::string token = a.welcome["resume_token"];
+    // The device drops, comes back and sends again every event above the one the room took last.
+    auto resume = [&](int sentUpTo, int resendFrom) -> std::int64_t {
+        b.ws->WaitType("player_paused", 5s);
+        c.ws->WaitType("player_paused", 5s);
+        a.ws = std::make_unique<RealtimeClient>();
+        EXPECT_TRUE(a.ws->Connect("127.0.0.1", server_.port()));
+        auto resumed = a.ws->Hello(server_.RoomToken(a.account), "1.4", 30, std::make_pair(token, std::int64_t{0}));
+        EXPECT_TRUE(resumed && (*resumed)["t"] == "resumed") << (resumed ? resumed->dump() : "no answer");
+        if (!resumed || !resumed->contains("last_seq")) return -1;
+        token = (*resumed)["resume_token"];
+        const std::int64_t last = (*resumed)["last_seq"];
+        for (int i = resendFrom < 0 ? static_cast<int>(last) + 1 : resendFrom; i <= sentUpTo; ++i)
+            a.ws->Send(event(i));
+        return last;
+    };
+
+    // Cut after the room took them: the resume says so, and a device that sends them all again
+    // anyway (with some new ones) delivers only the new ones.
+    for (int i = 1; i <= 5; ++i) a.ws->Send(event(i));
+    expectEvents(1, 5);
+    a.ws->Drop();
+    EXPECT_EQ(resume(8, 1), 5);
+    expectEvents(6, 8);
+
+    // Cut in the instant of sending: whatever part got through, the rest follows once.
+    for (int i = 9; i <= 40; ++i) a.ws->Send(event(i));
+    a.ws->Drop();
+    const auto last = resume(40, -1);
+    EXPECT_GE(last, 8);
+    EXPECT_LE(last, 40);
+    expectEvents(9, 40);
+
+    // Cut before any of them left the device.
+    a.ws->Drop();
+    a.ws->WaitFor([](const Json&) { return false; }, 200ms);
+    for (int i = 41; i <= 43; ++i) a.ws->Send(event(i));
+    EXPECT_EQ(resume(43, -1), 40);
+    expectEvents(41, 43);
+
+    // An event without a number is relayed as it comes, even after numbered ones; a number that
+    // is not a positive integer is refused, and a number the room took already is dropped quietly.
+    a.ws->Send({{"t", "event"}, {"code", 176}, {"content", "plain;" + a.account.id}});
+    for (auto* p : {&b, &c}) EXPECT_EQ(Expect(*p->ws, "event")["content"], "plain;" + a.account.id);
+    for (const Json& bad : {Json(0), Json(-1), Json("44"), Json(1.5)}) {
+        Json m = event(44);
+        m["seq"] = bad;
+        m["rid"] = "bad";
+        EXPECT_EQ(Request(*a.ws, m, "error")["code"], "invalid_field") << bad.dump();
+    }
+    a.ws->Send(event(43));
+    a.ws->Send(event(44));
+    expectEvents(44, 44);
+    a.ws->Send({{"t", "ping"}});
+    Expect(*a.ws, "pong");
+    EXPECT_FALSE(a.ws->WaitType("error", 200ms)) << "a duplicate is not an error";
+}
+
 TEST_F(RealtimeTest, APausedMemberLeavesWhenItsTimeOutEnds) {
     auto a = NewPlayer("1.4", 1);
     auto b = NewPlayer();

@@ -84,11 +84,19 @@ TEST(RoomEvents, EverydayEventsAreReadWithoutADocumentAndExactlyAsTheParserReads
         {R"({"t":"event","code":171,"content":null})", true},
         {R"({"t":"event","code":174})", true},
         {R"({"t":"event","code":175,"content":""})", true},
+        {R"({"t":"event","code":50,"content":"6;ME","seq":7})", true},
+        {R"({"seq" : 99999999999, "t":"event","code":174})", true},
         // The general way: anything the scanner does not read exactly.
         {R"({"t":"event","code":175,"content":"a\"b;ME"})", false},
         {R"({"t":"event","code":175,"content":"\u0041;ME"})", false},
         {"{\"t\":\"event\",\"code\":175,\"content\":\"\xC3\xBC;ME\"}", false},
         {R"({"t":"event","code":175,"content":"x","rid":3})", false},
+        {R"({"t":"event","code":174,"seq":0})", false},
+        {R"({"t":"event","code":174,"seq":-3})", false},
+        {R"({"t":"event","code":174,"seq":1.5})", false},
+        {R"({"t":"event","code":174,"seq":"4"})", false},
+        {R"({"t":"event","code":174,"seq":100000000000})", false},
+        {R"({"t":"event","code":174,"seq":1,"seq":2})", false},
         {R"({"t":"event","code":175,"code":50})", false},
         {R"({"t":"event","code":17.5})", false},
         {R"({"t":"event","code":1e2})", false},
@@ -111,6 +119,7 @@ TEST(RoomEvents, EverydayEventsAreReadWithoutADocumentAndExactlyAsTheParserReads
         if (!c.plain) continue;
         const Json j = Json::parse(c.text);
         EXPECT_EQ(e.code, j["code"].get<std::int64_t>()) << c.text;
+        EXPECT_EQ(e.seq, j.value("seq", std::int64_t{0})) << c.text;
         const Json content = j.value("content", Json(nullptr));
         const EventContent general = ContentOf(content);
         EXPECT_EQ(e.content.type, general.type) << c.text;

@@ -44,6 +44,11 @@ MatchRoom::MatchRoom(std::shared_ptr<MatchContext> match) : match_(std::move(mat
         for (const auto& line : kept["journal"])
             if (line.is_string()) replay_.push_back(line.get<std::string>());
         appliedRs_ = kept.value("rs", std::int64_t{0});
+        if (auto sent = kept.find("sent"); sent != kept.end() && sent->is_array()) {
+            seqsKept_ = true;
+            for (const auto& n : *sent)
+                if (n.is_number_integer()) replaySeqs_.push_back(n.get<std::int64_t>());
+        }
         feeTaken_ = kept.value("fee_taken", false);
         restoring_ = true;
         spdlog::info("Rebuilding the match of room {} from {} journal lines", rooms_->roomName(), replay_.size());
@@ -72,7 +77,7 @@ void MatchRoom::Persist() {
     }
     nlohmann::json lines = journal_;
     for (const auto& l : replay_) lines.push_back(l);
-    const nlohmann::json seat = {
+    nlohmann::json seat = {
         {"room", roomName_},
         {"token", rooms_->resumeToken()},
         {"rs", appliedRs_},
@@ -83,6 +88,9 @@ void MatchRoom::Persist() {
           {"opponents", opponents}}},
         {"fee_taken", feeTaken_},
         {"journal", lines}};
+    nlohmann::json sent = sentSeqs_;
+    for (std::int64_t n : replaySeqs_) sent.push_back(n);
+    seat["sent"] = sent;
     engine::SettingsStore& settings = match_->gui->engine().settings();
     settings.SetString(kRoomSeatKey, seat.dump());
     (void)settings.Save();
@@ -166,10 +174,27 @@ void MatchRoom::Send(std::uint8_t code, services::EventContent content, double d
     const bool journaled = code == Code(EnumGame::DiceRoll) || code == Code(EnumGame::PawnMove) ||
                            code == Code(EnumRoom::NextPlayerTurn) || code == Code(EnumRoom::FinishedGame);
     if (restoring_ && journaled) {
-        // Sent before the restart: the others have it.
         if (!replay_.empty() && replay_.front() == line) {
             replay_.pop_front();
+            // Sent before the restart, and the room took it: the others have it. One the app
+            // died before raising, or whose socket died with it, goes out now.
+            const std::int64_t taken = rooms_ ? rooms_->takenSeq() : -1;
+            bool had = !seqsKept_;
+            if (!seqsKept_) sentSeqs_.push_back(0);  // an older app's seat: sent, as it said
+            if (!replaySeqs_.empty()) {
+                const std::int64_t seq = replaySeqs_.front();
+                replaySeqs_.pop_front();
+                had = taken < 0 || seq <= taken;
+                if (had) sentSeqs_.push_back(seq);
+            }
+            if (had) {
+                Journal(line);
+                return;
+            }
+            spdlog::info("Sending again \"{}\": the room never took it", line);
+            replaySeqs_.clear();  // numbers only grow: nothing after it was taken either
             Journal(line);
+            QueueOut(code, std::move(content), delay, true);
             return;
         }
         // The rebuild went another way than the journal; from here the match is this device's own.
@@ -179,12 +204,25 @@ void MatchRoom::Send(std::uint8_t code, services::EventContent content, double d
         Replay();
     }
     if (journaled) Journal(line);
+    QueueOut(code, std::move(content), delay, journaled);
+}
+
+void MatchRoom::QueueOut(std::uint8_t code, services::EventContent content, double delay, bool journaled) {
     const double now = match_->gui->engine().time().unscaledTime;
     // Nothing overtakes a move that waits for its moment.
     double due = now + delay;
     if (!outbox_.empty() && outbox_.back().due > due) due = outbox_.back().due;
-    outbox_.push_back({due, code, std::move(content)});
+    outbox_.push_back({due, code, std::move(content), journaled});
     Update();
+}
+
+void MatchRoom::Raise(const Outgoing& o) {
+    if (o.journaled) {
+        // Kept before it goes: killed in between, the next run finds the room did not take it.
+        sentSeqs_.push_back(rooms_->lastRaisedSeq() + 1);
+        Persist();
+    }
+    rooms_->RaiseEvent(o.code, o.content);
 }
 
 void MatchRoom::SendRoll(int value) {
@@ -217,7 +255,8 @@ void MatchRoom::SetAllowance(double seconds) {
 void MatchRoom::Leave() {
     ForgetSeat();
     // What waits still goes: the others learn the last move before the departure.
-    for (const Outgoing& o : outbox_) rooms_->RaiseEvent(o.code, o.content);
+    if (rooms_)
+        for (const Outgoing& o : outbox_) rooms_->RaiseEvent(o.code, o.content);
     outbox_.clear();
     if (rooms_) {
         rooms_->SetBackgroundTimeout(300);
@@ -334,8 +373,9 @@ void MatchRoom::Update() {
     if (restoring_) Replay();
     const double now = match_->gui->engine().time().unscaledTime;
     while (!outbox_.empty() && outbox_.front().due <= now) {
-        rooms_->RaiseEvent(outbox_.front().code, outbox_.front().content);
+        const Outgoing o = outbox_.front();
         outbox_.pop_front();
+        Raise(o);
     }
     while (!inbox_.empty()) {
         std::string why;

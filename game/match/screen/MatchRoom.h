@@ -66,7 +66,8 @@ public:
 
     // The seat of a running match kept on the device, so that an app killed mid-match comes back
     // into it: the room, the resume token, the match's set-up and its journal (every event this
-    // device sent or applied, in order). Cleared when the match ends or the player leaves.
+    // device sent or applied, in order, with the sequence numbers its own went out with).
+    // Cleared when the match ends or the player leaves.
     // This match is being rebuilt from the kept journal (after a restart): nothing is sent or
     // charged again until the journal has been played through.
     bool restoring() const { return restoring_; }
@@ -91,7 +92,10 @@ private:
         double due;
         std::uint8_t code;
         services::EventContent content;
+        bool journaled = false;  // its sequence number goes into the seat once it is raised
     };
+    void QueueOut(std::uint8_t code, services::EventContent content, double delay, bool journaled);
+    void Raise(const Outgoing& o);
     void Send(std::uint8_t code, services::EventContent content, double delay = 0);
     Verdict Try(const Incoming& in, std::string& why);
     void Apply(const Incoming& in);
@@ -116,6 +120,11 @@ private:
     std::uint8_t movable_ = 0;  // its pawns that may move with it
     std::vector<std::string> journal_;
     std::deque<std::string> replay_;  // journal lines still to play during a rebuild
+    // The sequence numbers the journal's own events went out with, in order: an own event
+    // journaled but not raised (the app died first) has none yet.
+    std::vector<std::int64_t> sentSeqs_;
+    std::deque<std::int64_t> replaySeqs_;  // those of the own lines still in replay_
+    bool seqsKept_ = false;                // the kept seat had them (an older app's did not)
     std::deque<Incoming> live_;       // what arrived during the rebuild, after the journal
     std::int64_t appliedRs_ = 0;      // the last event or departure this match took in
     bool restoring_ = false;

@@ -193,6 +193,22 @@ TEST_F(OnlineMatch, AFourSeatQuickRoomWithTwoPeopleGetsTwoComputersThatPlayAlike
     EXPECT_EQ(Joined(ann->record), Joined(bob->record));
     EXPECT_EQ(ann->Gui()->firstPlacePrize, 8000);
     EXPECT_EQ(ann->Gui()->secondPlacePrize, 4000);
+
+    // The coins balance over the match: the two people paid 2 x 2000; the places they took are
+    // paid by the table (8000 first, 4000 second, nothing after), the computers pay and take
+    // nothing, so what the people hold is their start less the fees plus their places' prizes.
+    RunAll(all, [] { return false; }, 3);
+    int held = 0, expected = 0;
+    for (Client* c : all) {
+        const int place = c->Gui()->mPlayers[0]->matchPosition;
+        const int prize = place == 1 ? 8000 : place == 2 ? 4000 : 0;
+        EXPECT_EQ(c->state.PlayerData.Coins(), 10000 - 2000 + prize) << c->name << " place " << place;
+        EXPECT_EQ(c->state.PlayerData.PlayerXp(), place == 1 ? 41 : 1) << c->name;
+        EXPECT_EQ(c->state.PlayerData.FourPlayerWins(), place == 1 ? 1 : 0) << c->name;
+        held += c->state.PlayerData.Coins();
+        expected += 10000 - 2000 + prize;
+    }
+    EXPECT_EQ(held, expected);
 }
 
 TEST_F(OnlineMatch, PrivateRoomsByCodeForThreeAndFourPeopleStartAndFinish) {

@@ -67,11 +67,14 @@ struct Client {
                 engine.SetSettings(std::move(stores->settings));
                 secrets = std::move(stores->secrets);
             }
-            // The player's coins as the device kept them.
-            state.PlayerData.AttachStores(&engine.settings(), secrets.get());
-            if (engine.settings().HasKey("COINS"))
-                state.PlayerData.SetCoins(std::stoi(engine.settings().GetString("COINS", "0")));
         }
+        // The player's data kept on the device, as the app keeps it (what the wallet's journal of
+        // owed and paid rewards lives in).
+        state.PlayerData.AttachStores(&engine.settings(), secrets.get());
+        for (std::string_view key : {"COINS", "TOTAL_WINS_WINS", "TWO_PLAYER_WINS", "FOUR_PLAYER_WINS", "PLAYER_XP",
+                                     "PLAYER_LEVEL", "TOTAL_EARNINGS", "GAMES_PLAYED"})
+            if (engine.settings().HasKey(key))
+                state.PlayerData.UpdateOrAddUserData(key, engine.settings().GetString(key, "0"));
         connection = std::make_unique<services::ServerConnection>(
             [this](std::function<void()> work) { engine.mainThread().Post(std::move(work)); },
             net::Endpoint{"127.0.0.1", port});

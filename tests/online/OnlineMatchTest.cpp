@@ -9,7 +9,9 @@
 #include <iostream>
 
 #include "game/core/config/Config.h"
+#include "game/account/UserDataUpload.h"
 #include "game/core/ui/Events.h"
+#include "game/economy/Wallet.h"
 #include "game/online/rooms/RoomCodes.h"
 #include "tests/online/OnlineClients.h"
 #include "tests/server/support/TestServer.h"
@@ -191,6 +193,22 @@ TEST_F(OnlineMatch, AFourSeatQuickRoomWithTwoPeopleGetsTwoComputersThatPlayAlike
     EXPECT_EQ(Joined(ann->record), Joined(bob->record));
     EXPECT_EQ(ann->Gui()->firstPlacePrize, 8000);
     EXPECT_EQ(ann->Gui()->secondPlacePrize, 4000);
+
+    // The coins balance over the match: the two people paid 2 x 2000; the places they took are
+    // paid by the table (8000 first, 4000 second, nothing after), the computers pay and take
+    // nothing, so what the people hold is their start less the fees plus their places' prizes.
+    RunAll(all, [] { return false; }, 3);
+    int held = 0, expected = 0;
+    for (Client* c : all) {
+        const int place = c->Gui()->mPlayers[0]->matchPosition;
+        const int prize = place == 1 ? 8000 : place == 2 ? 4000 : 0;
+        EXPECT_EQ(c->state.PlayerData.Coins(), 10000 - 2000 + prize) << c->name << " place " << place;
+        EXPECT_EQ(c->state.PlayerData.PlayerXp(), place == 1 ? 41 : 1) << c->name;
+        EXPECT_EQ(c->state.PlayerData.FourPlayerWins(), place == 1 ? 1 : 0) << c->name;
+        held += c->state.PlayerData.Coins();
+        expected += 10000 - 2000 + prize;
+    }
+    EXPECT_EQ(held, expected);
 }
 
 TEST_F(OnlineMatch, PrivateRoomsByCodeForThreeAndFourPeopleStartAndFinish) {
@@ -444,8 +462,120 @@ TEST_F(OnlineMatch, AChallengeRoomIsMadeByTheChallengedAndJoinedByTheChallengerA
     EXPECT_EQ(bob->state.Mode, GameMode::Quick);
     ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 3000)) << "the match did not end";
     EXPECT_EQ(Joined(ann->record), Joined(bob->record));
-    EXPECT_EQ(bob->state.PlayerData.Coins(), 10000 - fee);
     EXPECT_EQ(ann->Gui()->firstPlacePrize, 2 * fee);
+    // Once both windows have paid: the winner has the two fees, and a challenge win gives no
+    // experience and counts as no two-seat win.
+    RunAll(all, [] { return false; }, 3);
+    for (Client* c : all) {
+        const bool won = c->Gui()->mPlayers[0]->matchPosition == 1;
+        EXPECT_EQ(c->state.PlayerData.Coins(), 10000 - fee + (won ? 2 * fee : 0)) << c->name;
+        EXPECT_EQ(c->state.PlayerData.TotalWins(), won ? 1 : 0) << c->name;
+        EXPECT_EQ(c->state.PlayerData.TwoPlayerWins(), 0) << c->name;
+        EXPECT_EQ(c->state.PlayerData.PlayerXp(), 1) << c->name;
+    }
+}
+
+}  // namespace
+}  // namespace ludo
+
+namespace ludo {
+namespace {
+
+// The player's data as the device's upload leaves it on the server.
+services::UserData Uploaded(Client& c, const std::vector<std::string>& keys) {
+    UserDataUpload upload(*c.connection->services().backend, c.state.PlayerData);
+    bool uploaded = false;
+    upload.Start([&] { uploaded = true; });
+    double now = 0;
+    c.Pump([&] {
+        upload.Tick(now += 0.02);
+        return uploaded;
+    });
+    EXPECT_TRUE(uploaded) << c.name << "'s upload did not end";
+    services::UserData data;
+    bool read = false;
+    c.connection->services().backend->GetUserData("", keys, [&](engine::StatusOr<services::UserData> r) {
+        if (r.ok()) data = *r;
+        read = true;
+    });
+    c.Pump([&] { return read; });
+    return data;
+}
+
+int Place(Client& c) { return c.Gui()->mPlayers[0]->matchPosition; }
+
+class MatchResults : public OnlineMatch {};
+
+TEST_F(MatchResults, ATwoSeatWinPaysTwiceTheFeeOnceAlsoWhenKilledOnTheResultsAndBothResultsReachTheServer) {
+    const auto base = std::filesystem::temp_directory_path() / ("ludo-results-kill-" + std::to_string(getpid()));
+    std::filesystem::remove_all(base);
+    std::vector<std::unique_ptr<Client>> c;
+    c.push_back(std::make_unique<Client>(server_.port(), config_, "Ann", 21, base / "ann"));
+    c.push_back(std::make_unique<Client>(server_.port(), config_, "Bob", 22, base / "bob"));
+    for (auto& d : c) {
+        d->state.mRegion = 3;
+        d->LookForMatch(GameMode::Quick, GameType::TwoPlayer, 1000);
+    }
+    auto all = [&] { return std::vector<Client*>{c[0].get(), c[1].get()}; };
+    ASSERT_TRUE(RunAll(all(), [&] { return c[0]->InMatch() && c[1]->InMatch(); }, 30, true));
+    ASSERT_TRUE(RunAll(all(), [&] { return c[0]->Finished() && c[1]->Finished(); }, 3000));
+    const int places[2] = {Place(*c[0]), Place(*c[1])};
+    ASSERT_EQ(places[0] + places[1], 1 + 2) << "one wins, the other is second";
+    const std::string prizeIds[2] = {c[0]->Gui()->result()->prizeId, c[1]->Gui()->result()->prizeId};
+    EXPECT_NE(prizeIds[0], prizeIds[1]);
+
+    // The device that learnt of the end last has not paid yet (its window pays 1.5 s after the
+    // end): it is killed on the results then. The other is killed with its window open, paid.
+    const int late = Wallet(c[1]->state.PlayerData).IsOwed(prizeIds[1]) ? 1 : 0;
+    const int early = 1 - late;
+    ASSERT_TRUE(Wallet(c[late]->state.PlayerData).IsOwed(prizeIds[late]));
+    RunAll({c[late].get()}, [&] { return !c[late]->engine.settings().HasKey(kRoomSeatKey); }, 0.2);
+    ASSERT_FALSE(c[late]->engine.settings().HasKey(kRoomSeatKey)) << "a finished match is not kept";
+    EXPECT_EQ(c[late]->state.PlayerData.Coins(), 9000) << "not paid yet";
+    RunAll({c[early].get()}, [] { return false; }, 3);
+    EXPECT_TRUE(Wallet(c[early]->state.PlayerData).WasPaid(prizeIds[early]));
+    EXPECT_EQ(c[early]->state.PlayerData.Coins(), places[early] == 1 ? 11000 : 9000);
+    for (int i : {late, early}) {
+        const std::string name = c[static_cast<std::size_t>(i)]->name;
+        c[static_cast<std::size_t>(i)]->roomService().DropConnection(false);
+        c[static_cast<std::size_t>(i)].reset();
+        c[static_cast<std::size_t>(i)] = std::make_unique<Client>(server_.port(), config_, name, 30 + i, base / (i == 0 ? "ann" : "bob"));
+    }
+    // Started again: the menu's wallet display pays what the killed window owed, once.
+    EXPECT_EQ(Wallet(c[late]->state.PlayerData).SettleAll(), 1);
+    EXPECT_EQ(Wallet(c[early]->state.PlayerData).SettleAll(), 0);
+    EXPECT_EQ(Wallet(c[late]->state.PlayerData).SettleAll(), 0);
+    int total = 0;
+    for (int i : {0, 1}) {
+        const int coins = c[static_cast<std::size_t>(i)]->state.PlayerData.Coins();
+        EXPECT_EQ(coins, places[i] == 1 ? 11000 : 9000) << c[static_cast<std::size_t>(i)]->name;
+        total += coins;
+    }
+    // Fees and prizes balance across the two devices: 2 x 1000 taken, 2 x 1000 paid to the winner.
+    EXPECT_EQ(total, 2 * 10000);
+
+    Client& winner = *c[places[0] == 1 ? 0 : 1];
+    Client& loser = *c[places[0] == 1 ? 1 : 0];
+    EXPECT_EQ(winner.state.PlayerData.TotalWins(), 1);
+    EXPECT_EQ(winner.state.PlayerData.TwoPlayerWins(), 1);
+    EXPECT_EQ(winner.state.PlayerData.PlayerXp(), 21);
+    ASSERT_EQ(winner.state.PlayerData.ChestList().size(), 1u) << "a chest in a free slot";
+    EXPECT_EQ(winner.state.PlayerData.ChestList()[0].mType, 1) << "bet card 3 wins a chest of kind 1";
+    EXPECT_EQ(loser.state.PlayerData.TotalWins(), 0);
+    EXPECT_TRUE(loser.state.PlayerData.ChestList().empty());
+
+    const std::vector<std::string> keys{"COINS", "TOTAL_WINS_WINS", "TWO_PLAYER_WINS", "PLAYER_XP", "GAMES_PLAYED"};
+    const services::UserData w = Uploaded(winner, keys), l = Uploaded(loser, keys);
+    EXPECT_EQ(w.count("COINS") ? w.at("COINS") : "", "11000");
+    EXPECT_EQ(w.count("TOTAL_WINS_WINS") ? w.at("TOTAL_WINS_WINS") : "", "1");
+    EXPECT_EQ(w.count("TWO_PLAYER_WINS") ? w.at("TWO_PLAYER_WINS") : "", "1");
+    EXPECT_EQ(w.count("PLAYER_XP") ? w.at("PLAYER_XP") : "", "21");
+    EXPECT_EQ(l.count("COINS") ? l.at("COINS") : "", "9000");
+    // A loss is a game played without a win.
+    EXPECT_EQ(l.count("GAMES_PLAYED") ? l.at("GAMES_PLAYED") : "", "1");
+    EXPECT_FALSE(l.count("TOTAL_WINS_WINS") && l.at("TOTAL_WINS_WINS") != "0");
+    c.clear();
+    std::filesystem::remove_all(base);
 }
 
 }  // namespace

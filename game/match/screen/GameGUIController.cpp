@@ -22,6 +22,9 @@
 #include "game/match/screen/PlayerController.h"
 #include "game/match/screen/UpdatePlayerTimer.h"
 #include "game/account/StoredKeys.h"
+#include "game/economy/Levels.h"
+#include "game/economy/Wallet.h"
+#include "engine/time/WallClock.h"
 #include "game/online/setup/OfflineMatchSetup.h"
 
 namespace ludo {
@@ -710,6 +713,9 @@ void GameGUIController::StopAndFinishGame() {
     StopTimers();
     for (PlayerController* seat : match_->state->mActivePlayers) seat->mDice->DisableShot();
     rules->Unhighlight();
+    // Granted before the kept seat is forgotten (it goes once the match is over): a run killed in
+    // between rebuilds the match, which ends again and finds the grant made.
+    if (room) GrantResult();
     StartCoroutine(ShowGameFinishWindow());
 }
 
@@ -740,7 +746,43 @@ void GameGUIController::GameOver(const std::string& name) {
     if (!playersFinished().empty() && mPlayers[static_cast<std::size_t>(playersFinished().front())]->mId == myId)
         PlaySound(WinSoundClip);
     ReportResultAchievements();
+    PayResult();
     if (mGameOverPopup) mGameOverPopup->AnimateShow();
+}
+
+namespace {
+const engine::WallClock& Clock() {
+    static const engine::SystemWallClock clock;
+    return clock;
+}
+}  // namespace
+
+void GameGUIController::GrantResult() {
+    if (result_ || !room) return;
+    GameManager& gm = *match_->state;
+    MatchOutcome outcome;
+    outcome.matchId = room->matchId();
+    outcome.type = gm.Type;
+    outcome.region = gm.mRegion;
+    outcome.place = mPlayers[0] ? mPlayers[0]->matchPosition : 4;
+    outcome.firstPrize = firstPlacePrize;
+    outcome.secondPrize = secondPlacePrize;
+    Wallet wallet(gm.PlayerData);
+    result_ = GrantMatchResult(gm.PlayerData, wallet, mConfig.get(), Clock(), outcome);
+    const PlaceReward& r = result_->reward;
+    engine::Log::Info("Match " + outcome.matchId + " place " + std::to_string(outcome.place) + ": " +
+                      std::to_string(r.coins) + " coins, " + std::to_string(r.xp) + " xp" +
+                      (result_->chest ? ", chest " + result_->chest->mName : std::string()) +
+                      (result_->granted ? "" : " (granted before)"));
+}
+
+void GameGUIController::PayResult() {
+    if (!result_) return;
+    GameManager& gm = *match_->state;
+    Wallet wallet(gm.PlayerData);
+    wallet.Settle(result_->prizeId);
+    if (!result_->reward.levelCheck || !mConfig) return;
+    if (CheckLevel(gm.PlayerData, wallet, *mConfig, Clock())) Events::RequestLevelUp.Call([] {});
 }
 
 void GameGUIController::ReportResultAchievements() {

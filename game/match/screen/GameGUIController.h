@@ -12,6 +12,7 @@
 #include "game/match/SeatClock.h"
 #include "game/match/TurnRules.h"
 #include "game/match/notation/SavedMatch.h"
+#include "game/match/results/MatchRewards.h"
 #include "game/match/screen/MatchContext.h"
 
 namespace ludo {
@@ -72,6 +73,8 @@ public:
     int firstPlacePrize = 0;
     int secondPlacePrize = 0;
     int requiredToStart = 0;
+    // What the end of this match gave the local player (online; absent before the end or offline).
+    const std::optional<GrantedResult>& result() const { return result_; }
     bool IsGameFinished = false;
     match::AutoPlay mAutoPlay;
     unsigned turnSerial = 0;  // grows with every turn start
@@ -170,8 +173,14 @@ private:
     void GameOver(const std::string& name);
     // What the end of the match reports for the local player's place (achievements, the score).
     void ReportResultAchievements();
+    // Online, when the places are decided: the local place's coins owed, its statistics,
+    // experience and chest, in one save (once per match). PayResult pays the owed coins and checks
+    // the level when the results show.
+    void GrantResult();
+    void PayResult();
     static inline GameGUIController* instance_ = nullptr;
     bool finishWindowStarted_ = false;
+    std::optional<GrantedResult> result_;  // what this match gave the local player (online)
     bool pointerWasHeld_ = false;
     std::optional<match::SavedMatch> saved_;  // the match going on, until its turn has started
     int boardTurn_ = 0;

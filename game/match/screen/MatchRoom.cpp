@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
 #include <sstream>
 
 #include "engine/core/Engine.h"
@@ -50,8 +51,15 @@ MatchRoom::MatchRoom(std::shared_ptr<MatchContext> match) : match_(std::move(mat
                 if (n.is_number_integer()) replaySeqs_.push_back(n.get<std::int64_t>());
         }
         feeTaken_ = kept.value("fee_taken", false);
+        matchId_ = kept.value("match", "");
         restoring_ = true;
         spdlog::info("Rebuilding the match of room {} from {} journal lines", rooms_->roomName(), replay_.size());
+    }
+    if (matchId_.empty()) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+        matchId_ = roomName_ + "-" + std::to_string(ms);
     }
     Persist();
 }
@@ -87,6 +95,7 @@ void MatchRoom::Persist() {
           {"players", gm.mPlayersCount}, {"dice", gm.botDiceValues}, {"delays", gm.botDelays},
           {"opponents", opponents}}},
         {"fee_taken", feeTaken_},
+        {"match", matchId_},
         {"journal", lines}};
     nlohmann::json sent = sentSeqs_;
     for (std::int64_t n : replaySeqs_) sent.push_back(n);

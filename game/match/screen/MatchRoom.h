@@ -73,6 +73,9 @@ public:
     bool restoring() const { return restoring_; }
     // The entry fee of this match has been taken (kept with the seat).
     bool feeTaken() const { return feeTaken_; }
+    // This match's own id on this device (a rematch in the same room is another match), kept with
+    // the seat: what its prize is paid once under.
+    const std::string& matchId() const { return matchId_; }
     void MarkFeeTaken();
     // During the rebuild: the local player's next roll as the journal has it.
     bool ReplayOwnRoll(int& value) const;
@@ -130,6 +133,7 @@ private:
     bool restoring_ = false;
     bool forgotten_ = false;
     bool feeTaken_ = false;
+    std::string matchId_;
 };
 
 }  // namespace ludo

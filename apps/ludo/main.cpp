@@ -214,7 +214,9 @@ int main(int argc, char** argv) {
     startup.services = connection.services();
     startup.extraScreens.push_back([&backend](engine::Engine& e) { ludo::BuildLoginScreen(e, &backend); });
     ludo::RegisterStartupScene(engine, startup);
-    ludo::RegisterMenuScene(engine);
+    ludo::MenuSceneOptions menu;
+    menu.rooms = &rooms;
+    ludo::RegisterMenuScene(engine, menu);
     ludo::MatchSceneOptions match;
     match.rooms = connection.services().rooms;
     ludo::RegisterMatchScene(engine, match);

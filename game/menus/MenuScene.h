@@ -7,6 +7,9 @@
 
 namespace ludo {
 
+class BackendRooms;
+class Config;
+
 namespace services {
 class AdNetwork;
 }
@@ -20,6 +23,8 @@ struct MenuSceneOptions {
     GameManager* state = nullptr;  // the central state the menu shows and fills; null: GameManager::Instance()
     std::shared_ptr<const engine::WallClock> clock = nullptr;  // chest timers; null: the system clock
     services::AdNetwork* ads = nullptr;  // rewarded videos; null: a local stand-in network
+    BackendRooms* rooms = nullptr;  // the room side the online screens use; null: no online play
+    std::shared_ptr<const Config> config = nullptr;  // the catalogues; null: the loaded ones
 };
 
 // Registers the menu scene (index 1): the main menu's home page and the offline set-up popup.

@@ -9,7 +9,15 @@
 
 #include "engine/core/components/TextInput.h"
 #include "game/core/state/GameManager.h"
+#include "game/match/TurnRules.h"
+#include "game/match/screen/GameDiceController.h"
+#include "game/match/screen/GameGUIController.h"
+#include "game/match/screen/LudoGameController.h"
+#include "game/match/screen/LudoPawnController.h"
+#include "game/match/screen/MatchScene.h"
+#include "game/match/screen/PlayerController.h"
 #include "game/menus/MenuScene.h"
+#include "game/online/setup/OnlineSetup.h"
 
 namespace ludo {
 
@@ -21,6 +29,15 @@ constexpr const char* kGuest = "LoginCanvas/LoginOptions/LoginPanel/Accounts/Gue
 constexpr const char* kEmail = "LoginCanvas/LoginOptions/LoginPanel/Accounts/Email";
 constexpr const char* kErrorPopup = "PopupCanvas/ErrorPopup";
 const std::string kFrame = "LoginCanvas/EmailLogin/Frame";
+const std::string kOnline = "MenuCanvas/MainMenu/Home/Online/";
+const std::string kSetup = "OnlineCanvas/OnlineConfig/";
+const std::string kPrivate = "OnlineCanvas/PrivateConfig/";
+const std::string kRoomCode = "OnlineCanvas/MatchScreen/Header/Private/Code/Panel/Text";
+const std::string kStart = "OnlineCanvas/MatchScreen/Header/Private/Code/Start";
+
+std::string ModeChip(const std::string& mode) {
+    return mode == "quick" ? "Quick" : mode == "master" ? "Master" : "Classic";
+}
 
 struct Failure {
     std::string what;
@@ -31,7 +48,8 @@ public:
     Robot(engine::Engine& engine, engine::Automation& bot, BackendManager& backend, const RobotOptions& options)
         : engine_(engine), bot_(bot), backend_(backend), options_(options),
           deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long long>(options.timeoutSeconds * 1000))) {
-        if (!options.logFile.empty()) log_.open(options.logFile, std::ios::trunc);
+        // A match task's log holds the match; the login's its steps.
+        if (!options.logFile.empty() && !options.PlaysMatch()) log_.open(options.logFile, std::ios::trunc);
     }
 
     void Step(const std::string& line) {
@@ -57,8 +75,23 @@ public:
     }
     void Tap(const std::string& path) {
         WaitFor([&] { return bot_.IsActive(path); }, path);
-        if (auto tapped = bot_.Tap(path); !tapped.ok()) throw Failure{"cannot tap " + path + ": " + tapped.message()};
+        for (;;) {
+            auto tapped = bot_.Tap(path);
+            if (tapped.ok()) break;
+            // The menu's own offers come up by themselves; a person closes them and goes on.
+            if (!DismissOffer()) throw Failure{"cannot tap " + path + ": " + tapped.message()};
+        }
         Step("tap " + path);
+    }
+    bool DismissOffer() {
+        for (const char* popup : {"RewardScreens/DailyRewards", "EconomyPopups/LevelUp"}) {
+            if (!bot_.IsActive(popup)) continue;
+            if (!bot_.Tap(std::string(popup) + "/Frame/Close").ok()) return false;
+            bot_.StepSeconds(1);
+            Step(std::string("closed ") + popup);
+            return true;
+        }
+        return false;
     }
     void Type(const std::string& path, const std::string& text, bool secret = false) {
         if (auto* field = bot_.Find(path); field && field->GetComponent<engine::TextInput>())
@@ -121,7 +154,70 @@ public:
         std::fflush(stdout);
     }
 
+    void Match() {
+        if (options_.task == "online") {
+            Tap(kOnline + (options_.seats == 4 ? "FourPlayers" : "TwoPlayers"));
+            Tap(kSetup + "Mode/" + ModeChip(options_.mode));
+            for (int i = 0; i < options_.bet; ++i) Tap(kSetup + "Bets/Next");
+            bot_.StepSeconds(0.5);  // the carousel glides to the card
+            Tap(kSetup + "Play");
+        } else if (options_.task == "host") {
+            Tap(kOnline + "PrivateRoom");
+            Tap(kPrivate + "PlayWithFriends/Create");
+            Tap(kPrivate + "SelectMode/" + ModeChip(options_.mode));
+            std::string code;
+            WaitFor([&] { return IsRoomCode(code = bot_.ReadText(kRoomCode).value_or("")); }, "the room code");
+            std::printf("room code: %s\n", code.c_str());
+            std::fflush(stdout);
+            WaitFor([&] { return GameManager::Instance().mPlayersCount >= options_.seats; }, "the players");
+            Tap(kStart);
+        } else {
+            Tap(kOnline + "PrivateRoom");
+            Tap(kPrivate + "PlayWithFriends/Join");
+            WaitFor([&] { return bot_.IsActive(kPrivate + "JoinRoom/Code"); }, "the join dialog");
+            Type(kPrivate + "JoinRoom/Code", options_.task.substr(5));
+            Tap(kPrivate + "JoinRoom/JoinById");
+        }
+        WaitFor([&] { return Gui() != nullptr; }, "the match");
+        Step("in the match");
+        WaitFor([&] {
+            PlayOnce();
+            return Gui() && Gui()->IsGameFinished;
+        }, "the end of the match");
+        Step("the match ended");
+    }
+
 private:
+    GameGUIController* Gui() {
+        engine::Node* n = bot_.Find("GameCanvas/GUI");
+        return n && engine_.scenes().activeName() == kMatchSceneName ? n->GetComponent<GameGUIController>() : nullptr;
+    }
+
+    // The local player's part of one frame: roll when the dice waits, move the pawn the computer
+    // would move when pawns are lit.
+    void PlayOnce() {
+        GameGUIController* gui = Gui();
+        if (!gui || gui->IsGameFinished) return;
+        if (bot_.IsActive("GameCanvas/WatchOrLeavePopupHolder/WatchOrLeavePopup")) {
+            (void)bot_.Tap("GameCanvas/WatchOrLeavePopupHolder/WatchOrLeavePopup/Frame/Watch");
+            return;
+        }
+        PlayerController* me = gui->mPlayers[0];
+        if (me->mDice->clickable() && !me->mDice->rolling) {
+            (void)bot_.Tap("GameCanvas/Seat0/Dice");
+            return;
+        }
+        int pick = -1;
+        if (gui->rules) {
+            const match::PawnId best = match::BestScoringPawn(gui->rules->pos, gui->rules->turn, gui->rules->Steps());
+            if (best != match::kNoPawn && match::SeatOf(best) == 0) pick = match::IndexOf(best);
+        }
+        if (pick >= 0 && !me->mPawns[static_cast<std::size_t>(pick)]->button->interactable) pick = -1;
+        for (int i = 0; i < 4 && pick < 0; ++i)
+            if (me->mPawns[static_cast<std::size_t>(i)]->button->interactable) pick = i;
+        if (pick >= 0) (void)bot_.Tap("GameCanvas/Pawns/Pawn0_" + std::to_string(pick));
+    }
+
     engine::Engine& engine_;
     engine::Automation& bot_;
     BackendManager& backend_;
@@ -133,8 +229,22 @@ private:
 
 }  // namespace
 
+std::function<void(const std::string&)> RobotMatchLog(const RobotOptions& options) {
+    if (options.logFile.empty() || !options.PlaysMatch()) return nullptr;
+    auto file = std::make_shared<std::ofstream>(options.logFile, std::ios::trunc);
+    return [file](const std::string& line) { *file << line << "\n" << std::flush; };
+}
+
 std::string RobotOptionsProblem(const RobotOptions& options) {
-    if (options.task != "login") return "--robot: the only task is \"login\"";
+    const bool join = options.task.rfind("join:", 0) == 0;
+    if (options.task != "login" && options.task != "online" && options.task != "host" && !join)
+        return "--robot: login, online, host or join:CODE";
+    if (join && !IsRoomCode(options.task.substr(5))) return "--robot join:CODE: the code has eight digits";
+    if (options.mode != "classic" && options.mode != "quick" && options.mode != "master")
+        return "--mode: classic, quick or master";
+    if (options.seats != 2 && options.seats != 4 && options.task == "online") return "--seats: 2 or 4";
+    if (options.seats < 2 || options.seats > 4) return "--seats: 2 to 4";
+    if (options.bet < 0 || options.bet > 9) return "--bet: a bet card from 0";
     if (options.timeoutSeconds <= 0) return "--robot-timeout must be positive";
     if (options.login == "guest") return "";
     if (options.login.rfind("email:", 0) != 0) return "--login: guest or email:ADDRESS:PASSWORD";
@@ -151,6 +261,7 @@ int RunRobot(engine::Engine& engine, engine::Automation& bot, BackendManager& ba
     Robot robot(engine, bot, backend, options);
     try {
         robot.Login();
+        if (options.PlaysMatch()) robot.Match();
         robot.Step("done");
         return 0;
     } catch (const Failure& failure) {

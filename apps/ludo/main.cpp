@@ -88,12 +88,22 @@ int main(int argc, char** argv) {
         ->type_name("URL");
     cli.add_option("--client-config", clientConfig, "the client configuration (default: <assets>/data/client.json)")
         ->type_name("FILE");
-    auto* robotTask = cli.add_option("--robot", robot.task, "headless: play as a robot through the screens (task: login)")
+    auto* robotTask = cli.add_option("--robot", robot.task, "headless: play as a robot through the screens (login, online, host, join:CODE)")
                           ->type_name("TASK");
     cli.add_option("--login", robot.login, "the robot's login: guest (the default) or email:ADDRESS:PASSWORD")
         ->type_name("HOW")
         ->needs(robotTask);
-    cli.add_option("--match-log", robot.logFile, "the robot writes what it did here, one line per step")
+    cli.add_option("--mode", robot.mode, "the robot's match: classic (the default), quick or master")
+        ->type_name("MODE")
+        ->needs(robotTask);
+    cli.add_option("--seats", robot.seats, "online: a room of 2 (the default) or 4 seats; host: start with this many people")
+        ->type_name("N")
+        ->needs(robotTask);
+    cli.add_option("--bet", robot.bet, "online: the bet card, 0 (the default) the first")
+        ->type_name("INDEX")
+        ->needs(robotTask);
+    cli.add_option("--match-log", robot.logFile,
+                   "the robot writes what it did here: login, one line per step; a match, one line per match event")
         ->type_name("FILE")
         ->needs(robotTask);
     cli.add_option("--robot-timeout", robot.timeoutSeconds, "the robot gives up after this many seconds (default 600)")
@@ -233,9 +243,11 @@ int main(int argc, char** argv) {
     menu.backend = connection.services().backend;
     menu.remoteConfig = connection.services().remoteConfig;
     menu.askAge = true;
+    menu.rooms = &rooms;
     ludo::RegisterMenuScene(engine, menu);
     ludo::MatchSceneOptions match;
     match.rooms = connection.services().rooms;
+    if (robotTask->count()) match.record = ludo::RobotMatchLog(robot);
     ludo::RegisterMatchScene(engine, match);
     engine.scenes().LoadScene(ludo::kStartupSceneIndex);
 

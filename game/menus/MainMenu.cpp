@@ -139,6 +139,7 @@ void MainMenu::UpdateUI() {
     }
     for (engine::Node* n : mMiddleButtons)
         if (auto* button = n->GetComponent<engine::Button>()) ShowLocked(n, !button->interactable);
+    if (onlineNote) onlineNote->SetActive(offline);
     for (engine::Node* n : mBottomButtons)
         if (auto* toggle = n->GetComponent<engine::Toggle>()) ShowLocked(n, !toggle->interactable);
     if (mRemoveAds) {

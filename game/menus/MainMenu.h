@@ -30,6 +30,7 @@ public:
     // The page behind each tab (null: none yet); one page shows at a time.
     std::vector<engine::Node*> mTabPages;
     engine::Node* mRemoveAds = nullptr;
+    engine::Node* onlineNote = nullptr;  // says why the online entries are locked
     engine::Node* UILoader = nullptr;
     engine::Text* LoadingTitle = nullptr;
     engine::Text* PlayerName = nullptr;

@@ -23,7 +23,9 @@
 #include "game/economy/screens/EquipmentsController.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/SoundSwitch.h"
+#include "game/online/matchmaking/MatchController.h"
 #include "game/online/setup/OfflineConfigPopup.h"
+#include "game/online/setup/OnlineSetup.h"
 
 namespace ludo {
 
@@ -117,9 +119,10 @@ void BuildHomePage(Node* canvas, MainMenu* menu) {
         menu->mMiddleButtons.push_back(b->node());
         ++index;
     }
-    auto* note = AddLabel(p, "Note", "Needs a server: coming in a later update", 30, theme.Color("textMuted"),
+    auto* note = AddLabel(p, "Note", "Sign in and connect to play people online", 30, theme.Color("textMuted"),
                           FontRole::Bold, {0, -180}, {800, 50});
     note->wrap = false;
+    menu->onlineNote = note->node();
 }
 
 // The tab bar: Home, Friends, Equipments, Shop. Only Home has its page yet.
@@ -193,6 +196,7 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     state.gameSceneStarted = false;
     const Config* config = nullptr;
     if (auto* holder = StaticDataController::Instance(); holder && holder->mConfig) config = holder->mConfig.get();
+    if (options.config) config = options.config.get();
 
     Node* canvas = engine.CreateRoot("MenuCanvas", 0)->Stretch();
     AddImage(canvas, "Background", art::kBackground, {0, 0}, {1080, 1920})->node()->Stretch();
@@ -237,6 +241,13 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     auto* offline = BuildOfflineConfigPopup(popups, state);
     if (options.seed) offline->random = std::make_shared<match::SeededRandom>(options.seed);
     popups->AddComponent<CanvasManager>();
+
+    // Online play: the set-up screens and the wait for the room, over the menu and under the wallet.
+    Node* online = engine.CreateRoot("OnlineCanvas", 4)->Stretch();
+    BuildOnlineConfigScreen(online, state, config);
+    BuildPrivateConfigScreen(online, state, options.rooms);
+    BuildMatchScreen(online, state, options.rooms, config);
+    online->AddComponent<CanvasManager>();
 
     BuildRewardScreens(engine, economy);
     BuildEconomyScreens(engine, economy);

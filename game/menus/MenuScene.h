@@ -7,6 +7,9 @@
 
 namespace ludo {
 
+class BackendRooms;
+class Config;
+
 namespace services {
 class AdNetwork;
 class BackendService;
@@ -27,6 +30,8 @@ struct MenuSceneOptions {
     services::BackendService* backend = nullptr;  // verifies receipts; null: no purchases
     services::RemoteConfigService* remoteConfig = nullptr;  // the ad caps; null: 11 of each per run
     bool askAge = false;  // ask the age once before ads start (the app does; tests of other screens do not)
+    BackendRooms* rooms = nullptr;  // the room side the online screens use; null: no online play
+    std::shared_ptr<const Config> config = nullptr;  // the catalogues; null: the loaded ones
 };
 
 // Registers the menu scene (index 1): the main menu's home page and the offline set-up popup.

@@ -7,9 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <thread>
 
 #include "tests/apps/ProgramRun.h"
 #include "tests/support/ServerProcess.h"
@@ -38,6 +42,12 @@ struct RobotFixture : ::testing::Test {
                               std::to_string(server->port()) + " --robot login --match-log " + (dir / log).string() +
                               " " + args,
                           fs::current_path());
+    }
+    // A robot that plays a match: `task` online, host or join:CODE.
+    std::string PlayerCommand(const std::string& task, const std::string& args, const std::string& log) {
+        return std::string(LUDO_PATH) + " --headless --memory-settings --server http://127.0.0.1:" +
+               std::to_string(server->port()) + " --robot " + task + " --match-log " + (dir / log).string() +
+               " --robot-timeout 600 " + args;
     }
     std::string Log(const std::string& name) {
         std::ifstream in(dir / name);
@@ -107,3 +117,48 @@ TEST_F(RobotFixture, AServerThatNeverAnswersEndsAtTheRobotsTimeOutWithOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The match log: the same events in the same order, whoever wrote it.
+void ExpectOneMatch(const std::string& a, const std::string& b) {
+    EXPECT_GT(std::count(a.begin(), a.end(), '\n'), 40) << a;
+    EXPECT_NE(a.find("roll "), std::string::npos);
+    EXPECT_NE(a.find("finish "), std::string::npos) << "the match ran to its end";
+    EXPECT_EQ(a, b);
+}
+
+}  // namespace
+
+TEST_F(RobotFixture, TwoRobotsMeetInARandomRoomAndLogTheSameMatch) {
+    const std::string args = "--mode quick --seats 2 --bet 0";
+    auto ann = std::async(std::launch::async, [&] { return RunProgram(PlayerCommand("online", args, "ann.log")); });
+    auto bob = std::async(std::launch::async, [&] { return RunProgram(PlayerCommand("online", args, "bob.log")); });
+    const ProgramRun a = ann.get(), b = bob.get();
+    ASSERT_EQ(a.status, 0) << a.output;
+    ASSERT_EQ(b.status, 0) << b.output;
+    ExpectOneMatch(Log("ann.log"), Log("bob.log"));
+    // Two people, no computer seat.
+    EXPECT_EQ(Log("ann.log").find("_BOT_"), std::string::npos) << Log("ann.log");
+}
+
+TEST_F(RobotFixture, AHostPrintsItsRoomCodeAndARobotJoiningByItPlaysTheSameMatch) {
+    const fs::path said = dir / "host.out";
+    auto host = std::async(std::launch::async, [&] {
+        return RunProgram(PlayerCommand("host", "--mode master", "host.log") + " > " + said.string());
+    });
+    std::string code;
+    for (int i = 0; i < 600 && code.empty(); ++i) {
+        std::ifstream in(said);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("room code: ", 0) == 0) code = line.substr(11);
+        if (code.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(code.size(), 8u) << "no room code printed";
+    const ProgramRun guest = RunProgram(PlayerCommand("join:" + code, "", "guest.log"));
+    const ProgramRun h = host.get();
+    ASSERT_EQ(guest.status, 0) << guest.output;
+    ASSERT_EQ(h.status, 0) << h.output;
+    ExpectOneMatch(Log("host.log"), Log("guest.log"));
+}

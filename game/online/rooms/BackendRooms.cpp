@@ -229,6 +229,7 @@ void BackendRooms::JoinRoomAndStartGame() {
     if (!services_.rooms) return;
     services_.rooms->SetBackgroundTimeout(kMatchmakingAllowance);
     startSequence_ = false;
+    wanted_ = true;
     WhenInLobby([this] { CreateRoomNow(); });
 }
 
@@ -252,6 +253,7 @@ void BackendRooms::CreatePrivateRoom(const std::string& name) {
     if (!services_.rooms) return;
     state_.JoinedByID = false;
     startSequence_ = false;
+    wanted_ = true;
     roomName = name;
     if (roomName.empty()) {
         std::random_device device;
@@ -277,6 +279,7 @@ void BackendRooms::OnCreateFailed(const engine::Status& why) {
 
 void BackendRooms::JoinRoomByID(const std::string& name, int region, GameMode mode) {
     startSequence_ = false;
+    wanted_ = true;
     After(1.6, [this, name, region, mode] {
         state_.Type = GameType::Private;
         state_.JoinedByID = true;
@@ -296,6 +299,7 @@ void BackendRooms::JoinRoomByID(const std::string& name, int region, GameMode mo
 
 void BackendRooms::JoinChallenge(const std::string& name, int region, GameMode mode) {
     startSequence_ = false;
+    wanted_ = true;
     After(0.6, [this, name, region, mode] {
         state_.Type = GameType::Challange;
         state_.JoinedByID = true;
@@ -346,6 +350,7 @@ int BackendRooms::SeatsTaken() const {
 
 void BackendRooms::OnRoomCreated() {
     spdlog::info("OnCreatedRoom");
+    if (!wanted_ && !restoring_) return;  // left before the room came: OnRoomJoined leaves it
     roomOwner = true;
     state_.RoomOwner = true;
     state_.mPlayersCount = 1;
@@ -355,6 +360,12 @@ void BackendRooms::OnRoomCreated() {
 void BackendRooms::OnRoomJoined() {
     spdlog::info("OnJoinedRoom");
     services::RoomService& rooms = *services_.rooms;
+    // The player left the matchmaking screen while the join was on its way: no match follows.
+    if (!wanted_ && !restoring_) {
+        spdlog::info("Left before the room was joined; leaving it");
+        rooms.LeaveRoom();
+        return;
+    }
     const services::RoomProperties& props = rooms.roomProperties();
     botScript_ = services::PropertyText(props, "bt");
     if (!botScript_.empty()) {
@@ -489,6 +500,7 @@ void BackendRooms::OnRoomLeft() {
 
 void BackendRooms::LeaveRoom() {
     StopMatching();
+    wanted_ = false;
     if (services_.rooms) {
         services_.rooms->SetBackgroundTimeout(kLongAllowance);
         services_.rooms->LeaveRoom();

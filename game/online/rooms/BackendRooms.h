@@ -138,6 +138,7 @@ private:
     unsigned generation_ = 0;
     bool connecting_ = false;
     bool restoring_ = false;  // resuming the seat of a match an earlier run kept
+    bool wanted_ = false;     // a room was asked for and not left since
     double nextConnect_ = 0;
     bool filling_ = false;        // the owner closed the room and waits for it to say so
     bool startSequence_ = false;  // the start of this room's match has begun

@@ -1,0 +1,443 @@
+#include "game/online/setup/OnlineSetup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/components/TextInput.h"
+#include "game/core/config/Config.h"
+#include "game/core/ui/Events.h"
+#include "game/core/ui/Widgets.h"
+#include "game/online/rooms/BackendRooms.h"
+#include "game/online/setup/OfflineConfigPopup.h"
+
+namespace ludo {
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+constexpr const char* kIconCoin = "art/ui/icon_coin.svg";
+constexpr const char* kIconTrophy = "art/ui/icon_trophy.svg";
+constexpr const char* kIconBack = "art/ui/icon_back.svg";
+constexpr const char* kIconPlay = "art/ui/icon_play.svg";
+constexpr const char* kIconFriends = "art/ui/icon_friends.svg";
+constexpr const char* kInputField = "art/ui/input_field.svg";
+constexpr float kPopupSwap = 0.6f;  // the hide animation of one private popup before the next shows
+
+std::string Upper(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
+    return out;
+}
+
+// A full-screen page with the background, a title bar and a back button.
+struct Page {
+    Node* root;
+    engine::Text* title;
+    engine::Button* back;
+};
+
+Page BuildPage(Node* canvas, const std::string& name, const std::string& title) {
+    const Theme& theme = Theme::Current();
+    Node* root = canvas->AddChild(name)->Stretch();
+    AddImage(root, "Background", art::kBackground, {0, 0}, {1080, 1920})->node()->Stretch();
+    auto* header = AddImage(root, "Header", art::kPopupHeader, {0, 800}, {860, 150});
+    SetBorder(header, 60, 60, 40, 40);
+    auto* text = AddLabel(header->node(), "Title", title, 60, theme.Color("textLight"), FontRole::Display, {0, 6},
+                          {760, 110});
+    text->wrap = false;
+    auto* back = AddButton(root, "Back", "", ButtonStyle::Round, {-450, 800}, {120, 120});
+    AddImage(back->node(), "Icon", kIconBack, {0, 2}, {70, 70});
+    return {root, text, back};
+}
+
+}  // namespace
+
+bool IsRoomCode(const std::string& code) {
+    return code.size() == 8 && std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// ---- the bet cards ----
+
+void BidCardItem::UpdateUI() {
+    if (prizeText) prizeText->text = Config::GetAbreviation(2LL * entryFee);
+    if (entryFeeText) entryFeeText->text = Config::GetAbreviation(entryFee);
+    if (playersCountText) playersCountText->text = "";  // the server does not tell the count yet
+    if (gameModeText) gameModeText->text = Upper(ToString(state_.Mode)) + ":";
+    if (gameModeHintText) gameModeHintText->text = std::string(Config::ModeHints(state_.Mode));
+}
+
+void BidCardItem::OnClick() {
+    if (state_.PlayerData.Coins() < entryFee) {
+        Events::RequestNotEnoughCoinsPopup.Call("50,000", "20,000", [] { Events::RequestShop.Call(); });
+        return;
+    }
+    state_.PayoutCoins = entryFee;
+    state_.mRegion = currentIndex;
+    Events::RequestGameMatch.Call(std::string());
+}
+
+// ---- the carousel ----
+
+int SliderMenu::Last() const {
+    return std::min<int>(TOTAL_MENU_ITEMS, static_cast<int>(selectableMenuItemsArray.size())) - 1;
+}
+
+void SliderMenu::Select(int index) {
+    currentItemIndex = std::clamp(index, 0, std::max(0, Last()));
+    RefreshButtons();
+}
+
+void SliderMenu::Next() { Select(currentItemIndex + 1); }
+void SliderMenu::Prev() { Select(currentItemIndex - 1); }
+
+void SliderMenu::RefreshButtons() {
+    for (int i = 0; i < static_cast<int>(selectableMenuItemsArray.size()); ++i)
+        if (auto* b = selectableMenuItemsArray[static_cast<std::size_t>(i)]->button) b->interactable = i == currentItemIndex;
+    if (nextBtn) nextBtn->interactable = currentItemIndex < Last();
+    if (prevBtn) prevBtn->interactable = currentItemIndex > 0;
+    if (nextBtn) nextBtn->node()->SetActive(currentItemIndex < Last());
+    if (prevBtn) prevBtn->node()->SetActive(currentItemIndex > 0);
+    if (currentItemIndex >= 0 && currentItemIndex < static_cast<int>(selectableMenuItemsArray.size())) {
+        SelectedDidItem = selectableMenuItemsArray[static_cast<std::size_t>(currentItemIndex)];
+        SelectedDidItem->UpdateUI();
+    }
+}
+
+void SliderMenu::Update() {
+    if (!Parent) return;
+    // The strip glides to the current card; the current card grows, the others shrink back.
+    const float dt = static_cast<float>(engine().time().unscaledDeltaTime);
+    const float glide = std::min(1.0f, dt * 15);
+    const float targetX = -currentItemIndex * ADJACENTDISTANCE;
+    Parent->anchoredPosition.x += (targetX - Parent->anchoredPosition.x) * (glide > 0 ? glide : 1);
+    const float grow = std::min(1.0f, dt * 50);
+    for (int i = 0; i < static_cast<int>(selectableMenuItemsArray.size()); ++i) {
+        Node* card = selectableMenuItemsArray[static_cast<std::size_t>(i)]->node();
+        const float target = i == currentItemIndex ? HIGHLIGHTEDSCALEFACTOR : 1.0f;
+        const float s = card->localScale.x + (target - card->localScale.x) * (grow > 0 ? grow : 1);
+        card->localScale = {s, s, 1};
+    }
+}
+
+void SliderMenu::OnPlayButton() {
+    if (!SelectedDidItem) {
+        spdlog::info("BidCardItem Not Selected");
+        return;
+    }
+    SelectedDidItem->OnClick();
+}
+
+// ---- the online set-up ----
+
+void GameConfigrationController::Subscribe() {
+    Events::RequestGameConfig += ludo::Event<>::Bind(this, &GameConfigrationController::OnRequest);
+    Events::RequestUpdateUI += ludo::Event<>::Bind(this, &GameConfigrationController::UpdateUI);
+}
+
+void GameConfigrationController::Unsubscribe() {
+    Events::RequestGameConfig -= ludo::Event<>::Bind(this, &GameConfigrationController::OnRequest);
+    Events::RequestUpdateUI -= ludo::Event<>::Bind(this, &GameConfigrationController::UpdateUI);
+}
+
+void GameConfigrationController::OnRequest() { Show(); }
+
+void GameConfigrationController::OnStartShowing() {
+    static constexpr GameMode kModes[] = {GameMode::Classic, GameMode::Quick, GameMode::Master};
+    for (std::size_t i = 0; i < Toggles.size() && i < 3; ++i)
+        Toggles[i]->onValueChanged = [this, mode = kModes[i]](bool on) {
+            if (!on) return;
+            state_.Mode = mode;
+            for (std::size_t j = 0; j < Toggles.size(); ++j)
+                if (Toggles[j]->isOn() && kModes[j] != mode) Toggles[j]->SetIsOn(false, false);
+            if (sliderMenu) sliderMenu->RefreshButtons();
+        };
+    UpdateUI();
+}
+
+void GameConfigrationController::UpdateUI() {
+    if (!Toggles.empty()) {
+        for (engine::Toggle* t : Toggles) t->SetIsOn(false, false);
+        Toggles[0]->SetIsOn(true, false);
+        state_.Mode = GameMode::Classic;
+    }
+    if (sliderMenu) sliderMenu->RefreshButtons();
+    if (!titleText) return;
+    if (state_.Type == GameType::TwoPlayer) titleText->text = "TWO PLAYERS";
+    else if (state_.Type == GameType::FourPlayer) titleText->text = "FOUR PLAYERS";
+    else if (state_.Type == GameType::Private) titleText->text = "PRIVATE ROOM";
+}
+
+void GameConfigrationController::OnBack() {
+    Hide();
+}
+
+void GameConfigrationController::OnFinishHiding() {
+    for (engine::Toggle* t : Toggles) t->onValueChanged = nullptr;
+    currentBidIndex = 0;
+}
+
+// ---- the private set-up ----
+
+void PrivateConfigrationController::Subscribe() {
+    Events::RequestPrivateConfig += ludo::Event<int>::Bind(this, &PrivateConfigrationController::OnRequest);
+}
+
+void PrivateConfigrationController::Unsubscribe() {
+    Events::RequestPrivateConfig -= ludo::Event<int>::Bind(this, &PrivateConfigrationController::OnRequest);
+}
+
+void PrivateConfigrationController::OnRequest(int which) {
+    Show();
+    ShowPopup(which);
+}
+
+void PrivateConfigrationController::ShowPopup(int which) {
+    for (Node* p : {popupPlayWithFriends, popupSelectMode, popupJoinRoom, popupRoomUnavalible})
+        if (p) p->SetActive(false);
+    Node* shown = which == 0 ? popupPlayWithFriends : which == 1 ? popupSelectMode : which == 2 ? popupJoinRoom : nullptr;
+    if (!shown) return;
+    if (shown == popupJoinRoom) OnJoin();
+    shown->SetActive(true);
+    shown->localScale = {0.6f, 0.6f, 1};
+    engine::DOScale(shown, 1.0f, 0.25f)->SetEase(engine::Ease::OutBack);
+}
+
+void PrivateConfigrationController::Swap(Node* from, Node* to) {
+    if (from) engine::DOScale(from, 0.6f, 0.2f)->OnComplete([from] { from->SetActive(false); });
+    steps_.push_back(DelayAction(kPopupSwap, [this, to] {
+        if (!to) return;
+        to->SetActive(true);
+        to->localScale = {0.6f, 0.6f, 1};
+        engine::DOScale(to, 1.0f, 0.25f)->SetEase(engine::Ease::OutBack);
+    }, true));
+}
+
+void PrivateConfigrationController::OnCreate() { Swap(popupPlayWithFriends, popupSelectMode); }
+
+void PrivateConfigrationController::OnModeChosen(int mode) {
+    state_.Mode = mode == 1 ? GameMode::Quick : mode == 2 ? GameMode::Master : GameMode::Classic;
+    Swap(popupSelectMode, nullptr);
+    steps_.push_back(DelayAction(kPopupSwap, [this] {
+        spdlog::info("Joined and created");
+        state_.Type = GameType::Private;
+        state_.JoinedByID = false;
+        state_.PayoutCoins = 0;
+        Events::RequestGameMatch.Call(std::string());
+        Hide();
+    }, true));
+}
+
+void PrivateConfigrationController::OnJoin() {
+    if (popupPlayWithFriends && popupPlayWithFriends->activeSelf()) Swap(popupPlayWithFriends, popupJoinRoom);
+    if (roomCodeInput) roomCodeInput->SetText("");
+    OnCodeChanged("");
+}
+
+void PrivateConfigrationController::OnCodeChanged(const std::string& code) {
+    // Only a whole code can be sent; the hint says what is missing.
+    const bool whole = IsRoomCode(code);
+    if (buttonJoinById) buttonJoinById->interactable = whole;
+    if (codeHint) codeHint->node()->SetActive(!whole);
+}
+
+void PrivateConfigrationController::OnJoinById() {
+    const std::string code = roomCodeInput ? roomCodeInput->text() : std::string();
+    if (!IsRoomCode(code)) return OnCodeChanged(code);
+    Swap(popupJoinRoom, nullptr);
+    steps_.push_back(DelayAction(kPopupSwap, [this, code] {
+        state_.Type = GameType::Private;
+        state_.JoinedByID = true;
+        state_.PayoutCoins = 0;
+        Hide();
+        // The rooms answer: the matchmaking screen when the room is there, a toast when not.
+        if (rooms_) rooms_->JoinRoomByID(code, 0, state_.Mode);
+    }, true));
+}
+
+void PrivateConfigrationController::OnClose() {
+    for (Node* p : {popupPlayWithFriends, popupSelectMode, popupJoinRoom, popupRoomUnavalible})
+        if (p && p->activeSelf()) engine::DOScale(p, 0.6f, 0.2f);
+    steps_.push_back(DelayAction(kPopupSwap, [this] {
+        Hide();
+    }, true));
+}
+
+void PrivateConfigrationController::OnFinishHiding() {
+    for (engine::TaskHandle& h : steps_) StopCoroutine(h);
+    steps_.clear();
+}
+
+// ---- building ----
+
+namespace {
+
+BidCardItem* BuildCard(Node* strip, GameManager& state, const BidCard& entry, int index) {
+    const Theme& theme = Theme::Current();
+    const Vec2 size{360, 520};
+    Node* n = strip->AddChild("MenuItem_" + std::to_string(index + 1))
+                  ->SetRect({index * SliderMenu::ADJACENTDISTANCE, 0}, size);
+    auto* face = n->AddComponent<engine::Image>(art::kPopupFrame);
+    SetBorder(face, 60, 60, 60, 60);
+    face->raycastTarget = true;
+    auto* card = n->AddComponent<BidCardItem>(state);
+    card->currentIndex = entry.mId;
+    card->entryFee = entry.entryFee;
+    card->logo = AddImage(n, "Logo", "art/" + entry.logo.name + ".svg", {0, 120}, {200, 200});
+    card->nameText = AddLabel(n, "Name", Upper(entry.mName), 36, theme.Color("textDark"), FontRole::Display,
+                              {0, -12}, {320, 50});
+    card->nameText->wrap = false;
+    // The prize in a green band, the fee under it.
+    auto* prize = AddImage(n, "Prize", art::kButtonPrimary, {0, -90}, {300, 84});
+    SetBorder(prize, 48, 48, 44, 52);
+    AddImage(prize->node(), "Icon", kIconTrophy, {-112, 4}, {56, 56});
+    card->prizeText = AddLabel(prize->node(), "Text", "", 38, theme.Color("textLight"), FontRole::Display, {30, 5},
+                               {210, 60});
+    card->prizeText->wrap = false;
+    auto* feeTitle = AddLabel(n, "FeeTitle", "ENTRY", 26, theme.Color("textOnLight"), FontRole::Bold, {-70, -170},
+                              {140, 40});
+    feeTitle->wrap = false;
+    AddImage(n, "CoinIcon", kIconCoin, {20, -170}, {44, 44});
+    card->entryFeeText = AddLabel(n, "Fee", "", 34, theme.Color("textDark"), FontRole::Display, {100, -170},
+                                  {120, 44});
+    card->entryFeeText->wrap = false;
+    card->entryFeeText->align = engine::TextAlign::Left;
+    card->playersCountText = AddLabel(n, "Players", "", 24, theme.Color("textOnLight"), FontRole::Text,
+                                      {0, -222}, {320, 34});
+    card->button = n->AddComponent<engine::Button>();
+    card->button->clickSound = art::kClickSound;
+    card->button->AddListener([card] { card->OnClick(); });
+    card->UpdateUI();
+    return card;
+}
+
+}  // namespace
+
+GameConfigrationController* BuildOnlineConfigScreen(Node* canvas, GameManager& state, const Config* config) {
+    const Theme& theme = Theme::Current();
+    Page page = BuildPage(canvas, "OnlineConfig", "TWO PLAYERS");
+    auto* screen = page.root->AddComponent<GameConfigrationController>(state);
+    screen->titleText = page.title;
+    page.back->AddListener([screen] { screen->OnBack(); });
+    Node* root = page.root;
+
+    auto* modeTitle = AddLabel(root, "ModeTitle", "GAME MODE", 44, theme.Color("textGold"), FontRole::Display,
+                               {0, 640}, {900, 60});
+    modeTitle->wrap = false;
+    Node* modes = root->AddChild("Mode")->SetRect({0, 530}, {960, 130});
+    const char* names[] = {"Classic", "Quick", "Master"};
+    for (int i = 0; i < 3; ++i)
+        screen->Toggles.push_back(AddChoice(modes, names[i], Upper(names[i]), "", {(i - 1) * 300.0f, 0}, {280, 118}));
+
+    // The card's mode line: the rule set's name and hint, shared by every card.
+    Node* carousel = root->AddChild("Bets")->SetRect({0, 60}, {1080, 760});
+    auto* betTitle = AddLabel(root, "BetTitle", "CHOOSE YOUR TABLE", 44, theme.Color("textGold"), FontRole::Display,
+                              {0, 410}, {900, 60});
+    betTitle->wrap = false;
+    Node* strip = carousel->AddChild("Strip")->SetRect({0, 0}, {360, 520});
+    auto* slider = carousel->AddComponent<SliderMenu>();
+    slider->Parent = strip;
+    if (config) {
+        for (std::size_t i = 0; i < config->bidCards.size(); ++i)
+            slider->selectableMenuItemsArray.push_back(BuildCard(strip, state, config->bidCards[i], static_cast<int>(i)));
+    }
+    if (slider->selectableMenuItemsArray.empty()) spdlog::info("No MenuItems found!");
+    slider->prevBtn = AddButton(carousel, "Prev", "<", ButtonStyle::Round, {-440, 0}, {130, 130});
+    slider->nextBtn = AddButton(carousel, "Next", ">", ButtonStyle::Round, {440, 0}, {130, 130});
+    slider->prevBtn->AddListener([slider] { slider->Prev(); });
+    slider->nextBtn->AddListener([slider] { slider->Next(); });
+    screen->sliderMenu = slider;
+
+    auto* modeText = AddLabel(root, "GameMode", "", 40, theme.Color("textLight"), FontRole::Display, {0, -410},
+                              {900, 56});
+    modeText->wrap = false;
+    auto* modeHint = AddLabel(root, "GameModeHint", "", 32, theme.Color("textMuted"), FontRole::Bold, {0, -480},
+                              {900, 90});
+    for (BidCardItem* card : slider->selectableMenuItemsArray) {
+        card->gameModeText = modeText;
+        card->gameModeHintText = modeHint;
+    }
+
+    slider->startButton = AddButton(root, "Play", "PLAY", ButtonStyle::Primary, {0, -660}, {600, 150});
+    AddImage(slider->startButton->node(), "Icon", kIconPlay, {-190, 5}, {90, 90});
+    slider->startButton->AddListener([slider] { slider->OnPlayButton(); });
+    slider->Select(0);
+    page.root->SetActive(false);
+    return screen;
+}
+
+PrivateConfigrationController* BuildPrivateConfigScreen(Node* canvas, GameManager& state, BackendRooms* rooms) {
+    const Theme& theme = Theme::Current();
+    Page page = BuildPage(canvas, "PrivateConfig", "PRIVATE ROOM");
+    auto* screen = page.root->AddComponent<PrivateConfigrationController>(state, rooms);
+    page.back->AddListener([screen] { screen->OnClose(); });
+    Node* root = page.root;
+
+    auto dialog = [&](const std::string& name, const std::string& title, const std::string& message, float height) {
+        auto* frame = AddImage(root, name, art::kPopupFrame, {0, 0}, {900, height});
+        SetBorder(frame, 60, 60, 60, 60);
+        auto* header = AddImage(frame->node(), "Header", art::kPopupHeader, {0, height / 2 - 10}, {640, 130});
+        SetBorder(header, 60, 60, 40, 40);
+        auto* t = AddLabel(header->node(), "Title", title, 50, theme.Color("textLight"), FontRole::Display, {0, 6},
+                           {580, 100});
+        t->wrap = false;
+        AddLabel(frame->node(), "Message", message, 36, theme.Color("textOnLight"), FontRole::Text,
+                 {0, height / 2 - 170}, {780, 110});
+        frame->node()->SetActive(false);
+        return frame->node();
+    };
+
+    Node* friends = dialog("PlayWithFriends", "PLAY WITH FRIENDS", "Make a room and share its code, or join a friend's room.", 760);
+    auto* create = AddButton(friends, "Create", "CREATE ROOM", ButtonStyle::Primary, {0, -40}, {620, 140});
+    AddImage(create->node(), "Icon", kIconFriends, {-220, 5}, {80, 80});
+    create->AddListener([screen] { screen->OnCreate(); });
+    auto* join = AddButton(friends, "Join", "JOIN ROOM", ButtonStyle::Secondary, {0, -220}, {620, 140});
+    join->AddListener([screen] { screen->OnJoin(); });
+    screen->popupPlayWithFriends = friends;
+
+    Node* select = dialog("SelectMode", "GAME MODE", "Everyone in the room plays these rules. Private rooms play for no coins.", 860);
+    const char* modes[] = {"CLASSIC", "QUICK", "MASTER"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = AddButton(select, std::string(modes[i] == std::string("CLASSIC") ? "Classic" : i == 1 ? "Quick" : "Master"),
+                            modes[i], i == 0 ? ButtonStyle::Primary : ButtonStyle::Secondary, {0, 40 - i * 160.0f},
+                            {620, 130});
+        b->AddListener([screen, i] { screen->OnModeChosen(i); });
+    }
+    screen->popupSelectMode = select;
+
+    Node* joinRoom = dialog("JoinRoom", "JOIN ROOM", "Type the room code your friend shared.", 760);
+    Node* field = joinRoom->AddChild("Code")->SetRect({0, 10}, {620, 120});
+    SetBorder(field->AddComponent<engine::Image>(kInputField), 36, 36, 36, 36);
+    auto* input = field->AddComponent<engine::TextInput>();
+    input->contentType = engine::ContentType::RoomCode;
+    input->characterLimit = 8;
+    auto* shown = AddLabel(field, "Text", "", 56, theme.Color("textDark"), FontRole::Display, {0, 0}, {560, 100});
+    shown->wrap = false;
+    auto* placeholder = AddLabel(field, "Placeholder", "00000000", 56, theme.Color("textDark").WithAlpha(0.3f),
+                                 FontRole::Display, {0, 0}, {560, 100});
+    placeholder->wrap = false;
+    input->textComponent = shown;
+    input->placeholderComponent = placeholder;
+    input->onValueChanged = [screen](const std::string& code) { screen->OnCodeChanged(code); };
+    screen->roomCodeInput = input;
+    screen->codeHint = AddLabel(joinRoom, "Hint", "A room code has 8 digits", 30, theme.Color("danger"), FontRole::Bold,
+                                {0, -85}, {620, 44});
+    screen->buttonJoinById = AddButton(joinRoom, "JoinById", "JOIN", ButtonStyle::Primary, {0, -220}, {520, 140});
+    screen->buttonJoinById->AddListener([screen] { screen->OnJoinById(); });
+    screen->popupJoinRoom = joinRoom;
+
+    Node* missing = dialog("RoomUnavailable", "SORRY!", "No room has this code. Check it with your friend.", 560);
+    auto* ok = AddButton(missing, "Ok", "OK", ButtonStyle::Primary, {0, -150}, {420, 130});
+    ok->AddListener([screen] { screen->ShowPopup(2); });
+    screen->popupRoomUnavalible = missing;
+
+    page.root->SetActive(false);
+    return screen;
+}
+
+}  // namespace ludo

@@ -15,6 +15,7 @@
 #include "engine/settings/SqliteSettingsStore.h"
 #include "game/account/login/BackendManager.h"
 #include "game/online/rooms/BackendRooms.h"
+#include "game/social/FriendActions.h"
 #include "game/account/login/LoginScreen.h"
 #include "game/core/startup/EngineAppLifecycle.h"
 #include "game/core/startup/StartupScene.h"
@@ -214,6 +215,9 @@ int main(int argc, char** argv) {
     // The room side: connected after each login, the lobby, rooms and the computer fill.
     ludo::BackendRooms rooms(engine, connection.services(), ludo::GameManager::Instance(), nullptr);
     rooms.connectAfterLogin = true;
+    // Friends: requests, gifts, challenges and invitations, on the push handler's friend list.
+    ludo::FriendActions friends(engine, connection.services().backend, &backend.push(), ludo::GameManager::Instance(),
+                                nullptr, nullptr);
 
     ludo::StartupSceneOptions startup;
     startup.services = connection.services();
@@ -233,6 +237,12 @@ int main(int argc, char** argv) {
     menu.backend = connection.services().backend;
     menu.remoteConfig = connection.services().remoteConfig;
     menu.askAge = true;
+    menu.social.joinRoom = [&rooms](const std::string& room, int region, ludo::GameMode mode) {
+        rooms.JoinRoomByID(room, region, mode);
+    };
+    menu.social.joinChallenge = [&rooms](const std::string& room, int region, ludo::GameMode mode) {
+        rooms.JoinChallenge(room, region, mode);
+    };
     ludo::RegisterMenuScene(engine, menu);
     ludo::MatchSceneOptions match;
     match.rooms = connection.services().rooms;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Engine.h"
+#include "game/social/screens/SocialScreens.h"
 #include "engine/time/WallClock.h"
 
 namespace ludo {
@@ -26,7 +27,8 @@ struct MenuSceneOptions {
     services::StandInStore* store = nullptr;      // purchases; null: a stand-in store that cannot sign
     services::BackendService* backend = nullptr;  // verifies receipts; null: no purchases
     services::RemoteConfigService* remoteConfig = nullptr;  // the ad caps; null: 11 of each per run
-    bool askAge = false;  // ask the age once before ads start (the app does; tests of other screens do not)
+    bool askAge = false;
+    SocialHooks social = {};  // how the friends' popups join rooms (the app hands in its BackendRooms)  // ask the age once before ads start (the app does; tests of other screens do not)
 };
 
 // Registers the menu scene (index 1): the main menu's home page and the offline set-up popup.

@@ -7,6 +7,7 @@
 
 #include "game/account/login/PushManager.h"
 #include "game/core/config/Config.h"
+#include "game/core/config/StaticDataController.h"
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/Events.h"
 #include "services/backend/BackendService.h"
@@ -35,8 +36,9 @@ FriendActions::FriendActions(engine::Engine& engine, services::BackendService* b
       config_(std::move(config)),
       clock_(clock ? std::move(clock) : std::make_shared<engine::SystemWallClock>()),
       random_(std::make_unique<match::SeededRandom>(SeedOr(seed))),
-      collector_(state.PlayerData, config_.get(), backend, push, *random_) {
+      collector_(state.PlayerData, [this] { return this->config(); }, backend, push, *random_) {
     instance = this;
+    if (push_) push_->onStarted = [this] { collector_.ResumePending(); };
     if (push_)
         push_->onInviteReward = [this](const std::string& giftId, const std::string&) {
             collector_.CollectInviteReward(giftId, [](CollectOutcome o) {
@@ -51,6 +53,7 @@ FriendActions::~FriendActions() {
     *alive_ = false;
     engine_.scheduler().StopAll(this);
     if (push_) push_->onInviteReward = nullptr;
+    if (push_) push_->onStarted = nullptr;
     if (instance == this) instance = nullptr;
 }
 
@@ -61,9 +64,16 @@ std::vector<InboxMessage>& FriendActions::Inbox() { return push_ ? push_->mMessa
 std::string FriendActions::OwnId() const { return backend_ ? backend_->accountId() : std::string(); }
 std::string FriendActions::OwnName() const { return state_.PlayerData.PlayerName(); }
 
+const Config* FriendActions::config() const {
+    if (config_) return config_.get();
+    auto* holder = StaticDataController::Instance();
+    return holder ? holder->mConfig.get() : nullptr;
+}
+
 const BidCard* FriendActions::Card(int region) const {
-    if (!config_ || region < 0 || region >= static_cast<int>(config_->bidCards.size())) return nullptr;
-    return &config_->bidCards[static_cast<std::size_t>(region)];
+    const Config* c = config();
+    if (!c || region < 0 || region >= static_cast<int>(c->bidCards.size())) return nullptr;
+    return &c->bidCards[static_cast<std::size_t>(region)];
 }
 
 engine::Task FriendActions::After(double seconds, std::function<void()> step) {
@@ -227,20 +237,21 @@ void FriendActions::RedeemInvite(const std::string& inviterId, std::function<voi
 }
 
 std::string FriendActions::StoreLink() const {
-    std::string link = config_ ? config_->StorePageAddress : std::string();
-    if (auto at = link.find("{0}"); at != std::string::npos) link.replace(at, 3, config_->AndroidPackageName);
+    const Config* c = config();
+    std::string link = c ? c->StorePageAddress : std::string();
+    if (auto at = link.find("{0}"); at != std::string::npos) link.replace(at, 3, c->AndroidPackageName);
     // The inviter rides along as the install's referrer, so the newcomer's first login can redeem.
     if (!OwnId().empty()) link += "&referrer=" + OwnId();
     return link;
 }
 
 std::string FriendActions::ShareText(bool whatsApp) const {
-    const std::string product = config_ && !config_->notificationTitle.empty() ? config_->notificationTitle : "Ludo";
+    const std::string product = config() && !config()->notificationTitle.empty() ? config()->notificationTitle : "Ludo";
     return (whatsApp ? "Let's Play " : "Come Play ") + product + " with me!\n" + StoreLink() + "\n";
 }
 
 std::string FriendActions::RoomShareText(const std::string& roomCode) const {
-    const std::string product = config_ && !config_->notificationTitle.empty() ? config_->notificationTitle : "Ludo";
+    const std::string product = config() && !config()->notificationTitle.empty() ? config()->notificationTitle : "Ludo";
     return "Let's play " + product + " with me. My ROOM CODE is: " + roomCode + "\nTap on link below to Download it:\n";
 }
 

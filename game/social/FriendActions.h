@@ -47,7 +47,9 @@ public:
     PushManager* push() { return push_; }
     GiftCollector& gifts() { return collector_; }
     const engine::WallClock& clock() const { return *clock_; }
-    const Config* config() const { return config_.get(); }
+    // The catalogues given, or the loaded ones (they load after the app starts).
+    const Config* config() const;
+    engine::Platform& platform() { return engine_.platform(); }
     std::string OwnId() const;
 
     // Friend requests.

@@ -13,9 +13,9 @@
 
 namespace ludo {
 
-GiftCollector::GiftCollector(PlayerData& player, const Config* config, services::BackendService* backend,
-                             PushManager* inbox, match::RandomSource& random)
-    : player_(player), config_(config), backend_(backend), inbox_(inbox), random_(random) {}
+GiftCollector::GiftCollector(PlayerData& player, std::function<const Config*()> config,
+                             services::BackendService* backend, PushManager* inbox, match::RandomSource& random)
+    : player_(player), config_(std::move(config)), backend_(backend), inbox_(inbox), random_(random) {}
 
 std::string GiftCollector::DeviceId() {
     std::string id = player_.GetLocal(kDeviceKey);
@@ -56,12 +56,14 @@ void GiftCollector::RemoveEntry(const InboxMessage& entry) {
 
 GiftReward GiftCollector::Grant(const std::string& owedId) {
     GiftReward card;
-    if (config_ && config_->mAllCards.size() > static_cast<std::size_t>(kGiftCardTemplate))
-        card.kind = config_->mAllCards[kGiftCardTemplate].kind;
+    const Config* config = config_ ? config_() : nullptr;
+    if (config && config->mAllCards.size() > static_cast<std::size_t>(kGiftCardTemplate))
+        card.kind = config->mAllCards[kGiftCardTemplate].kind;
+    if (!config && (card.kind == RewardCardKind::Dice || card.kind == RewardCardKind::Pawn)) card.kind = RewardCardKind::Gems;
     Wallet wallet(player_);
     switch (card.kind) {
         case RewardCardKind::Dice: {
-            auto& dices = player_.DicesList(config_->customDices);
+            auto& dices = player_.DicesList(config->customDices);
             if (dices.empty()) break;
             Dice& d = dices[static_cast<std::size_t>(random_.Range(0, static_cast<int>(dices.size())))];
             card.skinId = d.id;
@@ -72,7 +74,7 @@ GiftReward GiftCollector::Grant(const std::string& owedId) {
             break;
         }
         case RewardCardKind::Pawn: {
-            auto& pawns = player_.PawnsList(config_->customPawns);
+            auto& pawns = player_.PawnsList(config->customPawns);
             if (pawns.empty()) break;
             Pawn& p = pawns[static_cast<std::size_t>(random_.Range(0, static_cast<int>(pawns.size())))];
             card.skinId = p.id;

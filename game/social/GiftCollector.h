@@ -54,8 +54,9 @@ public:
     // The card a gift reveals: the second reward-card template.
     static constexpr int kGiftCardTemplate = 1;
 
-    GiftCollector(PlayerData& player, const Config* config, services::BackendService* backend, PushManager* inbox,
-                  match::RandomSource& random);
+    // `config`: the catalogues, asked for when a card is drawn (they load after the app starts).
+    GiftCollector(PlayerData& player, std::function<const Config*()> config, services::BackendService* backend,
+                  PushManager* inbox, match::RandomSource& random);
 
     using Done = std::function<void(CollectOutcome, std::optional<GiftReward>)>;
     // The gift of an inbox entry; the entry leaves the inbox unless the answer failed.
@@ -81,7 +82,7 @@ private:
     void SetPending(const std::vector<std::string>& ids);
 
     PlayerData& player_;
-    const Config* config_;
+    std::function<const Config*()> config_;
     services::BackendService* backend_;
     PushManager* inbox_;
     match::RandomSource& random_;

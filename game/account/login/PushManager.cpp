@@ -73,6 +73,7 @@ void PushManager::Start() {
             if (!s.ok()) spdlog::warn("No push delivery: {}", s.ToString());
         });
     }
+    if (onStarted) onStarted();
 }
 
 void PushManager::Stop() {

@@ -60,7 +60,11 @@ void DestroyChildren(Node* container) {
     if (!container) return;
     std::vector<Node*> kids;
     for (const auto& c : container->children()) kids.push_back(c.get());
-    for (Node* k : kids) k->Destroy();
+    // Destroying waits for the frame's end: hidden at once, a row no longer takes a place in the list.
+    for (Node* k : kids) {
+        k->SetActive(false);
+        k->Destroy();
+    }
 }
 
 // Avatar in its frame, as on the player's own card.
@@ -159,7 +163,7 @@ void ShowFriendPicture(engine::Image* avatar, engine::Image* frame, const Player
 void FriendListItem::RefreshStatus(std::int64_t nowMs) {
     if (onlineIndicator) onlineIndicator->sprite = mFriend.isOnline ? kIconOnline : kIconOffline;
     if (statusText) {
-        statusText->text = mFriend.isOnline ? mFriend.mName + " is Online" : FriendStatusText(mFriend, nowMs);
+        statusText->text = FriendStatusText(mFriend, nowMs);
         statusText->color = Theme::Current().Color(mFriend.isOnline ? "success" : "textMuted");
     }
 }
@@ -827,8 +831,7 @@ Node* BuildGifts(Node* page) {
     Node* n = page->AddChild("Gifts")->Stretch();
     auto* controller = n->AddComponent<FriendsGiftController>();
     Panel(n, "Card", {0, 0}, {1000, 1000});
-    Node* glow = AddImage(n, "Gift", kIconGift, {0, 250}, {320, 320})->node();
-    engine::DOScale(glow, 1.05f, 1.4f)->SetEase(engine::Ease::InOutSine)->SetLoops(-1, engine::LoopType::Yoyo);
+    AddImage(n, "Gift", kIconGift, {0, 250}, {256, 256});
     Line(n, "Title", "FREE GIFTS", 60, theme.Color("textGold"), FontRole::Display, {0, 40}, {860, 80});
     controller->hint = AddLabel(n, "Hint", "", 34, theme.Color("textLight"), FontRole::Bold, {0, -70}, {860, 110});
     auto* send = SmallButton(n, "SendGifts", "SEND GIFTS", ButtonStyle::Primary, {0, -210}, {560, 120});
@@ -885,8 +888,7 @@ void BuildCollectGift(Node* canvas) {
     auto* heading = Line(layout.frame, "Heading", "", 40, theme.Color("textDark"), FontRole::Display, {0, 390}, {780, 60});
     popup->title = heading;
     layout.title->text = "YOUR GIFT";
-    popup->effect = AddImage(layout.frame, "Glow", art::kIconStar, {0, 60}, {560, 560}, theme.Color("accentLight").WithAlpha(0.5f))->node();
-    engine::DOLocalRotate(popup->effect, {0, 0, 360}, 8)->SetLoops(-1, engine::LoopType::Restart);
+    popup->effect = Panel(layout.frame, "Glow", {0, 60}, {430, 530}, theme.Color("accent").WithAlpha(0.55f))->node();
     Node* cardNode = Panel(layout.frame, "Card", {0, 60}, {360, 460}, theme.Color("panel"))->node();
     popup->card = cardNode;
     popup->cardIcon = AddImage(cardNode, "Icon", kIconGem, {0, 50}, {220, 220});

@@ -16,6 +16,7 @@
 #include "game/account/login/BackendManager.h"
 #include "game/online/rooms/BackendRooms.h"
 #include "game/social/FriendActions.h"
+#include "game/social/screens/SocialScreens.h"
 #include "game/account/login/LoginScreen.h"
 #include "game/core/startup/EngineAppLifecycle.h"
 #include "game/core/startup/StartupScene.h"
@@ -246,6 +247,7 @@ int main(int argc, char** argv) {
     ludo::RegisterMenuScene(engine, menu);
     ludo::MatchSceneOptions match;
     match.rooms = connection.services().rooms;
+    match.extraScreens = [](engine::Engine& e) { ludo::BuildChatListener(e); };
     ludo::RegisterMatchScene(engine, match);
     engine.scenes().LoadScene(ludo::kStartupSceneIndex);
 

@@ -267,10 +267,13 @@ TEST_F(Friends, AnInvitedNewcomerRewardsItsInviterOnceAlsoAfterAKill) {
                             std::string(kGrantedGiftsKey), std::string("COINS")})
         if (killed->HasKey(key)) kept[key] = killed->GetString(key);
     ann.reset();
+    ASSERT_TRUE(kept.contains(std::string(GiftCollector::kPendingKey))) << "the pending reward was not saved";
+    EXPECT_EQ(kept.count(std::string(kGrantedGiftsKey)), 0u);
+    // Started again: the login's start of the push handler claims what waits, and grants it.
     ann = NewPlayer("Ann", kept);
-    ASSERT_EQ(ann->social->gifts().Pending().size(), 1u) << "the pending reward did not survive the kill";
-    ann->social->gifts().ResumePending();
+    ann->social->gifts().ResumePending();  // a second claim at the same time grants nothing more
     ASSERT_TRUE(Run({ann.get()}, [&] { return ann->social->gifts().Pending().empty(); }));
+    Run({ann.get()}, [] { return false; }, 0.5);
     EXPECT_EQ(ann->client->state.PlayerData.Coins(), coins + Config::rewardCoinsForFriendInvite);
     // Nia is Ann's friend now; a second redemption rewards nobody.
     ann->push->LoadFriendList();
@@ -373,6 +376,28 @@ TEST_F(Friends, AnInvitationBringsAFriendIntoThePrivateRoom) {
     EXPECT_EQ(bob->client->state.mRegion, 0);
     EXPECT_EQ(bob->client->roomService().roomName(), room);
     Events::RequestPrivateGameInvitation -= Event<const PlayerFriend&, std::string, GameMode>::Of(this, "invite", nullptr);
+}
+
+TEST_F(Friends, AFriendRequestInAMatchIsAnsweredAndBothBecomeFriends) {
+    auto ann = NewPlayer("Ann");
+    auto bob = NewPlayer("Bob");
+    std::vector<std::pair<std::string, std::string>> asked;  // id, name
+    Events::RequestInMatchFriendRequest += Event<std::string, std::string>::Of(
+        this, "asked", [&](std::string id, std::string name) { asked.emplace_back(id, name); });
+    const int fee = config_->bidCards[0].entryFee;
+    ann->client->LookForMatch(GameMode::Classic, GameType::TwoPlayer, fee);
+    ASSERT_TRUE(Run({ann.get(), bob.get()}, [&] { return ann->client->roomService().inRoom(); }));
+    bob->client->LookForMatch(GameMode::Classic, GameType::TwoPlayer, fee);
+    ASSERT_TRUE(Run({ann.get(), bob.get()}, [&] { return ann->client->InMatch() && bob->client->InMatch(); }, 30));
+    ann->client->Gui()->room->SendAddFriend("Ann", bob->id());
+    ASSERT_TRUE(Run({ann.get(), bob.get()}, [&] { return !asked.empty(); }));
+    EXPECT_EQ(asked[0], std::make_pair(ann->id(), std::string("Ann")));
+    // Accepted from the dialog: the same handshake as outside a match.
+    bool added = false;
+    bob->social->AcceptFriendRequest(asked[0].first, [&](bool ok) { added = ok; });
+    ASSERT_TRUE(Run({ann.get(), bob.get()}, [&] { return added && ann->Friend(bob->id()) && bob->Friend(ann->id()); }))
+        << "the answer did not make them friends both ways";
+    Events::RequestInMatchFriendRequest -= Event<std::string, std::string>::Of(this, "asked", nullptr);
 }
 
 }  // namespace

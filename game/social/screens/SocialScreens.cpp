@@ -756,6 +756,79 @@ void InviteFriendsPopup::Share() {
                                   [](engine::ShareResult r) { spdlog::info("Share result: {}", engine::ShareResultName(r)); });
 }
 
+// ---- The friend request of a match ----
+
+void ChatListener::Subscribe() {
+    Events::RequestInMatchFriendRequest += ludo::Event<std::string, std::string>::Of(
+        this, "dialog", [this](std::string id, std::string name) { showInvitationDialog(id, name, ""); });
+}
+void ChatListener::Unsubscribe() {
+    Events::RequestInMatchFriendRequest -= ludo::Event<std::string, std::string>::Of(this, "dialog", nullptr);
+}
+
+void ChatListener::showInvitationDialog(const std::string& friendId, const std::string& name, const std::string& room) {
+    friendID = friendId;
+    senderID = name;
+    roomName = room;
+    type = "invited";
+    if (rejectButton) rejectButton->SetActive(true);
+    if (acceptButton) acceptButton->SetActive(true);
+    if (addedFriendWindow) addedFriendWindow->SetActive(false);
+    if (text) text->text = name + " want to add you to Friends";
+    Activate();
+    if (dialog) {
+        engine().tweens().Kill(dialog);
+        dialog->anchoredPosition = {0, 1200};
+        engine::DOAnchorPos(dialog, {0, 560}, 0.4f)->SetEase(engine::Ease::OutBack);
+    }
+}
+
+void ChatListener::accept() {
+    if (rejectButton) rejectButton->SetActive(false);
+    if (acceptButton) acceptButton->SetActive(false);
+    auto life = LifeToken();
+    auto shown = [this, life](bool added) {
+        if (life.expired()) return;
+        spdlog::info(added ? "Added friend successfully" : "Error adding friend: Rejected");
+        if (addedFriendWindow) addedFriendWindow->SetActive(true);
+        DelayAction(2.0f, [this] { hideDialog(); }, false);
+    };
+    if (FriendActions* s = Social()) s->AcceptFriendRequest(friendID, shown);
+    else shown(false);
+}
+
+void ChatListener::hideDialog() {
+    if (!dialog) return Deactivate();
+    auto life = LifeToken();
+    engine::DOAnchorPos(dialog, {0, 1200}, 0.3f)->SetEase(engine::Ease::InBack)->OnComplete([this, life] {
+        if (!life.expired()) Deactivate();
+    });
+}
+
+ChatListener* BuildChatListener(engine::Engine& engine) {
+    const Theme& theme = Theme::Current();
+    Node* root = engine.CreateRoot("FriendRequestCanvas", 19)->Stretch();
+    Node* holder = root->AddChild("FriendRequestDialog")->Stretch();
+    auto* listener = holder->AddComponent<ChatListener>();
+    Node* dialog = Panel(holder, "Dialog", {0, 560}, {1000, 280}, theme.Color("panel"))->node();
+    dialog->GetComponent<engine::Image>()->raycastTarget = true;
+    listener->dialog = dialog;
+    AddImage(dialog, "Icon", art::kIconFriends, {-400, 30}, {120, 120});
+    listener->text = AddLabel(dialog, "Text", "", 38, theme.Color("textLight"), FontRole::Bold, {70, 60}, {780, 110});
+    auto* no = SmallButton(dialog, "Reject", "NOT NOW", ButtonStyle::Secondary, {-150, -70}, {300, 104});
+    no->AddListener([listener] { listener->hideDialog(); });
+    listener->rejectButton = no->node();
+    auto* yes = SmallButton(dialog, "Accept", "ADD FRIEND", ButtonStyle::Primary, {210, -70}, {360, 104});
+    yes->AddListener([listener] { listener->accept(); });
+    listener->acceptButton = yes->node();
+    Node* added = dialog->AddChild("Added")->SetRect({70, -70}, {700, 100});
+    Line(added, "Text", "Added to your friends!", 40, theme.Color("success"), FontRole::Display, {0, 0}, {700, 60});
+    added->SetActive(false);
+    listener->addedFriendWindow = added;
+    root->AddComponent<CanvasManager>();
+    return listener;
+}
+
 // ---- Building ----
 
 namespace {

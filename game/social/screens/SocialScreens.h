@@ -232,6 +232,27 @@ public:
     void Share();
 };
 
+// The friend-request dialog of a match: another player asks to be friends; accepting makes both
+// friends (the same handshake as a request from outside: added, then told).
+class ChatListener : public CanvasElement {
+public:
+    engine::Node* dialog = nullptr;  // the flying part
+    engine::Text* text = nullptr;
+    engine::Node* rejectButton = nullptr;
+    engine::Node* acceptButton = nullptr;
+    engine::Node* addedFriendWindow = nullptr;
+    std::string friendID, senderID, roomName, type;
+
+    void Subscribe() override;
+    void Unsubscribe() override;
+    void showInvitationDialog(const std::string& friendId, const std::string& name, const std::string& room);
+    void accept();
+    void hideDialog();
+};
+
+// The dialog in a root of its own over the match (MatchSceneOptions::extraScreens).
+ChatListener* BuildChatListener(engine::Engine& engine);
+
 struct SocialScreens {
     engine::Node* page = nullptr;    // the friends tab's page
     engine::Node* popups = nullptr;  // the root of the social popups

@@ -221,6 +221,7 @@ private:
                                     [seed](engine::Engine& e) {
                                         ludo::MatchSceneOptions o;
                                         o.seed = seed;
+                                        o.extraScreens = [](engine::Engine& en) { ludo::BuildChatListener(en); };
                                         ludo::BuildMatchScene(e, o);
                                     },
                                     {}});
@@ -356,6 +357,9 @@ void ReturningPlayer(ludo::PlayerData& player) {
     player.SetLocal(ludo::DailyRewards::kLastRewardTimeKey, ludo::RoundTripText(MenuClock().UtcTicks() - 25 * ludo::kTicksPerHour));
 }
 
+}  // namespace
+#include "game/social/screens/SocialScreens.h"
+namespace {
 #include "tests/shots/SocialShots.inc"
 
 std::vector<Shot> Shots() {

@@ -961,7 +961,8 @@ void BuildCollectGift(Node* canvas) {
     auto* heading = Line(layout.frame, "Heading", "", 40, theme.Color("textDark"), FontRole::Display, {0, 390}, {780, 60});
     popup->title = heading;
     layout.title->text = "YOUR GIFT";
-    popup->effect = Panel(layout.frame, "Glow", {0, 60}, {430, 530}, theme.Color("accent").WithAlpha(0.55f))->node();
+    popup->effect = AddImage(layout.frame, "Glow", art::kIconStar, {0, 60}, {640, 640}, engine::Color{1, 0.85f, 0.4f, 0.35f})->node();
+    AddImage(popup->effect, "Inner", art::kIconStar, {0, 0}, {380, 380}, engine::Color{1, 0.9f, 0.5f, 0.35f});
     Node* cardNode = Panel(layout.frame, "Card", {0, 60}, {360, 460}, theme.Color("panel"))->node();
     popup->card = cardNode;
     popup->cardIcon = AddImage(cardNode, "Icon", kIconGem, {0, 50}, {220, 220});

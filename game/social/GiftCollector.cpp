@@ -54,6 +54,21 @@ void GiftCollector::RemoveEntry(const InboxMessage& entry) {
     player_.SetLocal(StoredKeys::INBOX_KEY, WriteInbox(list));
 }
 
+namespace {
+
+// Two to four pieces of a skin drawn from the whole list (dice or pawns).
+template <typename Skin>
+void GrantPieces(std::vector<Skin>& skins, GiftReward& card, match::RandomSource& random) {
+    if (skins.empty()) return;
+    Skin& s = skins[static_cast<std::size_t>(random.Range(0, static_cast<int>(skins.size())))];
+    card.skinId = s.id;
+    card.pieces = random.Range(2, 5);
+    card.piecesBefore = s.mPiecesCount;
+    s.mPiecesCount += card.pieces;
+}
+
+}  // namespace
+
 GiftReward GiftCollector::Grant(const std::string& owedId) {
     GiftReward card;
     const Config* config = config_ ? config_() : nullptr;
@@ -62,28 +77,14 @@ GiftReward GiftCollector::Grant(const std::string& owedId) {
     if (!config && (card.kind == RewardCardKind::Dice || card.kind == RewardCardKind::Pawn)) card.kind = RewardCardKind::Gems;
     Wallet wallet(player_);
     switch (card.kind) {
-        case RewardCardKind::Dice: {
-            auto& dices = player_.DicesList(config->customDices);
-            if (dices.empty()) break;
-            Dice& d = dices[static_cast<std::size_t>(random_.Range(0, static_cast<int>(dices.size())))];
-            card.skinId = d.id;
-            card.pieces = random_.Range(2, 5);
-            card.piecesBefore = d.mPiecesCount;
-            d.mPiecesCount += card.pieces;
+        case RewardCardKind::Dice:
+            GrantPieces(player_.DicesList(config->customDices), card, random_);
             player_.UpdateDice();
             break;
-        }
-        case RewardCardKind::Pawn: {
-            auto& pawns = player_.PawnsList(config->customPawns);
-            if (pawns.empty()) break;
-            Pawn& p = pawns[static_cast<std::size_t>(random_.Range(0, static_cast<int>(pawns.size())))];
-            card.skinId = p.id;
-            card.pieces = random_.Range(2, 5);
-            card.piecesBefore = p.mPiecesCount;
-            p.mPiecesCount += card.pieces;
+        case RewardCardKind::Pawn:
+            GrantPieces(player_.PawnsList(config->customPawns), card, random_);
             player_.UpdatePawn();
             break;
-        }
         case RewardCardKind::Coins:
         case RewardCardKind::Free:
             card.kind = RewardCardKind::Coins;

@@ -916,17 +916,25 @@ Node* BuildGifts(Node* page) {
     return n;
 }
 
+// A standard popup of this layer: its layout, the component on its root, the fly and the sounds.
+template <typename T>
+T* MakePopup(Node* canvas, const std::string& name, Vec2 size, PopupLayout& layout) {
+    layout = BuildPopupLayout(canvas, name, size);
+    auto* popup = layout.root->AddComponent<T>();
+    popup->target = layout.frame;
+    popup->m_AudioClipOut = art::kPopupOpenSound;
+    popup->m_AudioClipIn = art::kPopupCloseSound;
+    if (layout.message) layout.message->node()->SetActive(false);
+    return popup;
+}
+
 void BuildSelectForGift(Node* canvas, const Config* config) {
     const Theme& theme = Theme::Current();
     const Vec2 size{920, 1360};
-    PopupLayout layout = BuildPopupLayout(canvas, "SelectForGift", size);
-    auto* popup = layout.root->AddComponent<SelectForGiftPopup>();
-    popup->target = layout.frame;
+    PopupLayout layout;
+    auto* popup = MakePopup<SelectForGiftPopup>(canvas, "SelectForGift", size, layout);
     popup->config = config;
-    popup->m_AudioClipOut = art::kPopupOpenSound;
-    popup->m_AudioClipIn = art::kPopupCloseSound;
     popup->title = layout.title;
-    if (layout.message) layout.message->node()->SetActive(false);
     CloseButton(layout.frame, size)->AddListener([popup] { popup->AnimateHide(); });
     auto* all = Line(layout.frame, "AllLabel", "Select all", 36, theme.Color("textDark"), FontRole::Bold, {-150, 480},
                      {400, 60});
@@ -950,14 +958,10 @@ void BuildSelectForGift(Node* canvas, const Config* config) {
 void BuildCollectGift(Node* canvas) {
     const Theme& theme = Theme::Current();
     const Vec2 size{900, 1100};
-    PopupLayout layout = BuildPopupLayout(canvas, "CollectGift", size);
-    auto* popup = layout.root->AddComponent<CollectGiftCardPopup>();
-    popup->target = layout.frame;
-    popup->m_AudioClipOut = art::kPopupOpenSound;
-    popup->m_AudioClipIn = art::kPopupCloseSound;
+    PopupLayout layout;
+    auto* popup = MakePopup<CollectGiftCardPopup>(canvas, "CollectGift", size, layout);
     popup->title = layout.title;
     layout.title->text = "GIFT";
-    if (layout.message) layout.message->node()->SetActive(false);
     auto* heading = Line(layout.frame, "Heading", "", 40, theme.Color("textDark"), FontRole::Display, {0, 390}, {780, 60});
     popup->title = heading;
     layout.title->text = "YOUR GIFT";
@@ -1011,18 +1015,14 @@ FriendNotification* BuildNotification(Node* canvas, const std::string& name, Fri
 PrivateGameInvitationPopup* BuildInvitation(Node* canvas, const Config* config) {
     const Theme& theme = Theme::Current();
     const Vec2 size{900, 1000};
-    PopupLayout layout = BuildPopupLayout(canvas, "PrivateInvitation", size);
-    auto* popup = layout.root->AddComponent<PrivateGameInvitationPopup>();
+    PopupLayout layout;
+    auto* popup = MakePopup<PrivateGameInvitationPopup>(canvas, "PrivateInvitation", size, layout);
     popup->config = config;
-    popup->target = layout.frame;
     popup->m_AnimationType = PopupAnimation::DOScale;
     popup->mShowVector = {0, 0, 1};
     popup->mHideVector = {0, 0, 1};
     popup->mDuration = 0.3f;
-    popup->m_AudioClipOut = art::kPopupOpenSound;
-    popup->m_AudioClipIn = art::kPopupCloseSound;
     layout.title->text = "PRIVATE ROOM";
-    if (layout.message) layout.message->node()->SetActive(false);
     auto [avatar, frame] = FriendPicture(layout.frame, {0, 250}, 200);
     popup->avatar = avatar;
     popup->frame = frame;
@@ -1046,14 +1046,10 @@ PrivateGameInvitationPopup* BuildInvitation(Node* canvas, const Config* config) 
 void BuildInviteList(Node* canvas, const Config* config) {
     const Theme& theme = Theme::Current();
     const Vec2 size{920, 1300};
-    PopupLayout layout = BuildPopupLayout(canvas, "InviteFriends", size);
-    auto* popup = layout.root->AddComponent<InviteFriendsPopup>();
+    PopupLayout layout;
+    auto* popup = MakePopup<InviteFriendsPopup>(canvas, "InviteFriends", size, layout);
     popup->config = config;
-    popup->target = layout.frame;
-    popup->m_AudioClipOut = art::kPopupOpenSound;
-    popup->m_AudioClipIn = art::kPopupCloseSound;
     layout.title->text = "INVITE FRIENDS";
-    if (layout.message) layout.message->node()->SetActive(false);
     CloseButton(layout.frame, size)->AddListener([popup] { popup->AnimateHide(); });
     popup->roomCodeText = Line(layout.frame, "RoomCode", "", 44, theme.Color("textDark"), FontRole::Display, {0, 470},
                                {780, 64});

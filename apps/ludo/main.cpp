@@ -244,6 +244,7 @@ int main(int argc, char** argv) {
     menu.social.joinChallenge = [&rooms](const std::string& room, int region, ludo::GameMode mode) {
         rooms.JoinChallenge(room, region, mode);
     };
+    menu.social.createChallengeRoom = [&rooms](const std::string& room) { rooms.CreatePrivateRoom(room); };
     ludo::RegisterMenuScene(engine, menu);
     ludo::MatchSceneOptions match;
     match.rooms = connection.services().rooms;

@@ -660,7 +660,10 @@ void FriendNotification::Accept() {
             if (c && mRegion >= 0 && mRegion < static_cast<int>(c->bidCards.size()))
                 gm.PayoutCoins = c->bidCards[static_cast<std::size_t>(mRegion)].entryFee;
             gm.mRegion = mRegion;
-            Events::RequestGameMatch.Call(room);
+            gm.RequiredPlayers = 2;
+            gm.OfflineMode = false;
+            if (Events::RequestGameMatch.Count() == 0 && onCreateRoom) onCreateRoom(room);
+            else Events::RequestGameMatch.Call(room);
             spdlog::info("roomID= {}", room);
             if (s) s->AcceptChallenge(mFriend, room, mRegion, gm.Mode);
             break;
@@ -1088,10 +1091,11 @@ SocialScreens BuildSocialScreens(engine::Engine& engine, Node* menu, SocialHooks
     BuildInvitation(popups, config)->joinRoom = std::move(hooks.joinRoom);
     BuildNotification(popups, "FriendRequest", FriendNotification::Kind::FriendRequest, "ACCEPT", config);
     BuildNotification(popups, "FriendOnline", FriendNotification::Kind::Online, "CHALLENGE", config);
-    BuildNotification(popups, "Challenge", FriendNotification::Kind::Challenge, "ACCEPT", config);
+    auto* challenge = BuildNotification(popups, "Challenge", FriendNotification::Kind::Challenge, "ACCEPT", config);
     auto* accepted =
         BuildNotification(popups, "ChallengeAccepted", FriendNotification::Kind::ChallengeAccepted, "PLAY NOW", config);
     accepted->onPlayNow = std::move(hooks.joinChallenge);
+    challenge->onCreateRoom = std::move(hooks.createChallengeRoom);
     popups->AddComponent<CanvasManager>();
     // The friends page's controllers listen while the menu lives.
     for (Node* p : social->pages)

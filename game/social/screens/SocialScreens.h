@@ -180,6 +180,8 @@ public:
     double hideAfter = 10;
     // Play now of an accepted challenge: joins the room by name (BackendRooms::JoinChallenge).
     std::function<void(const std::string& room, int region, GameMode mode)> onPlayNow;
+    // Makes the challenge's room when no matchmaking screen takes RequestGameMatch.
+    std::function<void(const std::string& room)> onCreateRoom;
 
     void Subscribe() override;
     void Unsubscribe() override;
@@ -263,6 +265,8 @@ struct SocialScreens {
 struct SocialHooks {
     std::function<void(const std::string& room, int region, GameMode mode)> joinRoom;
     std::function<void(const std::string& room, int region, GameMode mode)> joinChallenge;
+    // The challenged player's room "CH-" + the challenger's id, made when nothing else makes it.
+    std::function<void(const std::string& room)> createChallengeRoom;
 };
 
 // The friends tab's page under `menu`, and the popups in a root of their own over the menu.

@@ -167,6 +167,7 @@ void FriendActions::SendGifts(const std::vector<PlayerFriend>& friends, GiftSour
 }
 
 GiftWait FriendActions::FriendRowWait(const std::string& friendId) const {
+    if (!state_.PlayerData.localStore()) return {};
     const std::int64_t now = clock_->UtcTicks();
     const std::int64_t last = LastSentTicks(*state_.PlayerData.localStore(), LastGiftKey(friendId), now,
                                             kFriendRowGiftHours);
@@ -174,7 +175,7 @@ GiftWait FriendActions::FriendRowWait(const std::string& friendId) const {
 }
 
 bool FriendActions::SendFriendRowGift(const PlayerFriend& f, std::function<void(bool)> done) {
-    const GiftWait wait = state_.PlayerData.localStore() ? FriendRowWait(f.mId) : GiftWait{};
+    const GiftWait wait = FriendRowWait(f.mId);
     if (!wait.over()) {
         Events::RequestToast.Call("Wait " + std::to_string(wait.hours) + "h " + std::to_string(wait.minutes) + "m " +
                                   std::to_string(wait.seconds) + "s to resend the gift to " + f.mName);

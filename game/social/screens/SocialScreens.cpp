@@ -222,7 +222,11 @@ void FriendsController::Rebuild() {
                                 {380, 44});
         item->statusText->align = engine::TextAlign::Left;
         auto* challenge = SmallButton(row, "Challenge", "", ButtonStyle::Secondary, {250, 0}, {130, 110}, kIconDice);
-        challenge->AddListener([f] { Events::RequestChallengeConfig.Call(f, Picture{}); });
+        challenge->AddListener([f] {
+            // The challenge set-up picks the table; until it exists, the current table is taken.
+            if (Events::RequestChallengeConfig.Count() > 0) return Events::RequestChallengeConfig.Call(f, Picture{});
+            if (Social()) Social()->ChallengeFriend(f, GameManager::Instance().mRegion);
+        });
         item->challengeButton = challenge->node();
         auto* gift = SmallButton(row, "Gift", "", ButtonStyle::Primary, {395, 0}, {130, 110}, kIconGift);
         item->giftButton = gift->node();
@@ -296,7 +300,8 @@ void FriendsInboxController::Rebuild() {
     if (empty) {
         bool anyRequestable = false;
         for (const auto& f : FriendList())
-            if (Social() && Social()->push() && MaySend(*GameManager::Instance().PlayerData.localStore(), f, true, NowTicks()))
+            if (engine::SettingsStore* store = GameManager::Instance().PlayerData.localStore();
+                store && MaySend(*store, f, true, NowTicks()))
                 anyRequestable = true;
         if (hint) hint->node()->SetActive(anyRequestable);
         if (sendRequest) sendRequest->SetActive(anyRequestable);

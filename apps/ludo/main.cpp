@@ -104,6 +104,10 @@ int main(int argc, char** argv) {
         ->needs(robotTask);
     cli.add_flag("--memory-settings", memoryStore, "keep the settings in memory only")->excludes(data);
     cli.add_flag("--report-memory", reportMemory, "print the resident memory before exiting");
+    std::string invitedBy;
+    cli.add_option("--invited-by", invitedBy,
+                   "the player whose invitation brought you (its link's referrer); redeemed once at the next login")
+        ->type_name("ACCOUNT");
     std::string storeModeOption;
     cli.add_option("--store-mode", storeModeOption,
                    "how the stand-in store answers every purchase: asked (its sheet, the default), cancel or fail")
@@ -216,6 +220,8 @@ int main(int argc, char** argv) {
     // The room side: connected after each login, the lobby, rooms and the computer fill.
     ludo::BackendRooms rooms(engine, connection.services(), ludo::GameManager::Instance(), nullptr);
     rooms.connectAfterLogin = true;
+    // An invitation to the game, kept until a login redeems it.
+    if (!invitedBy.empty()) engine.settings().SetString(ludo::FriendActions::kInvitedByKey, invitedBy);
     // Friends: requests, gifts, challenges and invitations, on the push handler's friend list.
     ludo::FriendActions friends(engine, connection.services().backend, &backend.push(), ludo::GameManager::Instance(),
                                 nullptr, nullptr);

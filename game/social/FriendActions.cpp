@@ -38,7 +38,11 @@ FriendActions::FriendActions(engine::Engine& engine, services::BackendService* b
       random_(std::make_unique<match::SeededRandom>(SeedOr(seed))),
       collector_(state.PlayerData, [this] { return this->config(); }, backend, push, *random_) {
     instance = this;
-    if (push_) push_->onStarted = [this] { collector_.ResumePending(); };
+    if (push_)
+        push_->onStarted = [this] {
+            collector_.ResumePending();
+            RedeemStoredInvite();
+        };
     if (push_)
         push_->onInviteReward = [this](const std::string& giftId, const std::string&) {
             collector_.CollectInviteReward(giftId, [](CollectOutcome o) {
@@ -235,6 +239,23 @@ void FriendActions::RedeemInvite(const std::string& inviterId, std::function<voi
         if (ok && push_) push_->LoadFriendList();
         if (done) done(ok);
     });
+}
+
+void FriendActions::RedeemStoredInvite() {
+    engine::SettingsStore* store = state_.PlayerData.localStore();
+    if (!store || !backend_) return;
+    const std::string inviter = store->GetString(kInvitedByKey, "");
+    if (inviter.empty()) return;
+    const nlohmann::ordered_json params = {{"InviterId", inviter}};
+    backend_->CallFunction("RedeemInvite", params.dump(),
+                           [this, alive = std::weak_ptr<bool>(alive_)](engine::StatusOr<std::string> r) {
+                               if (!alive.lock()) return;
+                               // Offline: tried again at the next login; answered (yes or no): done.
+                               if (!r.ok() && r.status().code() != engine::StatusCode::kRejected) return;
+                               if (!r.ok()) spdlog::info("Invitation not redeemed: {}", r.status().ToString());
+                               state_.PlayerData.DeleteLocal(kInvitedByKey);
+                               if (r.ok() && push_) push_->LoadFriendList();
+                           });
 }
 
 std::string FriendActions::StoreLink() const {

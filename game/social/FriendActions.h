@@ -76,6 +76,11 @@ public:
     // is rewarded once (the backend refuses a second redemption).
     void RedeemInvite(const std::string& inviterId, std::function<void(bool)> done = {});
 
+    // The inviter an install came through (the store's referrer, or `ludo --invited-by`): redeemed
+    // at the next login, then forgotten (also when the backend refuses it: once is all there is).
+    static constexpr std::string_view kInvitedByKey = "INVITED_BY";
+    void RedeemStoredInvite();
+
     // The texts of the share buttons: the store link and the invitation messages.
     std::string StoreLink() const;
     std::string ShareText(bool whatsApp) const;

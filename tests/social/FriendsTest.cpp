@@ -254,12 +254,12 @@ TEST_F(Friends, AGiftIsGrantedOnceAcrossAKillAReplayedPushAndASecondDevice) {
 TEST_F(Friends, AnInvitedNewcomerRewardsItsInviterOnceAlsoAfterAKill) {
     auto ann = NewPlayer("Ann");
     const int coins = ann->client->state.PlayerData.Coins();
-    auto newcomer = NewPlayer("Nia");
     EXPECT_NE(ann->social->StoreLink().find("referrer=" + ann->id()), std::string::npos);
+    // The newcomer's install came through Ann's link: its first login redeems the invitation.
+    auto newcomer = NewPlayer("Nia", {{std::string(FriendActions::kInvitedByKey), ann->id()}});
     // The reward's push arrives and is kept pending; the app is killed before the claim's answer.
-    bool redeemed = false;
-    newcomer->social->RedeemInvite(ann->id(), [&](bool ok) { redeemed = ok; });
-    ASSERT_TRUE(Run({ann.get(), newcomer.get()}, [&] { return redeemed && !ann->social->gifts().Pending().empty(); }));
+    ASSERT_TRUE(Run({ann.get(), newcomer.get()}, [&] { return !ann->social->gifts().Pending().empty(); }));
+    EXPECT_FALSE(newcomer->store->HasKey(FriendActions::kInvitedByKey)) << "the redeemed invitation was kept";
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     auto killed = ann->store->Kill();
     CrashableStore::Values kept;
@@ -278,7 +278,7 @@ TEST_F(Friends, AnInvitedNewcomerRewardsItsInviterOnceAlsoAfterAKill) {
     // Nia is Ann's friend now; a second redemption rewards nobody.
     ann->push->LoadFriendList();
     ASSERT_TRUE(Run({ann.get()}, [&] { return ann->Friend(newcomer->id()) != nullptr; }));
-    redeemed = true;
+    bool redeemed = true;
     newcomer->social->RedeemInvite(ann->id(), [&](bool ok) { redeemed = ok; });
     Run({ann.get(), newcomer.get()}, [] { return false; }, 1.5);
     EXPECT_FALSE(redeemed);

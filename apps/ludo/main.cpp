@@ -15,6 +15,8 @@
 #include "engine/settings/SqliteSettingsStore.h"
 #include "game/account/login/BackendManager.h"
 #include "game/online/rooms/BackendRooms.h"
+#include "game/social/FriendActions.h"
+#include "game/social/screens/SocialScreens.h"
 #include "game/account/login/LoginScreen.h"
 #include "game/core/startup/EngineAppLifecycle.h"
 #include "game/core/startup/StartupScene.h"
@@ -112,6 +114,10 @@ int main(int argc, char** argv) {
         ->needs(robotTask);
     cli.add_flag("--memory-settings", memoryStore, "keep the settings in memory only")->excludes(data);
     cli.add_flag("--report-memory", reportMemory, "print the resident memory before exiting");
+    std::string invitedBy;
+    cli.add_option("--invited-by", invitedBy,
+                   "the player whose invitation brought you (its link's referrer); redeemed once at the next login")
+        ->type_name("ACCOUNT");
     std::string storeModeOption;
     cli.add_option("--store-mode", storeModeOption,
                    "how the stand-in store answers every purchase: asked (its sheet, the default), cancel or fail")
@@ -224,6 +230,11 @@ int main(int argc, char** argv) {
     // The room side: connected after each login, the lobby, rooms and the computer fill.
     ludo::BackendRooms rooms(engine, connection.services(), ludo::GameManager::Instance(), nullptr);
     rooms.connectAfterLogin = true;
+    // An invitation to the game, kept until a login redeems it.
+    if (!invitedBy.empty()) engine.settings().SetString(ludo::FriendActions::kInvitedByKey, invitedBy);
+    // Friends: requests, gifts, challenges and invitations, on the push handler's friend list.
+    ludo::FriendActions friends(engine, connection.services().backend, &backend.push(), ludo::GameManager::Instance(),
+                                nullptr, nullptr);
 
     ludo::StartupSceneOptions startup;
     startup.services = connection.services();
@@ -244,10 +255,18 @@ int main(int argc, char** argv) {
     menu.remoteConfig = connection.services().remoteConfig;
     menu.askAge = true;
     menu.rooms = &rooms;
+    menu.social.joinRoom = [&rooms](const std::string& room, int region, ludo::GameMode mode) {
+        rooms.JoinRoomByID(room, region, mode);
+    };
+    menu.social.joinChallenge = [&rooms](const std::string& room, int region, ludo::GameMode mode) {
+        rooms.JoinChallenge(room, region, mode);
+    };
+    menu.social.createChallengeRoom = [&rooms](const std::string& room) { rooms.CreatePrivateRoom(room); };
     ludo::RegisterMenuScene(engine, menu);
     ludo::MatchSceneOptions match;
     match.rooms = connection.services().rooms;
     if (robotTask->count()) match.record = ludo::RobotMatchLog(robot);
+    match.extraScreens = [](engine::Engine& e) { ludo::BuildChatListener(e); };
     ludo::RegisterMatchScene(engine, match);
     engine.scenes().LoadScene(ludo::kStartupSceneIndex);
 

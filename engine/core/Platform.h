@@ -19,6 +19,19 @@ struct LocalNotification {
 
 enum class NotificationStatus { Unknown, Scheduled, Delivered };
 
+// Something to share: a subject (mail-like targets), the text and an address attached to it.
+// `app` names one messaging app to share to ("com.whatsapp"); "" lets the player choose.
+struct ShareContent {
+    std::string subject;
+    std::string text;
+    std::string url;
+    std::string app;
+};
+
+// How a share ended. Desktops have no share sheet: the text goes to the clipboard (Copied).
+enum class ShareResult { Shared, Copied, Dismissed, Unavailable, Failed };
+std::string_view ShareResultName(ShareResult result);
+
 // The device's odds and ends. Everything is called on the main thread.
 class Platform {
 public:
@@ -29,6 +42,19 @@ public:
     virtual void SetKeepScreenOn(bool on) = 0;
     // Shares a text; on desktop it goes to the clipboard and a notice tells the player.
     virtual void Share(std::string_view text) = 0;
+    // Shares through the system's share sheet where there is one (or to `content.app`), else
+    // copies the text and the address to the clipboard; `done` gets how it ended, on the main
+    // thread (at once where the share is synchronous). Unavailable: the named app is not there.
+    virtual void Share(const ShareContent& content, std::function<void(ShareResult)> done) {
+        if (!content.app.empty() && !HasApp(content.app)) {
+            if (done) done(ShareResult::Unavailable);
+            return;
+        }
+        Share(content.url.empty() ? content.text : content.text + content.url);
+        if (done) done(ShareResult::Copied);
+    }
+    // Whether a messaging app with this package name is installed.
+    virtual bool HasApp(std::string_view) const { return false; }
     virtual void RegisterNotificationChannel(std::string_view id, std::string_view name,
                                              std::string_view description) = 0;
     // Returns the notification's id (positive).
@@ -73,9 +99,15 @@ public:
     }
     bool IsNetworkReachable() const override { return reachable; }
     bool SupportsAppleSignIn() const override { return appleSignIn; }
+    bool HasApp(std::string_view app) const override {
+        for (const auto& a : apps)
+            if (a == app) return true;
+        return false;
+    }
+    using Platform::Share;
     void Quit() override { quitRequested = true; }
 
-    std::vector<std::string> opened, shared, channels;
+    std::vector<std::string> opened, shared, channels, apps;
     std::vector<LocalNotification> notifications;
     std::vector<int> cancelled;
     int vibrations = 0;
@@ -84,5 +116,16 @@ public:
     bool appleSignIn = false;
     bool quitRequested = false;
 };
+
+inline std::string_view ShareResultName(ShareResult result) {
+    switch (result) {
+        case ShareResult::Shared: return "Shared";
+        case ShareResult::Copied: return "Copied";
+        case ShareResult::Dismissed: return "Dismissed";
+        case ShareResult::Unavailable: return "Unavailable";
+        case ShareResult::Failed: return "Failed";
+    }
+    return "Failed";
+}
 
 }  // namespace engine

@@ -19,6 +19,7 @@ public:
     void Vibrate() override {}
     void SetKeepScreenOn(bool on) override;
     void Share(std::string_view text) override;
+    using Platform::Share;
     void RegisterNotificationChannel(std::string_view id, std::string_view name, std::string_view description) override;
     int ScheduleNotification(const LocalNotification& notification) override;
     void CancelNotification(int id) override;

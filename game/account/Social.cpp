@@ -61,7 +61,8 @@ std::string WriteInbox(const std::vector<InboxMessage>& inbox) {
                         {"mSender", m.mSender},
                         {"mFriend", FriendJson(m.mFriend)},
                         {"mMessage", m.mMessage},
-                        {"Action", static_cast<int>(m.Action)}});
+                        {"Action", static_cast<int>(m.Action)},
+                        {"mGiftId", m.mGiftId}});
     return list.dump();
 }
 
@@ -74,7 +75,7 @@ engine::StatusOr<std::vector<InboxMessage>> ReadInbox(const std::string& text) {
         InboxMessage m;
         int action = 101;
         bool ok = Take(entry, "Id", m.Id) && Take(entry, "mSender", m.mSender) && Take(entry, "mMessage", m.mMessage) &&
-                  Take(entry, "Action", action);
+                  Take(entry, "Action", action) && Take(entry, "mGiftId", m.mGiftId);
         if (auto f = entry.find("mFriend"); ok && f != entry.end() && f->is_object())
             ok = Take(*f, "mId", m.mFriend.mId) && Take(*f, "mName", m.mFriend.mName) &&
                  Take(*f, "FacebookId", m.mFriend.FacebookId) && Take(*f, "isOnline", m.mFriend.isOnline) &&
@@ -93,6 +94,20 @@ int NextInboxId(const std::vector<InboxMessage>& inbox) {
     int highest = 0;
     for (const auto& m : inbox) highest = std::max(highest, m.Id);
     return highest + 1;
+}
+
+std::vector<std::string> ReadGrantedGifts(const std::string& text) {
+    auto list = nlohmann::json::parse(text, nullptr, false);
+    std::vector<std::string> ids;
+    if (!list.is_array()) return ids;
+    for (const auto& id : list)
+        if (id.is_string()) ids.push_back(id.get<std::string>());
+    return ids;
+}
+
+std::string WriteGrantedGifts(const std::vector<std::string>& ids) {
+    const std::size_t from = ids.size() > kGrantedGiftsKept ? ids.size() - kGrantedGiftsKept : 0;
+    return nlohmann::json(std::vector<std::string>(ids.begin() + static_cast<std::ptrdiff_t>(from), ids.end())).dump();
 }
 
 }  // namespace ludo

@@ -32,6 +32,7 @@ struct InboxMessage {
     PlayerFriend mFriend;
     std::string mMessage;
     InboxEvent Action = InboxEvent::AcceptFriendRequest;
+    std::string mGiftId;  // a gift entry: the backend's id of the gift, which is collected once
 };
 
 // The friend's public records as the backend lists them ("PLAYER_NAME", "AVATAR_INDEX", ...).
@@ -45,5 +46,12 @@ std::string WriteInbox(const std::vector<InboxMessage>& inbox);
 engine::StatusOr<std::vector<InboxMessage>> ReadInbox(const std::string& text);
 // One more than the highest id held, or 1 for an empty inbox.
 int NextInboxId(const std::vector<InboxMessage>& inbox);
+
+// The gifts this device granted, by the backend's gift id: a JSON list of texts, newest last, in the
+// local key "GRANTED_GIFTS" (written in the same save as each grant). A malformed text reads empty.
+inline constexpr std::string_view kGrantedGiftsKey = "GRANTED_GIFTS";
+inline constexpr std::size_t kGrantedGiftsKept = 512;
+std::vector<std::string> ReadGrantedGifts(const std::string& text);
+std::string WriteGrantedGifts(const std::vector<std::string>& ids);
 
 }  // namespace ludo

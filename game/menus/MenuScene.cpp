@@ -232,7 +232,9 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
         if (Node* n = engine.Find("EconomyPopups/OpenChest"))
             if (auto* popup = n->GetComponent<OpenChest>()) popup->ShowOpened(std::move(opened));
     });
-    menu->mTabPages = {home, nullptr, BuildEquipmentsPage(menuNode, economy)->node(), shopPage};
+    // The friends tab (friends, inbox, gifts) and the popups of friends' requests.
+    Node* friendsPage = BuildSocialScreens(engine, menuNode, options.social).page;
+    menu->mTabPages = {home, friendsPage, BuildEquipmentsPage(menuNode, economy)->node(), shopPage};
     BuildTabBar(menuNode, menu);
     BuildLoader(menuNode, menu);
     canvas->AddComponent<QuitGame>();  // the back key asks before leaving the app

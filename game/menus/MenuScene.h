@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Engine.h"
+#include "game/social/screens/SocialScreens.h"
 #include "engine/time/WallClock.h"
 
 namespace ludo {
@@ -32,6 +33,7 @@ struct MenuSceneOptions {
     bool askAge = false;  // ask the age once before ads start (the app does; tests of other screens do not)
     BackendRooms* rooms = nullptr;  // the room side the online screens use; null: no online play
     std::shared_ptr<const Config> config = nullptr;  // the catalogues; null: the loaded ones
+    SocialHooks social = {};  // how the friends' popups join rooms (the app hands in its BackendRooms)
 };
 
 // Registers the menu scene (index 1): the main menu's home page and the offline set-up popup.

@@ -151,7 +151,15 @@ private:
     Result<Json> CallFunction(const HttpRequest&, const std::string& caller, const Json& body);
     Result<Json> PushToFriends(const std::string& caller, const char* code, const std::string& title,
                                const std::string& body);
-    Result<Json> PushToTarget(const std::string& caller, const Json& params, const char* code, bool withRoom);
+    // Whom a one-target function may reach: anyone, an account the caller keeps as a friend, or
+    // a friend both ways.
+    enum class Reach { Anyone, CallerKeeps, Friends };
+    Result<Json> PushToTarget(const std::string& caller, const Json& params, const char* code, bool withRoom,
+                              Reach reach);
+    Result<Json> SendGifts(const std::string& caller, const Json& params);
+    Result<Json> RedeemInvite(const std::string& caller, const Json& params);
+    Result<bool> KeepsFriend(const std::string& caller, const std::string& target);
+    Result<Json> ClaimGift(const HttpRequest&, const std::string& caller, const Json& body);
     Status SetServerKey(const std::string& caller, const std::string& key, const std::string& value);
 
     Store& store_;

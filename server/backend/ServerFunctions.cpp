@@ -2,7 +2,11 @@
 // sender id inside the parameters is replaced by it, never trusted.
 #include "server/backend/Api.h"
 
+#include <algorithm>
 #include <limits>
+
+#include "server/auth/Crypto.h"
+#include "server/core/Log.h"
 
 namespace ludo::server {
 
@@ -47,7 +51,14 @@ Result<Json> Api::PushToFriends(const std::string& caller, const char* code, con
     return Json{{"ok", true}, {"result", {{"delivered_to", delivered}}}};
 }
 
-Result<Json> Api::PushToTarget(const std::string& caller, const Json& params, const char* code, bool withRoom) {
+Result<bool> Api::KeepsFriend(const std::string& caller, const std::string& target) {
+    auto friends = store_.ListFriends(caller);
+    if (!friends.ok()) return friends.error();
+    return std::find(friends->begin(), friends->end(), target) != friends->end();
+}
+
+Result<Json> Api::PushToTarget(const std::string& caller, const Json& params, const char* code, bool withRoom,
+                               Reach reach) {
     auto target = GetString(params, "TargetId", 64);
     if (!target.ok()) return target.error();
     auto body = OptionalText(params, "Body", 256);
@@ -72,6 +83,15 @@ Result<Json> Api::PushToTarget(const std::string& caller, const Json& params, co
     auto acc = store_.GetAccount(*target);
     if (!acc.ok()) return acc.error();
     if (!*acc) return FunctionError("target_not_found", "no such player: " + *target);
+    // Challenges and invitations go to friends only (each keeps the other), so a stranger cannot
+    // call anyone into a room; the answer to a friend request needs the caller to keep the target.
+    if (reach != Reach::Anyone) {
+        auto keeps = KeepsFriend(caller, *target);
+        if (!keeps.ok()) return keeps.error();
+        if (*keeps && reach == Reach::Friends) keeps = KeepsFriend(*target, caller);
+        if (!keeps.ok()) return keeps.error();
+        if (!*keeps) return FunctionError("not_a_friend", *target + " is not a friend of the caller");
+    }
     if (!TakeSenderBudget(caller, 1)) return SenderLimited();
     LUDO_TRY(SendPush(*target, custom, std::nullopt, "", *body));
     return Json{{"ok", true}, {"result", {{"delivered_to", 1}}}};
@@ -99,12 +119,18 @@ Result<Json> Api::CallFunction(const HttpRequest& request, const std::string& ca
         bool visible = name == "SendOnlineNotificationToAllFriends";
         return PushToFriends(caller, "STATUS_ONLINE", visible ? *title : "", visible ? *body : "");
     }
-    if (name == "AddFriend") return PushToTarget(caller, params, "FRIEND_REQUEST", false);
-    if (name == "FriendAdded") return PushToTarget(caller, params, "FRIEND_REQUEST_ACCEPTED", false);
-    if (name == "SendChallenge") return PushToTarget(caller, params, "CHALLENGE_TO_PLAY", false);
-    if (name == "ChallengeAccepted") return PushToTarget(caller, params, "CHALLENGE_ACCEPTED", true);
-    if (name == "InviteFriend") return PushToTarget(caller, params, "INVITE_TO_PLAY_PRIVATE", true);
-    if (name == "SendGift") {
+    if (name == "AddFriend") return PushToTarget(caller, params, "FRIEND_REQUEST", false, Reach::Anyone);
+    if (name == "FriendAdded") return PushToTarget(caller, params, "FRIEND_REQUEST_ACCEPTED", false, Reach::CallerKeeps);
+    if (name == "SendChallenge") return PushToTarget(caller, params, "CHALLENGE_TO_PLAY", false, Reach::Friends);
+    if (name == "ChallengeAccepted") return PushToTarget(caller, params, "CHALLENGE_ACCEPTED", true, Reach::Friends);
+    if (name == "InviteFriend") return PushToTarget(caller, params, "INVITE_TO_PLAY_PRIVATE", true, Reach::Friends);
+    if (name == "SendGift") return SendGifts(caller, params);
+    if (name == "RedeemInvite") return RedeemInvite(caller, params);
+    return NotFound("unknown_function", "no server function named \"" + name + "\"");
+}
+
+Result<Json> Api::SendGifts(const std::string& caller, const Json& params) {
+    {
         auto it = params.find("Data");
         if (it == params.end()) return BadRequest("missing_field", "missing field \"Data\"");
         if (!it->is_array() || it->empty() || it->size() > kMaxGifts)
@@ -139,15 +165,23 @@ Result<Json> Api::CallFunction(const HttpRequest& request, const std::string& ca
         if (!TakeSenderBudget(caller, static_cast<double>(outs.size()))) return SenderLimited();
         std::size_t delivered = 0;
         Json skipped = Json::array();
-        for (const auto& o : outs) {
-            auto acc = store_.GetAccount(o.target);
-            if (!acc.ok()) return acc.error();
-            if (!*acc || o.target == caller) {
+        for (auto& o : outs) {
+            // Only friends get gifts (an unknown account or oneself is never one).
+            auto keeps = KeepsFriend(caller, o.target);
+            if (keeps.ok() && *keeps) keeps = KeepsFriend(o.target, caller);
+            if (!keeps.ok()) return keeps.error();
+            if (!*keeps) {
                 skipped.push_back(o.target);
                 continue;
             }
             std::optional<Json> giftData;
-            if (o.code == "SEND_GIFT") giftData = o.gift;
+            if (o.code == "SEND_GIFT") {
+                // Kept under its own id, so that it is collected once, whichever device claims it.
+                GiftRecord record{RandomHex(20), caller, o.target, o.code, clock_.NowMs(), "", 0};
+                LUDO_TRY(store_.RecordGifts({record}));
+                o.gift["GiftId"] = record.id;
+                giftData = o.gift;
+            }
             auto sent = SendPush(o.target, Json{{"SenderId", caller}, {"MessageCode", o.code}}, giftData, o.title, o.message);
             if (!sent.ok() && !TargetFull(sent.error())) return sent.error();
             if (!sent.ok()) {
@@ -156,10 +190,47 @@ Result<Json> Api::CallFunction(const HttpRequest& request, const std::string& ca
             }
             ++delivered;
         }
-        if (delivered == 0) return FunctionError("target_not_found", "no gift had a known target");
+        if (delivered == 0) return FunctionError("not_a_friend", "no gift went to a friend");
         return Json{{"ok", true}, {"result", {{"delivered_to", delivered}, {"skipped", skipped}}}};
     }
-    return NotFound("unknown_function", "no server function named \"" + name + "\"");
+}
+
+Result<Json> Api::RedeemInvite(const std::string& caller, const Json& params) {
+    auto inviter = GetString(params, "InviterId", 64);
+    if (!inviter.ok()) return inviter.error();
+    if (*inviter == caller) return FunctionError("invalid_target", "a player cannot invite itself");
+    auto acc = store_.GetAccount(*inviter);
+    if (!acc.ok()) return acc.error();
+    if (!*acc) return FunctionError("target_not_found", "no such player: " + *inviter);
+    const std::int64_t now = clock_.NowMs();
+    GiftRecord reward{RandomHex(20), caller, *inviter, "INVITE_REWARD", now, "", 0};
+    auto redeemed = store_.RedeemInvitation(caller, *inviter, reward, now);
+    if (!redeemed.ok()) return redeemed.error();
+    if (!*redeemed) return FunctionError("already_redeemed", "this player redeemed an invitation before");
+    // The reward is kept; a push that cannot go now (the inviter's limits) comes again with its
+    // pending gifts, so the push's failure does not undo the redemption.
+    Json giftData = {{"SenderId", caller}, {"mTargetId", *inviter}, {"mMessageCode", "INVITE_REWARD"},
+                     {"GiftId", reward.id}};
+    auto sent = SendPush(*inviter, Json{{"SenderId", caller}, {"MessageCode", "INVITE_REWARD"}}, giftData, "",
+                         "A friend you invited joined the game!");
+    if (!sent.ok()) spdlog::warn("invitation reward push not sent inviter={} reason={}", LogValue(*inviter), LogValue(sent.error().message));
+    return Json{{"ok", true}, {"result", {{"inviter", *inviter}}}};
+}
+
+Result<Json> Api::ClaimGift(const HttpRequest&, const std::string& caller, const Json& body) {
+    auto id = GetString(body, "gift_id", 64);
+    if (!id.ok()) return id.error();
+    auto device = GetString(body, "device_id", 128);
+    if (!device.ok()) return device.error();
+    auto kept = store_.ClaimGift(*id, caller, *device, clock_.NowMs());
+    if (!kept.ok()) return kept.error();
+    if (!*kept) return NotFound("not_found", "no such gift for this player");
+    // The device that holds the claim may ask again (an answer lost, an app killed before its
+    // grant) and is told again that the gift is its own; any other device is told it is taken.
+    return Json{{"gift_id", (*kept)->id},
+                {"kind", (*kept)->kind},
+                {"sender_id", (*kept)->senderId},
+                {"granted", (*kept)->claimedBy == *device}};
 }
 
 }  // namespace ludo::server

@@ -103,6 +103,24 @@ CREATE TABLE purchases (
 );
 CREATE INDEX purchases_by_account ON purchases (account_id, recorded_at);
 )SQL"},
+        {3, "gifts claimed once; invitations redeemed once", R"SQL(
+CREATE TABLE gifts (
+    id TEXT PRIMARY KEY,
+    sender_id TEXT NOT NULL,
+    target_id TEXT NOT NULL,
+    kind TEXT NOT NULL,
+    created_at BIGINT NOT NULL,
+    claimed_by TEXT NOT NULL DEFAULT '',
+    claimed_at BIGINT NOT NULL DEFAULT 0
+);
+CREATE INDEX gifts_by_target ON gifts (target_id, created_at);
+CREATE TABLE invitations (
+    invitee_id TEXT PRIMARY KEY,
+    inviter_id TEXT NOT NULL,
+    gift_id TEXT NOT NULL,
+    redeemed_at BIGINT NOT NULL
+);
+)SQL"},
     };
     return list;
 }

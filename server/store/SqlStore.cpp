@@ -362,6 +362,64 @@ Result<std::vector<PurchaseRecord>> SqlStore::ListPurchases(const std::string& a
     return out;
 }
 
+namespace {
+
+Status InsertGift(SqlConnection& c, const GiftRecord& g) {
+    LUDO_TRY(c.Exec("INSERT INTO gifts (id, sender_id, target_id, kind, created_at) VALUES (?, ?, ?, ?, ?)",
+                    {g.id, g.senderId, g.targetId, g.kind, I(g.createdAt)}));
+    return Ok();
+}
+
+}  // namespace
+
+Status SqlStore::RecordGifts(const std::vector<GiftRecord>& gifts) {
+    return pool_->Transaction<Unit>([&](SqlConnection& c) -> Status {
+        for (const auto& g : gifts) LUDO_TRY(InsertGift(c, g));
+        return Ok();
+    });
+}
+
+Result<std::optional<GiftRecord>> SqlStore::ClaimGift(const std::string& giftId, const std::string& targetId,
+                                                      const std::string& device, std::int64_t now) {
+    return pool_->Transaction<std::optional<GiftRecord>>(
+        [&](SqlConnection& c) -> Result<std::optional<GiftRecord>> {
+            // Only an unclaimed gift changes hands; a claimed one stays with its first device.
+            auto upd = c.Exec("UPDATE gifts SET claimed_by = ?, claimed_at = ? "
+                              "WHERE id = ? AND target_id = ? AND claimed_by = ''",
+                              {device, I(now), giftId, targetId});
+            if (!upd.ok()) return upd.error();
+            auto r = c.Exec("SELECT id, sender_id, target_id, kind, created_at, claimed_by, claimed_at FROM gifts "
+                            "WHERE id = ? AND target_id = ?",
+                            {giftId, targetId});
+            if (!r.ok()) return r.error();
+            if (r->rows.empty()) return std::optional<GiftRecord>{};
+            const auto& row = r->rows.at(0);
+            return std::optional<GiftRecord>{GiftRecord{AsText(row[0]), AsText(row[1]), AsText(row[2]),
+                                                        AsText(row[3]), AsInt(row[4]), AsText(row[5]),
+                                                        AsInt(row[6])}};
+        });
+}
+
+Result<bool> SqlStore::RedeemInvitation(const std::string& invitee, const std::string& inviter,
+                                        const GiftRecord& reward, std::int64_t now) {
+    return pool_->Transaction<bool>([&](SqlConnection& c) -> Result<bool> {
+        auto seen = c.Exec("SELECT inviter_id FROM invitations WHERE invitee_id = ?", {invitee});
+        if (!seen.ok()) return seen.error();
+        if (!seen->rows.empty()) return false;
+        auto ins = c.Exec("INSERT INTO invitations (invitee_id, inviter_id, gift_id, redeemed_at) VALUES (?, ?, ?, ?)",
+                          {invitee, inviter, reward.id, I(now)});
+        if (!ins.ok()) return ins.error();
+        if (auto gift = InsertGift(c, reward); !gift.ok()) return gift.error();
+        for (const auto& [a, b] : {std::pair{invitee, inviter}, std::pair{inviter, invitee}}) {
+            auto f = c.Exec("INSERT INTO friends (account_id, friend_id, created_at) VALUES (?, ?, ?) "
+                            "ON CONFLICT (account_id, friend_id) DO NOTHING",
+                            {a, b, I(now)});
+            if (!f.ok()) return f.error();
+        }
+        return true;
+    });
+}
+
 Result<std::string> SqlStore::GetOrCreateSecret(const std::string& name, const std::string& fresh) {
     return pool_->Transaction<std::string>([&](SqlConnection& c) -> Result<std::string> {
         auto ins = c.Exec("INSERT INTO server_secrets (name, value) VALUES (?, ?) ON CONFLICT (name) DO NOTHING",

@@ -65,6 +65,11 @@ public:
                         std::int64_t now) override;
     Result<PurchaseRecord> RecordPurchase(const PurchaseRecord& record) override;
     Result<std::vector<PurchaseRecord>> ListPurchases(const std::string& accountId) override;
+    Status RecordGifts(const std::vector<GiftRecord>& gifts) override;
+    Result<std::optional<GiftRecord>> ClaimGift(const std::string& giftId, const std::string& targetId,
+                                                const std::string& device, std::int64_t now) override;
+    Result<bool> RedeemInvitation(const std::string& invitee, const std::string& inviter, const GiftRecord& reward,
+                                  std::int64_t now) override;
     Result<std::string> GetOrCreateSecret(const std::string& name, const std::string& fresh) override;
 
 private:

@@ -62,6 +62,18 @@ struct PurchaseRecord {
     std::int64_t recordedAt = 0;
 };
 
+// Something of value sent to one player (a friend's gift, an invitation's reward), kept so that
+// it is collected once: by the first device of its target that claims it.
+struct GiftRecord {
+    std::string id;
+    std::string senderId;
+    std::string targetId;
+    std::string kind;  // "SEND_GIFT", "INVITE_REWARD"
+    std::int64_t createdAt = 0;
+    std::string claimedBy;  // the claiming device, "" while unclaimed
+    std::int64_t claimedAt = 0;
+};
+
 struct AnalyticsEvent {
     std::string name;
     std::string params;  // JSON text
@@ -154,6 +166,17 @@ public:
     // when the transaction was recorded before.
     virtual Result<PurchaseRecord> RecordPurchase(const PurchaseRecord& record) = 0;
     virtual Result<std::vector<PurchaseRecord>> ListPurchases(const std::string& accountId) = 0;
+
+    // Gifts. ClaimGift gives the gift to `device` when nobody claimed it yet and returns the record
+    // as kept (claimedBy names whichever device holds it); nothing when the target has no such gift.
+    virtual Status RecordGifts(const std::vector<GiftRecord>& gifts) = 0;
+    virtual Result<std::optional<GiftRecord>> ClaimGift(const std::string& giftId, const std::string& targetId,
+                                                        const std::string& device, std::int64_t now) = 0;
+    // An invitation redeemed by `invitee`: in one step the invitation, the inviter's reward
+    // (`reward`, a gift) and the friendship both ways. False, and nothing stored, when the invitee
+    // redeemed an invitation before.
+    virtual Result<bool> RedeemInvitation(const std::string& invitee, const std::string& inviter,
+                                          const GiftRecord& reward, std::int64_t now) = 0;
 
     // A named server secret: returned when stored, otherwise `fresh` is stored and returned.
     virtual Result<std::string> GetOrCreateSecret(const std::string& name, const std::string& fresh) = 0;

@@ -39,6 +39,14 @@ struct VerifiedPurchase {
     bool first = false;  // this verification recorded it; false: it was recorded before
 };
 
+// A gift (a friend's, an invitation's reward) claimed by this device.
+struct GiftClaim {
+    std::string giftId;
+    std::string kind;      // "SEND_GIFT", "INVITE_REWARD"
+    std::string senderId;
+    bool granted = false;  // this device holds the gift (now or from an earlier claim); false: another device took it
+};
+
 // The game backend: accounts, the player's data, friends and named server functions. A login
 // keeps its session for every later call until LogOut. Implemented against ludo-server over HTTP.
 class BackendService {
@@ -86,6 +94,9 @@ public:
                                 Callback<VerifiedPurchase> done) = 0;
     // Every purchase recorded for this account (restores after a reinstall, on another device).
     virtual void GetPurchases(Callback<std::vector<VerifiedPurchase>> done) = 0;
+    // Claims a gift for this device (`deviceId`, the device's own id). Refused when the account
+    // has no such gift (kRejected). Asking again from the same device answers granted again.
+    virtual void ClaimGift(const std::string& giftId, const std::string& deviceId, Callback<GiftClaim> done) = 0;
     // The token that opens the realtime room service for this account.
     virtual void GetRoomToken(Callback<std::string> done) = 0;
 };

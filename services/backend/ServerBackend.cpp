@@ -236,4 +236,15 @@ void ServerBackend::GetPurchases(Callback<std::vector<VerifiedPurchase>> done) {
     });
 }
 
+void ServerBackend::ClaimGift(const std::string& giftId, const std::string& deviceId, Callback<GiftClaim> done) {
+    http_.Post("/v1/gifts/claim", {{"gift_id", giftId}, {"device_id", deviceId}},
+               [done = std::move(done)](net::HttpReply reply) {
+                   if (!reply.status.ok()) return done(Failed(reply, "claiming the gift"));
+                   GiftClaim c{Text(reply.body, "gift_id"), Text(reply.body, "kind"), Text(reply.body, "sender_id"),
+                               reply.body.value("granted", false)};
+                   if (c.giftId.empty()) return done(Status::Corruption("claiming the gift: the answer names no gift"));
+                   done(std::move(c));
+               });
+}
+
 }  // namespace ludo::services

@@ -42,6 +42,7 @@ public:
     void VerifyPurchase(const std::string& receipt, const std::string& signature,
                         Callback<VerifiedPurchase> done) override;
     void GetPurchases(Callback<std::vector<VerifiedPurchase>> done) override;
+    void ClaimGift(const std::string& giftId, const std::string& deviceId, Callback<GiftClaim> done) override;
     void GetRoomToken(Callback<std::string> done) override;
 
 private:

@@ -90,6 +90,7 @@ TEST_F(PresenceFixture, AFriendRequestBecomesOneInboxEntryAndAFriendsChallengeIs
     app->WaitFor([] { return false; }, 0.5);
     EXPECT_EQ(region, -1) << "a stranger's challenge was raised";
     ASSERT_EQ(server.Http(app->connection->http().token()).Post("/v1/friends/add", {{"account_id", ann.id}}).status, 200);
+    ASSERT_EQ(annHttp.Post("/v1/friends/add", {{"account_id", me()}}).status, 200);
     push.LoadFriendList();
     ASSERT_TRUE(app->WaitFor([&] { return !push.mFriendsList.empty(); }));
     ASSERT_EQ(annHttp.Post("/v1/functions/SendChallenge", challenge).status, 200);

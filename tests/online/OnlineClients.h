@@ -58,11 +58,15 @@ struct Client {
     std::vector<std::string> toasts;
 
     // `dataDir`: where the device keeps its settings (the same folder again is the same device
-    // after a restart); empty: in memory.
+    // after a restart); empty: in memory, or `store` when one is given.
     Client(std::uint16_t port, std::shared_ptr<const Config> config, std::string who, std::uint64_t seed,
-           const std::filesystem::path& dataDir = {})
+           const std::filesystem::path& dataDir = {}, std::unique_ptr<engine::SettingsStore> store = nullptr)
         : name(std::move(who)) {
-        if (!dataDir.empty()) {
+        if (store) {
+            // A store the test keeps a hand on (one that can be killed).
+            engine.SetSettings(std::move(store));
+            state.PlayerData.AttachStores(&engine.settings());
+        } else if (!dataDir.empty()) {
             if (auto stores = engine::OpenUserStores(dataDir); stores.ok()) {
                 engine.SetSettings(std::move(stores->settings));
                 secrets = std::move(stores->secrets);

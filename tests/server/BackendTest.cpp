@@ -233,6 +233,9 @@ TEST_P(BackendTest, ServerFunctionsReachTheirTargetsAsTheCaller) {
     auto b = server_->Guest();
     auto device = server_->Connect(b);
     auto ha = server_->Http(a.token);
+    // Challenges, invitations and gifts reach friends only: each keeps the other.
+    ASSERT_EQ(ha.Post("/v1/friends/add", {{"account_id", b.id}}).status, 200);
+    ASSERT_EQ(server_->Http(b.token).Post("/v1/friends/add", {{"account_id", a.id}}).status, 200);
     struct Case {
         const char* function;
         Json params;
@@ -524,6 +527,8 @@ TEST(BackendInput, EmailAddressesAndNumbersAreReadStrictly) {
     }
     auto a = server.Guest();
     auto b = server.Guest();
+    ASSERT_EQ(server.Http(a.token).Post("/v1/friends/add", {{"account_id", b.id}}).status, 200);
+    ASSERT_EQ(server.Http(b.token).Post("/v1/friends/add", {{"account_id", a.id}}).status, 200);
     for (const char* region : {" 5", "+1", "5 ", "0x10", "1e3", "", "-"}) {
         auto r = server.Http(a.token).Post("/v1/functions/SendChallenge",
                                            {{"TargetId", b.id}, {"Region", region}, {"Mode", 1}});

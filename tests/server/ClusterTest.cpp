@@ -247,6 +247,9 @@ TEST_F(ClusterTest, PushMessagesPresenceAndLogOutsReachTheOtherNode) {
     auto a = NewPlayer(1);
     auto b = NewPlayer(2);
     auto http = node(1).Http(a.account.token);
+    // Challenges go to friends only.
+    ASSERT_EQ(http.Post("/v1/friends/add", {{"account_id", b.account.id}}).status, 200);
+    ASSERT_EQ(node(2).Http(b.account.token).Post("/v1/friends/add", {{"account_id", a.account.id}}).status, 200);
     auto r = http.Post(
         "/v1/functions/SendChallenge",
         {{"TargetId", b.account.id}, {"Body", "Ann Challenged you"}, {"Region", 2}, {"Mode", 1}});

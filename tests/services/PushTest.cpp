@@ -34,6 +34,9 @@ struct Device {
     bool WaitFor(std::size_t count, double seconds = 10) {
         return testing::PumpUntil(queue, [&] { return received.size() >= count; }, seconds);
     }
+    void Befriend(const std::string& id) {
+        EXPECT_TRUE(AwaitDone(queue, [&](auto cb) { backend.AddFriend(id, cb); }).ok());
+    }
     void Call(const std::string& function, const std::string& params) {
         auto r = Await<std::string>(queue, [&](auto cb) { backend.CallFunction(function, params, cb); });
         ASSERT_TRUE(r.ok()) << function << ": " << r.status().ToString();
@@ -56,7 +59,9 @@ TEST(Push, AFriendRequestArrivesLiveAndOneSentWhileAwayArrivesOnceOnTheNextConne
     EXPECT_EQ(custom["SenderId"], annId);
     EXPECT_EQ(bob->received[0].body, "Ann Sent you Friend Request");
 
-    // Bob goes away; a challenge waits for him on the server.
+    // Bob goes away; a challenge (friends only) waits for him on the server.
+    ann.Befriend(bobId);
+    bob->Befriend(annId);
     bob.reset();
     ann.Call("SendChallenge", R"({"TargetId":")" + bobId + R"(","Body":"Ann Challenged you","Region":2,"Mode":1})");
     bob = std::make_unique<Device>(server.port(), "device-bob");

@@ -80,6 +80,7 @@ public:
         bot().StepFrames(2);
     }
     ~Stage() {
+        extra.reset();  // what a shot built on the app goes first
         backend_.reset();
         connection_.reset();
         // The scenes go before the state their components still use while they are destroyed.
@@ -90,6 +91,7 @@ public:
 
     engine::Engine& engine() { return app_->engine(); }
     engine::Automation& bot() { return *bot_; }
+    std::shared_ptr<void> extra;  // objects a shot adds to the app (the friends' push handler)
 
     engine::Status Save(const fs::path& file) { return app_->SaveScreenshot(file, width_, height_); }
 
@@ -219,6 +221,7 @@ private:
                                     [seed](engine::Engine& e) {
                                         ludo::MatchSceneOptions o;
                                         o.seed = seed;
+                                        o.extraScreens = [](engine::Engine& en) { ludo::BuildChatListener(en); };
                                         ludo::BuildMatchScene(e, o);
                                     },
                                     {}});
@@ -353,6 +356,11 @@ void ReturningPlayer(ludo::PlayerData& player) {
     player.SetLocal(ludo::DailyRewards::kLastRewardKey, "3");
     player.SetLocal(ludo::DailyRewards::kLastRewardTimeKey, ludo::RoundTripText(MenuClock().UtcTicks() - 25 * ludo::kTicksPerHour));
 }
+
+}  // namespace
+#include "game/social/screens/SocialScreens.h"
+namespace {
+#include "tests/shots/SocialShots.inc"
 
 std::vector<Shot> Shots() {
     return {
@@ -882,6 +890,7 @@ std::vector<Shot> Shots() {
              s.Tap("RewardScreens/DailyRewards/Frame/Claim");
              s.bot().StepSeconds(0.45);
          }},
+        SOCIAL_SHOTS
         {"menu-top-row", "the signed-in home page's top row: a spin ready, three ad rewards left, the next day's countdown",
          [](Stage& s) {
              ludo::PlayerData& player = OnlineMenu(s);

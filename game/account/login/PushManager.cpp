@@ -18,15 +18,16 @@ std::int64_t UtcNowMs() {
         .count();
 }
 
-std::string UtcNow() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+std::string UtcText(std::int64_t ms) {
+    const std::time_t t = static_cast<std::time_t>(ms / 1000);
     std::tm tm{};
     gmtime_r(&t, &tm);
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
     return buf;
 }
+
+std::string UtcNow() { return UtcText(UtcNowMs()); }
 
 int IntOr(const nlohmann::json& data, const char* key, int fallback) {
     auto it = data.find(key);
@@ -72,6 +73,7 @@ void PushManager::Start() {
             if (!s.ok()) spdlog::warn("No push delivery: {}", s.ToString());
         });
     }
+    if (onStarted) onStarted();
 }
 
 void PushManager::Stop() {
@@ -87,8 +89,11 @@ void PushManager::LoadFriendList() {
         for (const auto& f : *friends) {
             PlayerFriend pf = FriendFromData(f.accountId, f.data);
             if (pf.mName.empty()) pf.mName = f.displayName;
-            if (auto at = f.updatedMs.find(std::string(StoredKeys::PLAYER_ONLINE_KEY)); at != f.updatedMs.end())
+            if (auto at = f.updatedMs.find(std::string(StoredKeys::PLAYER_ONLINE_KEY)); at != f.updatedMs.end()) {
                 pf.isOnline = PresenceFresh(f.data.at(std::string(StoredKeys::PLAYER_ONLINE_KEY)), at->second, UtcNowMs());
+                // Last seen when its presence was last written: online then, or saying it left.
+                pf.LastSeen = UtcText(at->second);
+            }
             mFriendsList.push_back(std::move(pf));
         }
         Events::RequestUpdateFriends.Call();
@@ -144,8 +149,28 @@ void PushManager::Handle(const services::PushMessage& message) {
     } else if (code == "SEND_GIFT" || code == "SEND_GIFT_REQUEST") {
         const bool gift = code == "SEND_GIFT";
         if (!pal || (gift && !message.data.contains("GiftData"))) return;
+        std::string giftId;
+        if (gift) {
+            auto giftData = nlohmann::json::parse(message.data.at("GiftData"), nullptr, false);
+            giftId = giftData.is_object() ? TextOr(giftData, "GiftId") : std::string();
+            // A gift comes once into the inbox: a message delivered again (a kill before its
+            // acknowledgement) or a gift granted already adds nothing.
+            for (const auto& m : mMessageList)
+                if (!giftId.empty() && m.mGiftId == giftId) return;
+            for (const auto& id : ReadGrantedGifts(engine_.settings().GetString(kGrantedGiftsKey, "[]")))
+                if (!giftId.empty() && id == giftId) return;
+        }
         Append({0, sender, *pal, gift ? "Sent you a gift!" : "Request a gift",
-                gift ? InboxEvent::AcceptGift : InboxEvent::AcceptGiftRequest});
+                gift ? InboxEvent::AcceptGift : InboxEvent::AcceptGiftRequest, giftId});
+    } else if (code == "INVITE_REWARD") {
+        // From a newcomer, who is a friend now: the server made them friends when it redeemed.
+        auto it = message.data.find("GiftData");
+        if (it == message.data.end()) return;
+        auto giftData = nlohmann::json::parse(it->second, nullptr, false);
+        const std::string giftId = giftData.is_object() ? TextOr(giftData, "GiftId") : std::string();
+        if (giftId.empty()) return;
+        LoadFriendList();
+        if (onInviteReward) onInviteReward(giftId, sender);
     } else if (code == "INVITE_TO_PLAY_PRIVATE") {
         if (pal) Events::RequestPrivateGameInvitation.Call(*pal, TextOr(data, "RoomID"), ModeOf(IntOr(data, "Mode", 0)));
     }
@@ -174,7 +199,7 @@ void PushManager::OnFriendRequest(const std::string& sender) {
         else spdlog::warn("Friend request from {}: {}", sender, data.status().ToString());
         f.isOnline = false;
         Events::RequestFriendNotification.Call(f);
-        Append({0, sender, f, "Sent you Friend Request", InboxEvent::AcceptFriendRequest});
+        Append({0, sender, f, "Sent you Friend Request", InboxEvent::AcceptFriendRequest, ""});
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ public:
     std::vector<InboxMessage> mMessageList;
     void LoadFriendList();
     void StoreInbox();
+
+    // A friend this player invited joined the game: the reward's gift id (collected by the social
+    // layer, once) and the newcomer's id.
+    std::function<void(const std::string& giftId, const std::string& newcomer)> onInviteReward;
+    // After each Start (a login): what the social layer resumes (rewards a killed run left pending).
+    std::function<void()> onStarted;
 
 private:
     PlayerFriend* FindFriend(const std::string& id);

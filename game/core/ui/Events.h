@@ -84,6 +84,8 @@ struct Events {
     static inline Event<const PlayerFriend&, std::string, int, GameMode> RequestChallengeAcceptedNotification{"RequestChallengeAcceptedNotification"};
     static inline Event<const PlayerFriend&> RequestFriendNotification{"RequestFriendNotification"};
     static inline Event<PlayerController*> RequestPlayAgainNotification{"RequestPlayAgainNotification"};
+    // A player of the match asks the local player to be friends (friend id, name).
+    static inline Event<std::string, std::string> RequestInMatchFriendRequest{"RequestInMatchFriendRequest"};
     static inline Event<const PlayerFriend&, Picture> RequestChallengeConfig{"RequestChallengeConfig"};
     static inline Event<> RequestSendChallenge{"RequestSendChallenge"};
     static inline Event<int> RequestSendGift{"RequestSendGift"};

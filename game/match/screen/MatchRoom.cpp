@@ -257,6 +257,10 @@ void MatchRoom::SendCanNotPlayAgain() {
     Send(Code(EnumRoom::CanNotPlayAgain), "Can't Play right now;" + match_->gui->myId);
 }
 
+void MatchRoom::SendAddFriend(const std::string& ownName, const std::string& friendId) {
+    Send(Code(EnumRoom::AddFriend), match_->gui->myId + ";" + ownName + ";" + friendId);
+}
+
 void MatchRoom::SetAllowance(double seconds) {
     if (rooms_) rooms_->SetBackgroundTimeout(seconds);
 }
@@ -329,6 +333,17 @@ void MatchRoom::OnEvent(const services::RoomEvent& event) {
             if (!seat || !IsRemote(seat)) break;
             ShowBubble(seat, &fields[0], -1);
             if (event.code == Code(EnumRoom::PlayAgain)) Events::RequestPlayAgainNotification.Call(seat);
+            break;
+        }
+        case Code(EnumRoom::AddFriend): {
+            // "senderId;name;addedId": only the person it names sees the dialog (in a room of four
+            // the others would be asked about someone else's friendship).
+            const auto* text = std::get_if<std::string>(&event.content);
+            if (!text) break;
+            const auto fields = SplitFields(*text);
+            if (fields.size() < 2 || fields[0] != event.senderId) break;
+            if (fields.size() >= 3 && !fields[2].empty() && fields[2] != match_->gui->myId) break;
+            Events::RequestInMatchFriendRequest.Call(fields[0], fields[1]);
             break;
         }
         case Code(EnumRoom::SendChatMessage):

@@ -47,6 +47,8 @@ public:
     // A rematch asked for, or refused (the results window's).
     void SendPlayAgain(const std::string& playerName);
     void SendCanNotPlayAgain();
+    // Asks another person of the room to be friends ("AddFriend": own id, own name, its id).
+    void SendAddFriend(const std::string& ownName, const std::string& friendId);
     void SetAllowance(double seconds);
     void Leave();
     bool InRoom(const std::string& userId) const;

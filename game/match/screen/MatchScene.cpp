@@ -415,6 +415,7 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
         });
 
     BuildMatchPopupCanvas(engine);
+    if (options.extraScreens) options.extraScreens(engine);
     gui->SetActive(true);
 }
 

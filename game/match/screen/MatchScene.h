@@ -25,6 +25,8 @@ struct MatchSceneOptions {
     services::RoomService* rooms = nullptr;
     // Receives the match's record: one line per roll, move, capture, finish, turn and departure.
     std::function<void(const std::string&)> record;
+    // Screens of layers above the match (the friend-request dialog), built into every match scene.
+    std::function<void(engine::Engine&)> extraScreens;
 };
 
 inline constexpr int kMatchSceneIndex = 2;

@@ -70,6 +70,7 @@ Api::Api(Store& store, const Clock& clock, const ServerConfig& config, Metrics& 
         {"GET /v1/achievements", {&Api::ListAchievements}},
         {"POST /v1/purchases/verify", {&Api::VerifyPurchase}},
         {"GET /v1/purchases", {&Api::ListPurchases}},
+        {"GET /v1/dice/*", {&Api::DiceRecord}},
         {"POST /v1/functions/*", {&Api::CallFunction}},
         {"POST /v1/leaderboards/*", {&Api::SubmitScore}},
         {"GET /v1/leaderboards/*", {&Api::Leaderboard}},

@@ -65,6 +65,9 @@ public:
                         std::int64_t now) override;
     Result<PurchaseRecord> RecordPurchase(const PurchaseRecord& record) override;
     Result<std::vector<PurchaseRecord>> ListPurchases(const std::string& accountId) override;
+    Status KeepDiceRecord(const std::string& seedHash, const std::string& record,
+                          const std::vector<std::string>& members, std::int64_t now) override;
+    Result<std::optional<std::string>> FindDiceRecord(const std::string& seedHash, const std::string& accountId) override;
     Result<std::string> GetOrCreateSecret(const std::string& name, const std::string& fresh) override;
 
 private:

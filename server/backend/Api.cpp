@@ -92,8 +92,9 @@ Result<Json> Api::Dispatch(const HttpRequest& request) {
     std::string key = request.method + " " + request.path;
     auto it = routes_.find(key);
     if (it == routes_.end()) {
-        // Routes with a trailing parameter: /v1/functions/<name>, /v1/leaderboards/<id>[/scores].
-        for (const char* prefix : {"/v1/functions/", "/v1/leaderboards/"}) {
+        // Routes with a trailing parameter: /v1/functions/<name>, /v1/leaderboards/<id>[/scores],
+        // /v1/dice/<seed hash>.
+        for (const char* prefix : {"/v1/functions/", "/v1/leaderboards/", "/v1/dice/"}) {
             std::string p(prefix);
             if (request.path.size() > p.size() && request.path.rfind(p, 0) == 0) {
                 it = routes_.find(request.method + " " + p + "*");

@@ -3,6 +3,8 @@
 // rolls a device announces itself dropped, and the reveal that lets every member check them.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "game/match/fairdice/FairDice.h"
 #include "server/net/Beast.h"
 #include "tests/server/support/TestServer.h"
@@ -163,18 +165,45 @@ TEST_F(DiceTest, RollsADeviceMakesItselfOrForAnotherSeatAreDroppedAndNeverSeen) 
     EXPECT_EQ(ErrorOf(*a.ws, {{"t", "roll"}}), "no_server_dice");
 }
 
-TEST_F(DiceTest, AMemberWhoLeavesDoesNotHoldBackTheReveal) {
+TEST_F(DiceTest, AMemberWhoLeftGetsTheRevealFromTheBackend) {
     auto host = NewMember();
     auto guest = NewMember();
     MakeRoom(host, guest);
-    host.ws->Send({{"t", "roll"}});
-    NextRoll(host);
-    NextRoll(guest);
-    host.ws->Send({{"t", "dice_reveal"}});
+    const std::string contribution = fair::NewSecret();
+    guest.ws->Send({{"t", "dice_contribute"}, {"value", contribution}});
+    Expect(*host.ws, "dice_contribution");
+    for (int i = 0; i < 3; ++i) {
+        host.ws->Send({{"t", "roll"}});
+        NextRoll(host);
+        NextRoll(guest);
+    }
+    // The guest leaves before the end; the host asking is then enough.
     Request(*guest.ws, {{"t", "leave"}}, "left");
+    EXPECT_FALSE(host.ws->WaitType("dice_revealed", 200ms));
+    host.ws->Send({{"t", "dice_reveal"}});
     auto revealed = Expect(*host.ws, "dice_revealed");
-    std::vector<fair::Contribution> none;
-    EXPECT_TRUE(fair::Verify(hash_, revealed["seed"].get<std::string>(), none, host.rolls).ok);
+    const std::vector<fair::Contribution> contributions = {{guest.account.id, contribution}};
+    EXPECT_TRUE(fair::Verify(hash_, revealed["seed"].get<std::string>(), contributions, host.rolls).ok);
+
+    // The record is kept on its way out; the guest reads it by the hash it was shown.
+    net::ApiResponse kept;
+    for (int i = 0; i < 100 && !kept.ok(); ++i) {
+        kept = server_.Http(guest.account.token).Get("/v1/dice/" + hash_);
+        if (!kept.ok()) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(kept.ok()) << kept.status << " " << kept.body.dump();
+    EXPECT_EQ(kept.body["seed"], revealed["seed"]);
+    std::vector<fair::Contribution> shown;
+    for (const auto& c : kept.body["contributions"]) shown.push_back({c["user_id"], c["value"]});
+    std::vector<fair::PlayedRoll> rolls;
+    for (const auto& r : kept.body["rolls"]) rolls.push_back({r["seat"], r["value"]});
+    EXPECT_EQ(rolls.size(), 3u);
+    EXPECT_TRUE(fair::Verify(hash_, kept.body["seed"].get<std::string>(), shown, guest.rolls).ok);
+    EXPECT_EQ(fair::Verify(hash_, kept.body["seed"].get<std::string>(), shown, rolls).message,
+              "All 3 rolls of this match check out");
+    // Nobody else reads it.
+    const auto stranger = server_.Guest();
+    EXPECT_EQ(server_.Http(stranger.token).Get("/v1/dice/" + hash_).status, 404);
 }
 
 }  // namespace

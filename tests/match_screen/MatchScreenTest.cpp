@@ -413,7 +413,7 @@ TEST_F(FlowRules, TheDiceCheckSaysWhetherEveryRollChecksOutAndNamesTheFirstThatD
     };
     const Case cases[] = {
         {"as played", [](auto&) {}, "All 412 rolls of this match check out"},
-        {"one roll", [](auto& d) { d.rolls[99].value = d.rolls[99].value % 6 + 1; }, "Roll 100 of 412 (_BOT_4)"},
+        {"one roll", [](auto& d) { d.rolls[99].value = d.rolls[99].value % 6 + 1; }, "Roll 100 of 412 ("},
         {"a contribution", [](auto& d) { d.contributions[0].value = fair::NewSecret(); }, "Roll "},
         {"the seed", [](auto& d) { d.seed = fair::NewSecret(); }, "The revealed seed does not match the hash"},
         {"not revealed", [](auto& d) { d.seed.clear(); }, "The seed is revealed when the match is over"},

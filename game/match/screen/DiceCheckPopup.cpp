@@ -1,10 +1,12 @@
 #include "game/match/screen/DiceCheckPopup.h"
 
+#include "game/core/state/GameManager.h"
 #include "game/core/ui/Events.h"
 #include "game/core/ui/Theme.h"
 #include "game/core/ui/Widgets.h"
 #include "game/match/fairdice/FairDice.h"
 #include "game/match/screen/MatchContext.h"
+#include "game/match/screen/PlayerController.h"
 
 namespace ludo {
 
@@ -33,7 +35,13 @@ void DiceCheckPopup::OnRequest() {
         passed_ = false;
         verdict = "The seed is revealed when the match is over";
     } else {
-        const auto check = match::fair::Verify(dice.hash, dice.seed, dice.contributions, dice.rolls);
+        // The verdict names a seat as the players know it: by its name, not its account id.
+        auto rolls = dice.rolls;
+        if (match_->state)
+            for (auto& roll : rolls)
+                for (const PlayerController* seat : match_->state->mActivePlayers)
+                    if (seat && seat->mId == roll.seat && !seat->mName.empty()) roll.seat = seat->mName;
+        const auto check = match::fair::Verify(dice.hash, dice.seed, dice.contributions, rolls);
         passed_ = check.ok;
         verdict = check.message;
     }

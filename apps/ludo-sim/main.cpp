@@ -1,6 +1,8 @@
 // ludo-sim: whole matches between computer seats on the rules core, or the analysis of one
 // position.
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "apps/common/CommandLine.h"
+#include "game/match/fairdice/MatchLogDice.h"
 #include "game/match/notation/PositionFile.h"
 #include "game/match/notation/SimulationReport.h"
 
@@ -50,6 +53,26 @@ std::optional<std::string> ReadPolicies(const std::string& text, MatchSetup& set
     for (std::size_t i = 0; i < seats.size(); ++i)
         setup.policy[static_cast<std::size_t>(seats[i])] = policies[i];
     return std::nullopt;
+}
+
+// Recomputes every roll of a robot's match log from its revealed seed (docs/fair-dice.md).
+int VerifyMatchLog(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) {
+        std::cerr << "ludo-sim: " << path << ": cannot be read\n";
+        return ludo::cli::kBadCommandLine;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string problem;
+    const auto dice = ludo::match::fair::ReadMatchLogDice(text.str(), problem);
+    if (!dice) {
+        std::cerr << "ludo-sim: " << path << ": " << problem << "\n";
+        return ludo::cli::kBadCommandLine;
+    }
+    const auto check = ludo::match::fair::Verify(dice->hash, dice->seed, dice->contributions, dice->rolls);
+    std::cout << check.message << "\n";
+    return check.ok ? 0 : 1;
 }
 
 }  // namespace
@@ -98,10 +121,18 @@ int main(int argc, char** argv) {
                            ->default_str("");
     position->needs(rollOption);
     rollOption->needs(position);
+    std::string matchLog;
+    cli.add_option("--verify", matchLog,
+                   "check every roll of a robot's match log against its revealed seed instead")
+        ->type_name("MATCHLOG")
+        ->default_str("")
+        ->excludes(position);
     cli.footer(
-        "Exit status: 0 done; 1 a match broke a rule invariant; 2 a bad command line or position "
-        "file.");
+        "Exit status: 0 done (with --verify: every roll checks out); 1 a match broke a rule "
+        "invariant, or a roll\n"
+        "does not check out; 2 a bad command line, position file or match log.");
     if (auto status = ludo::cli::Parse(cli, argc, argv)) return *status;
+    if (!matchLog.empty()) return VerifyMatchLog(matchLog);
     sim.setup.mode = ModeNamed(mode);
     if (auto bad = ReadPolicies(policy, sim.setup)) return ludo::cli::Fail(cli, *bad);
     for (Policy p : sim.setup.policy)

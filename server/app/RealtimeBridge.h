@@ -37,6 +37,7 @@ public:
     void FetchPending(const std::string& accountId, std::function<void(std::vector<StoredPush>)> done) override;
     void Ack(const std::string& accountId, std::vector<std::int64_t> ids) override;
     void SessionAlive(const std::string& sessionHash, std::function<void(bool alive, bool failed)> done) override;
+    void KeepDiceRecord(DiceRecord record) override;
 
 private:
     // Runs `fn` on the network thread with the hub, if there is one.

@@ -71,6 +71,7 @@ Api::Api(Store& store, const Clock& clock, const ServerConfig& config, Metrics& 
         {"POST /v1/purchases/verify", {&Api::VerifyPurchase}},
         {"GET /v1/purchases", {&Api::ListPurchases}},
         {"POST /v1/gifts/claim", {&Api::ClaimGift}},
+        {"GET /v1/dice/*", {&Api::DiceRecord}},
         {"POST /v1/functions/*", {&Api::CallFunction}},
         {"POST /v1/leaderboards/*", {&Api::SubmitScore}},
         {"GET /v1/leaderboards/*", {&Api::Leaderboard}},
@@ -92,8 +93,9 @@ Result<Json> Api::Dispatch(const HttpRequest& request) {
     std::string key = request.method + " " + request.path;
     auto it = routes_.find(key);
     if (it == routes_.end()) {
-        // Routes with a trailing parameter: /v1/functions/<name>, /v1/leaderboards/<id>[/scores].
-        for (const char* prefix : {"/v1/functions/", "/v1/leaderboards/"}) {
+        // Routes with a trailing parameter: /v1/functions/<name>, /v1/leaderboards/<id>[/scores],
+        // /v1/dice/<seed hash>.
+        for (const char* prefix : {"/v1/functions/", "/v1/leaderboards/", "/v1/dice/"}) {
             std::string p(prefix);
             if (request.path.size() > p.size() && request.path.rfind(p, 0) == 0) {
                 it = routes_.find(request.method + " " + p + "*");

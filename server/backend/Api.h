@@ -146,6 +146,7 @@ private:
     // Store receipts (PurchaseApi.cpp).
     Result<Json> VerifyPurchase(const HttpRequest&, const std::string& caller, const Json& body);
     Result<Json> ListPurchases(const HttpRequest&, const std::string& caller, const Json&);
+    Result<Json> DiceRecord(const HttpRequest&, const std::string& caller, const Json&);
 
     // Server functions (ServerFunctions.cpp).
     Result<Json> CallFunction(const HttpRequest&, const std::string& caller, const Json& body);

@@ -60,4 +60,13 @@ Result<Json> Api::ListPurchases(const HttpRequest&, const std::string& caller, c
     return Json{{"purchases", out}};
 }
 
+Result<Json> Api::DiceRecord(const HttpRequest& request, const std::string& caller, const Json&) {
+    // A match's dice, for a member who left before the seed was revealed (docs/fair-dice.md).
+    const std::string hash = request.path.substr(std::string("/v1/dice/").size());
+    auto found = store_.FindDiceRecord(hash, caller);
+    if (!found.ok()) return found.error();
+    if (!*found) return NotFound("not_found", "no revealed match of yours has this seed hash");
+    return Json::parse(**found);
+}
+
 }  // namespace ludo::server

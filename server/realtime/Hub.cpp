@@ -167,6 +167,9 @@ void Hub::Handle(RealtimeConnection* conn, ConnState& cs, const Json& msg) {
         return Reply(conn, msg, Json{{"t", "left"}});
     }
     if (type == "list_rooms") return ListRooms(peer, msg);
+    if (type == "roll") return DiceRoll(peer, msg);
+    if (type == "dice_contribute") return DiceContribute(peer, msg);
+    if (type == "dice_reveal") return DiceReveal(peer, msg);
     if (type == "set_background_timeout") {
         // The allowance changes with what the device does (short while matchmaking, long while
         // hosting or after a match); it holds for the next loss of the connection.
@@ -393,9 +396,11 @@ Json Hub::RoomJson(const Room& room) const {
         if (room.publishUserIds) j["user_id"] = m.peer->userId;
         members.push_back(j);
     }
-    return {{"name", room.name},       {"max_players", room.maxPlayers}, {"open", room.open},
+    Json json = {{"name", room.name},       {"max_players", room.maxPlayers}, {"open", room.open},
             {"visible", room.visible}, {"props", room.props},           {"lobby_props", room.lobbyProps},
             {"master", room.master},   {"members", members}};
+    if (room.dice) json["dice"] = room.dice->State();
+    return json;
 }
 
 Json Hub::ListedRoomJson(const Room& room) const {
@@ -434,12 +439,14 @@ void Hub::CreateRoom(Peer& peer, const Json& msg, const Json& options) {
     auto open = GetBool(options, "open", true);
     auto visible = GetBool(options, "visible", true);
     auto publish = GetBool(options, "publish_user_id", true);
-    for (const auto* flag : {&open, &visible, &publish}) {
+    auto serverDice = GetBool(options, "server_dice", false);
+    for (const auto* flag : {&open, &visible, &publish, &serverDice}) {
         if (!flag->ok()) return SendError(conn, msg, "invalid_field", flag->error().message);
     }
     room->open = *open;
     room->visible = *visible;
     room->publishUserIds = *publish;
+    if (*serverDice) room->dice = std::make_unique<RoomDice>(room->name, match::fair::NewSecret());
     if (auto props = options.find("props"); props != options.end()) {
         if (!props->is_object() || props->size() > kMaxProps)
             return SendError(conn, msg, "invalid_field", "props is an object of at most 16 properties");
@@ -624,6 +631,7 @@ void Hub::RaiseEvent(Peer& peer, const Json& msg) {
             return SendError(peer.conn, msg, *problem, "event code " + std::to_string(*code) + " is not relayed");
         return SendError(peer.conn, msg, *problem, "the content does not fit event code " + std::to_string(*code));
     }
+    if (DiceRefuses(peer, static_cast<int>(*code), msg)) return;
     Relay(peer, static_cast<int>(*code), content);
 }
 
@@ -631,6 +639,7 @@ bool Hub::RelayPlainEvent(Peer& peer, const PlainEvent& event) {
     if (!peer.room || event.code < 0 || event.code > 255) return false;
     const int code = static_cast<int>(event.code);
     if (CheckEvent(code, event.content, peer.userId)) return false;
+    if (peer.room->dice && code == 50) return false;  // refused on the general path, which says why
     if (TakeSeq(peer, event.seq)) Relay(peer, code, event.content);
     return true;
 }
@@ -641,6 +650,7 @@ void Hub::Relay(Peer& peer, int code, const EventContent& content) {
     const std::int64_t rs = ++room.rs;
     metrics_.eventsRelayed +=
         Deliver(room, rs, std::make_shared<const std::string>(EventFrameText(peer.actor, code, content, rs)), peer.actor);
+    DiceAfterEvent(room, code);
 }
 
 void Hub::SetRoom(Peer& peer, const Json& msg) {
@@ -733,6 +743,7 @@ void Hub::Leave(Peer& peer, const char* reason) {
     if (peer.pauseTimer) peer.pauseTimer->cancel();
     peer.pauseTimer.reset();
     UnsharePause(peer);
+    DiceMemberLeft(*room, peer.userId);
     if (room->members.empty()) {
         if (room->visible) MarkLobbyDirty(room->version);
         Unindex(*room);

@@ -22,6 +22,7 @@
 #include "server/core/RateLimiter.h"
 #include "server/core/TimerClock.h"
 #include "server/core/PushRecord.h"
+#include "server/realtime/RoomDice.h"
 #include "server/realtime/RoomEvents.h"
 
 namespace ludo::server {
@@ -64,6 +65,8 @@ public:
     virtual void Ack(const std::string& accountId, std::vector<std::int64_t> ids) = 0;
     // Whether the session with this token hash still lasts; `failed` when storage could not say.
     virtual void SessionAlive(const std::string& sessionHash, std::function<void(bool alive, bool failed)> done) = 0;
+    // Keeps a match's dice with its record, for members who left before the reveal.
+    virtual void KeepDiceRecord(DiceRecord record) { (void)record; }
 };
 
 // The room service: connections, the lobby, rooms and their members, raised events, pauses
@@ -132,6 +135,17 @@ private:
     // answer (the general path gives that).
     bool RelayPlainEvent(Peer& peer, const PlainEvent& event);
     void Relay(Peer& peer, int code, const EventContent& content);
+
+    // The dice of rooms made with "server_dice" (HubDice.cpp, docs/fair-dice.md).
+    // True when the room refuses this event (a device's own roll); the sender is told.
+    bool DiceRefuses(Peer& peer, int code, const Json& msg);
+    void DiceAfterEvent(Room& room, int code);
+    Room* DiceRoom(Peer& peer, const Json& msg);
+    void DiceContribute(Peer& peer, const Json& msg);
+    void DiceRoll(Peer& peer, const Json& msg);
+    void DiceReveal(Peer& peer, const Json& msg);
+    void DiceMemberLeft(Room& room, const std::string& userId);
+    void RevealDice(Room& room);
     // Whether an event with this sequence number (0: none) is new from this member; notes it.
     bool TakeSeq(Peer& peer, std::int64_t seq);
     void RateLimited(RealtimeConnection* conn, ConnState& cs, const Json& msg, std::int64_t now);

@@ -70,6 +70,7 @@ struct Hub::Room {
     std::size_t historyBytes = 0;
     std::uint64_t order = 0;
     bool indexed = false;  // in the join_random index
+    std::unique_ptr<RoomDice> dice;  // the server draws the rolls ("server_dice")
 
     Member* Find(int actor) {
         for (auto& m : members) {

@@ -121,6 +121,18 @@ CREATE TABLE invitations (
     redeemed_at BIGINT NOT NULL
 );
 )SQL"},
+        {4, "the dice of online matches: seed, contributions and rolls, readable by their members", R"SQL(
+CREATE TABLE dice_records (
+    seed_hash TEXT PRIMARY KEY,
+    record TEXT NOT NULL,
+    kept_at BIGINT NOT NULL
+);
+CREATE TABLE dice_record_members (
+    seed_hash TEXT NOT NULL,
+    account_id TEXT NOT NULL,
+    PRIMARY KEY (seed_hash, account_id)
+);
+)SQL"},
     };
     return list;
 }

@@ -418,6 +418,32 @@ Result<bool> SqlStore::RedeemInvitation(const std::string& invitee, const std::s
         }
         return true;
     });
+Status SqlStore::KeepDiceRecord(const std::string& seedHash, const std::string& record,
+                                const std::vector<std::string>& members, std::int64_t now) {
+    auto kept = pool_->Transaction<bool>([&](SqlConnection& c) -> Result<bool> {
+        auto ins = c.Exec("INSERT INTO dice_records (seed_hash, record, kept_at) VALUES (?, ?, ?) "
+                          "ON CONFLICT (seed_hash) DO NOTHING",
+                          {seedHash, record, I(now)});
+        if (!ins.ok()) return ins.error();
+        for (const auto& m : members) {
+            auto mem = c.Exec("INSERT INTO dice_record_members (seed_hash, account_id) VALUES (?, ?) "
+                              "ON CONFLICT (seed_hash, account_id) DO NOTHING",
+                              {seedHash, m});
+            if (!mem.ok()) return mem.error();
+        }
+        return true;
+    });
+    if (!kept.ok()) return kept.error();
+    return Ok();
+}
+
+Result<std::optional<std::string>> SqlStore::FindDiceRecord(const std::string& seedHash, const std::string& accountId) {
+    auto r = Run("SELECT d.record FROM dice_records d JOIN dice_record_members m ON m.seed_hash = d.seed_hash "
+                 "WHERE d.seed_hash = ? AND m.account_id = ?",
+                 {seedHash, accountId});
+    if (!r.ok()) return r.error();
+    if (r->rows.empty()) return std::optional<std::string>();
+    return std::optional<std::string>(AsText(r->rows.at(0).at(0)));
 }
 
 Result<std::string> SqlStore::GetOrCreateSecret(const std::string& name, const std::string& fresh) {

@@ -70,6 +70,9 @@ public:
                                                 const std::string& device, std::int64_t now) override;
     Result<bool> RedeemInvitation(const std::string& invitee, const std::string& inviter, const GiftRecord& reward,
                                   std::int64_t now) override;
+    Status KeepDiceRecord(const std::string& seedHash, const std::string& record,
+                          const std::vector<std::string>& members, std::int64_t now) override;
+    Result<std::optional<std::string>> FindDiceRecord(const std::string& seedHash, const std::string& accountId) override;
     Result<std::string> GetOrCreateSecret(const std::string& name, const std::string& fresh) override;
 
 private:

@@ -177,6 +177,12 @@ public:
     // redeemed an invitation before.
     virtual Result<bool> RedeemInvitation(const std::string& invitee, const std::string& inviter,
                                           const GiftRecord& reward, std::int64_t now) = 0;
+    // The dice of a finished online match (its record as JSON text), under its seed's hash, for
+    // the members named. Kept once: a second call for the same hash changes nothing.
+    virtual Status KeepDiceRecord(const std::string& seedHash, const std::string& record,
+                                  const std::vector<std::string>& members, std::int64_t now) = 0;
+    // The record, when `accountId` was a member of that match.
+    virtual Result<std::optional<std::string>> FindDiceRecord(const std::string& seedHash, const std::string& accountId) = 0;
 
     // A named server secret: returned when stored, otherwise `fresh` is stored and returned.
     virtual Result<std::string> GetOrCreateSecret(const std::string& name, const std::string& fresh) = 0;

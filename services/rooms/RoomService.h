@@ -30,6 +30,17 @@ struct RoomOptions {
     bool isVisible = true;
     RoomProperties properties;
     std::vector<std::string> lobbyProperties;  // the property names listed in the lobby
+    // The server draws every roll of the room's match (docs/fair-dice.md).
+    bool serverDice = false;
+};
+
+// The dice of a room whose server draws them, as far as the room has told: the match's number in
+// the room, its seed hash, the members' contributions, the rolls drawn, the seed once revealed.
+struct RoomDice {
+    int match = 0;  // 0: the room's devices roll their own dice
+    std::string hash, seed;
+    std::vector<std::pair<std::string, std::string>> contributions;  // (user id, value)
+    bool open = false;  // contributions are still taken
 };
 
 struct RoomMember {
@@ -86,6 +97,8 @@ public:
     virtual void OnMasterChanged(const RoomMember& /*master*/) {}
     virtual void OnRoomChanged() {}
     virtual void OnEvent(const RoomEvent& /*event*/) {}
+    // The room's dice changed: a new match's seed hash, a contribution, the seed revealed.
+    virtual void OnDiceChanged(const RoomDice& /*dice*/) {}
 };
 
 // The realtime room service: one connection per device, authenticated by the backend's room
@@ -142,6 +155,13 @@ public:
     virtual void SetRoomOpen(bool open, bool visible) = 0;
     // Sends nothing outside a room.
     virtual void RaiseEvent(std::uint8_t code, const EventContent& content) = 0;
+    // In a room whose server draws the dice: this device's contribution, a roll for a seat (its
+    // own, or a computer seat's from the master client; it comes back as the roll event to every
+    // member, this one too), and the request for the seed once the match is over here.
+    virtual void ContributeToDice(const std::string& value) = 0;
+    virtual void RequestRoll(const std::string& seat) = 0;
+    virtual void AskDiceReveal() = 0;
+    virtual const RoomDice& dice() const = 0;
 
     virtual bool inRoom() const = 0;
     virtual const std::string& roomName() const = 0;

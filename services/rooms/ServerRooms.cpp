@@ -321,7 +321,23 @@ Json CreateOptions(const std::string& name, const RoomOptions& options) {
             {"visible", options.isVisible},
             {"publish_user_id", true},
             {"props", WriteProps(options.properties)},
-            {"lobby_props", options.lobbyProperties}};
+            {"lobby_props", options.lobbyProperties},
+            {"server_dice", options.serverDice}};
+}
+
+// The room's dice from the state a joined or resumed room carries, or from a dice frame.
+void ReadDice(const Json& j, RoomDice& dice) {
+    const int match = j.value("match", 0);
+    if (match != dice.match) dice = RoomDice{};
+    dice.match = match;
+    dice.hash = j.value("hash", dice.hash);
+    dice.seed = j.value("seed", dice.seed);
+    dice.open = j.value("open", dice.open);
+    if (auto c = j.find("contributions"); c != j.end() && c->is_array()) {
+        dice.contributions.clear();
+        for (const auto& one : *c)
+            if (one.is_object()) dice.contributions.emplace_back(one.value("user_id", ""), one.value("value", ""));
+    }
 }
 
 }  // namespace
@@ -361,6 +377,18 @@ void ServerRooms::RaiseEvent(std::uint8_t code, const EventContent& content) {
     Send({{"t", "event"}, {"code", code}, {"content", c}, {"seq", ++seq_}});
 }
 
+void ServerRooms::ContributeToDice(const std::string& value) {
+    if (inRoom_) Send({{"t", "dice_contribute"}, {"value", value}});
+}
+
+void ServerRooms::RequestRoll(const std::string& seat) {
+    if (inRoom_) Send({{"t", "roll"}, {"seat", seat}});
+}
+
+void ServerRooms::AskDiceReveal() {
+    if (inRoom_) Send({{"t", "dice_reveal"}});
+}
+
 RoomMember* ServerRooms::Member(int actor) {
     for (RoomMember& m : members_)
         if (m.actor == actor) return &m;
@@ -377,6 +405,8 @@ void ServerRooms::TakeRoom(const Json& room) {
     members_.clear();
     if (auto m = room.find("members"); m != room.end() && m->is_array())
         for (const auto& member : *m) members_.push_back(ReadMember(member));
+    dice_ = RoomDice{};
+    if (auto d = room.find("dice"); d != room.end() && d->is_object()) ReadDice(*d, dice_);
 }
 
 void ServerRooms::ClearRoom() {
@@ -384,6 +414,7 @@ void ServerRooms::ClearRoom() {
     roomName_.clear();
     props_.clear();
     members_.clear();
+    dice_ = RoomDice{};
     actor_ = master_ = 0;
     if (link_) link_->inRoom = false;
 }
@@ -508,6 +539,14 @@ void ServerRooms::Handle(const Json& frame) {
         e.senderActor = frame.value("actor", 0);
         if (RoomMember* m = Member(e.senderActor)) e.senderId = m->userId;
         Notify([&](RoomListener& l) { l.OnEvent(e); });
+    } else if (t == "dice_commit" || t == "dice_contribution" || t == "dice_revealed") {
+        if (!inRoom_) return;
+        if (t == "dice_commit") dice_ = RoomDice{};
+        ReadDice(frame, dice_);
+        if (t == "dice_commit") dice_.open = true;
+        if (t == "dice_contribution") dice_.contributions.emplace_back(frame.value("user_id", ""), frame.value("value", ""));
+        if (t == "dice_revealed") dice_.open = false;
+        Notify([&](RoomListener& l) { l.OnDiceChanged(dice_); });
     } else if (t == "error") {
         spdlog::warn("Rooms: {} refused: {} {}", frame.value("in", "?"), frame.value("code", ""), frame.value("message", ""));
     }

@@ -45,6 +45,10 @@ public:
     void LeaveRoom() override;
     void SetRoomOpen(bool open, bool visible) override;
     void RaiseEvent(std::uint8_t code, const EventContent& content) override;
+    void ContributeToDice(const std::string& value) override;
+    void RequestRoll(const std::string& seat) override;
+    void AskDiceReveal() override;
+    const RoomDice& dice() const override { return dice_; }
 
     bool inRoom() const override { return inRoom_; }
     const std::string& roomName() const override { return roomName_; }
@@ -97,6 +101,7 @@ private:
     std::string roomName_;
     int maxPlayers_ = 0;
     RoomProperties props_;
+    RoomDice dice_;
     std::vector<RoomMember> members_;
     int actor_ = 0;
     int master_ = 0;

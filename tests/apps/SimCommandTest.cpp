@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
+#include "game/match/fairdice/MatchLogDice.h"
 #include "tests/apps/ProgramRun.h"
 
 namespace {
@@ -68,6 +70,59 @@ TEST(SimCommand, PlaysMatchesAndAnalysesPositions) {
     const ProgramRun bad = Sim("--position " + path + " --roll 6");
     EXPECT_EQ(bad.status, 2);
     EXPECT_TRUE(bad.says("seats: must be a list of 2 to 4 seats")) << bad.output;
+}
+
+}  // namespace
+
+namespace {
+
+// A robot's match log of 60 rolls over two seats, with the lines the dice add; `change` edits it.
+std::string WriteMatchLog(const std::string& name, const std::function<void(std::vector<std::string>&)>& change) {
+    namespace fair = ludo::match::fair;
+    const std::string seed = fair::NewSecret(), a = fair::NewSecret(), b = fair::NewSecret();
+    const auto key = fair::DiceKey::Make(seed, {{"9F2C", a}, {"B07A", b}});
+    std::vector<std::string> lines = {fair::DiceHashLine(fair::SeedHash(seed)), fair::DiceContributionLine("9F2C", a),
+                                      fair::DiceContributionLine("B07A", b)};
+    for (std::uint64_t n = 0; n < 60; ++n) {
+        const std::string seat = n % 2 ? "_BOT_2" : "9F2C";
+        lines.push_back("turn " + seat);
+        lines.push_back("roll " + seat + " " + std::to_string(key->Roll(n)));
+        lines.push_back("move " + seat + " 0 " + std::to_string(key->Roll(n)));
+    }
+    lines.push_back(fair::DiceSeedLine(seed));
+    change(lines);
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream out(path);
+    for (const auto& l : lines) out << l << "\n";
+    return path;
+}
+
+TEST(SimCommand, VerifiesTheDiceOfAMatchLog) {
+    const ProgramRun fine = Sim("--verify " + WriteMatchLog("fine.log", [](auto&) {}));
+    EXPECT_EQ(fine.status, 0) << fine.output;
+    EXPECT_TRUE(fine.says("All 60 rolls of this match check out")) << fine.output;
+
+    // Roll 8 is the 8th roll line, the 23rd line (three dice lines, then three per roll).
+    const ProgramRun changed = Sim("--verify " + WriteMatchLog("changed.log", [](auto& lines) {
+        std::string& roll = lines[3 + 7 * 3 + 1];
+        roll.back() = roll.back() == '6' ? '1' : static_cast<char>(roll.back() + 1);
+    }));
+    EXPECT_EQ(changed.status, 1) << changed.output;
+    EXPECT_TRUE(changed.says("Roll 8 of 60 (_BOT_2) was a")) << changed.output;
+
+    const ProgramRun otherSeed = Sim("--verify " + WriteMatchLog("seed.log", [](auto& lines) {
+        lines.back() = ludo::match::fair::DiceSeedLine(ludo::match::fair::NewSecret());
+    }));
+    EXPECT_EQ(otherSeed.status, 1) << otherSeed.output;
+    EXPECT_TRUE(otherSeed.says("does not match the hash")) << otherSeed.output;
+
+    const ProgramRun unrevealed = Sim("--verify " + WriteMatchLog("open.log", [](auto& lines) { lines.pop_back(); }));
+    EXPECT_EQ(unrevealed.status, 2) << unrevealed.output;
+    EXPECT_TRUE(unrevealed.says("no dice-seed line: the seed was not revealed yet")) << unrevealed.output;
+
+    const ProgramRun missing = Sim("--verify /nonexistent.log");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(missing.says("/nonexistent.log: cannot be read")) << missing.output;
 }
 
 }  // namespace

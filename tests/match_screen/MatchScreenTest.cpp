@@ -1,9 +1,12 @@
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "engine/core/Audio.h"
 #include "game/match/Bots.h"
 #include "game/match/MatchPace.h"
+#include "game/match/fairdice/MatchLogDice.h"
+#include "game/match/screen/MatchContext.h"
 #include "tests/match_screen/MatchFixture.h"
 
 namespace ludo::testing {
@@ -381,6 +384,54 @@ TEST_F(Pace, TheFastSpeedShortensComputerWaitsAndMovesAndNormalKeepsTheGamesOwnT
     EXPECT_NEAR(fast.turnEnd, 0.5, 0.11);
     EXPECT_LE(fast.computerRoll, range.high * 0.35 + 0.06);
     EXPECT_LT(fast.computerRoll, normal.computerRoll);  // the same seed: the same script delay, shortened
+}
+
+}  // namespace
+}  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+// "Check the dice" opened as the results window opens it, on the dice of a match of two people
+// and two computers: what it says for a sound record and for each thing a cheat could change.
+TEST_F(FlowRules, TheDiceCheckSaysWhetherEveryRollChecksOutAndNamesTheFirstThatDoesNot) {
+    namespace fair = match::fair;
+    StartMatch(GameMode::Classic, 4, 5);
+    const std::string seed = fair::NewSecret();
+    fair::MatchLogDice played;
+    played.hash = fair::SeedHash(seed);
+    played.seed = seed;
+    played.contributions = {{"9F2C41D07B5AE318", fair::NewSecret()}, {"B07A5E3C19D2F406", fair::NewSecret()}};
+    const auto key = fair::DiceKey::Make(seed, played.contributions);
+    const char* seats[] = {"9F2C41D07B5AE318", "_BOT_2", "B07A5E3C19D2F406", "_BOT_4"};
+    for (std::size_t n = 0; n < 412; ++n) played.rolls.push_back({seats[n % 4], key->Roll(n)});
+
+    struct Case {
+        const char* what;
+        std::function<void(fair::MatchLogDice&)> change;
+        std::string says;  // the start of the verdict
+    };
+    const Case cases[] = {
+        {"as played", [](auto&) {}, "All 412 rolls of this match check out"},
+        {"one roll", [](auto& d) { d.rolls[99].value = d.rolls[99].value % 6 + 1; }, "Roll 100 of 412 ("},
+        {"a contribution", [](auto& d) { d.contributions[0].value = fair::NewSecret(); }, "Roll "},
+        {"the seed", [](auto& d) { d.seed = fair::NewSecret(); }, "The revealed seed does not match the hash"},
+        {"not revealed", [](auto& d) { d.seed.clear(); }, "The seed is revealed when the match is over"},
+        {"device dice", [](auto& d) { d = {}; }, "This match's dice were rolled on the devices"},
+    };
+    const std::string verdict = "MatchPopupCanvas/DiceCheckPopup/Frame/Verdict";
+    for (const auto& c : cases) {
+        fair::MatchLogDice dice = played;
+        c.change(dice);
+        gui()->match().dice = dice;
+        Events::RequestDiceCheck.Call();
+        bot.StepSeconds(1);
+        EXPECT_TRUE(bot.IsActive("MatchPopupCanvas/DiceCheckPopup")) << c.what;
+        EXPECT_EQ(bot.ReadText(verdict).value_or("").rfind(c.says, 0), 0u) << c.what << ": " << bot.ReadText(verdict).value_or("");
+        EXPECT_TRUE(bot.Tap("MatchPopupCanvas/DiceCheckPopup/Frame/Close").ok()) << c.what;
+        bot.StepSeconds(1);
+        EXPECT_FALSE(bot.IsActive("MatchPopupCanvas/DiceCheckPopup")) << c.what;
+    }
 }
 
 }  // namespace

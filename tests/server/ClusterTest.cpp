@@ -116,6 +116,39 @@ TEST_F(ClusterTest, PlayersOnTwoNodesMeetByModeAndBetAndExchangeEventsInOrderOnc
               "room_not_found");
 }
 
+TEST_F(ClusterTest, TheRoomsNodeDrawsTheDiceForAMemberOnTheOtherNode) {
+    auto a = NewPlayer(1);
+    auto b = NewPlayer(2);
+    Json create = RandomJoin("Classic", 700);
+    create["create_if_none"]["server_dice"] = true;
+    auto created = Request(*a.ws, create, "joined");
+    const std::string hash = created["room"]["dice"]["hash"];
+    ASSERT_EQ(hash.size(), 64u);
+    auto joined = Request(*b.ws, RandomJoin("Classic", 700), "joined");
+    ASSERT_FALSE(joined["created"]) << joined.dump();
+    EXPECT_EQ(joined["room"]["dice"]["hash"], hash);  // the home node's, through the tunnel
+
+    b.ws->Send({{"t", "dice_contribute"}, {"value", std::string(64, 'b')}});
+    EXPECT_EQ(Expect(*a.ws, "dice_contribution")["user_id"], b.account.id);
+    // The other node's member: its own roll refused at the room's node, its asked roll drawn there.
+    b.ws->Send({{"t", "event"}, {"code", 50}, {"content", "6;" + b.account.id}});
+    EXPECT_EQ(Expect(*b.ws, "error")["code"], "server_rolls");
+    std::vector<int> atA, atB;
+    for (int i = 0; i < 10; ++i) {
+        (i % 2 ? a : b).ws->Send({{"t", "roll"}});
+        for (auto [p, list] : {std::pair{&a, &atA}, std::pair{&b, &atB}}) {
+            auto e = p->ws->WaitFor([](const Json& j) { return j.value("t", "") == "event"; }, 5s);
+            ASSERT_TRUE(e);
+            ASSERT_EQ((*e)["code"], 50);
+            list->push_back((*e)["content"].get<std::string>()[0] - '0');
+        }
+    }
+    EXPECT_EQ(atA, atB);
+    a.ws->Send({{"t", "dice_reveal"}});
+    b.ws->Send({{"t", "dice_reveal"}});
+    EXPECT_EQ(Expect(*a.ws, "dice_revealed")["seed"], Expect(*b.ws, "dice_revealed")["seed"]);
+}
+
 TEST_F(ClusterTest, ARoomWhoseMembersShareANodeNeverCrossesTheBroker) {
     auto a = NewPlayer(2);
     auto b = NewPlayer(2);

@@ -33,9 +33,11 @@
 #include "game/match/screen/GameDiceController.h"
 #include "game/core/config/Config.h"
 #include "game/core/config/StaticDataController.h"
+#include "game/match/fairdice/MatchLogDice.h"
 #include "game/match/screen/GameGUIController.h"
 #include "game/match/screen/LudoGameController.h"
 #include "game/match/screen/LudoPawnController.h"
+#include "game/match/screen/MatchContext.h"
 #include "game/match/screen/MatchScene.h"
 #include "game/match/screen/PlayerController.h"
 #include "game/match/Board.h"
@@ -276,6 +278,21 @@ constexpr const char* kTwoBlocks = R"({"mode": "master", "turn": 0, "seats": [
 
 // The menu as a signed-in player sees it: chest slots on the home page and the tabs open. The
 // player's data is kept in the engine's settings, so chest timers and owed rewards have a store.
+// The dice of a match of two people and two computers with fixed secrets: `rolls` rolls, the
+// seed when `revealed`.
+ludo::match::fair::MatchLogDice ShotDice(std::size_t rolls, bool revealed) {
+    namespace fair = ludo::match::fair;
+    const std::string seed = "6f1c0a9e3b5d47c2a8e1f0b9d3c6a5e47b2d9f0c1e8a3b6d5c4f7e2a1b0c9d8e";
+    ludo::match::fair::MatchLogDice dice;
+    dice.hash = fair::SeedHash(seed);
+    dice.contributions = {{"9F2C41D07B5AE318", std::string(64, 'a')}, {"B07A5E3C19D2F406", std::string(64, 'c')}};
+    const auto key = fair::DiceKey::Make(seed, dice.contributions);
+    const char* seats[] = {"9F2C41D07B5AE318", "_BOT_2", "B07A5E3C19D2F406", "_BOT_4"};
+    for (std::size_t n = 0; n < rolls; ++n) dice.rolls.push_back({seats[n % 4], key->Roll(n)});
+    if (revealed) dice.seed = seed;
+    return dice;
+}
+
 ludo::PlayerData& OnlineMenu(Stage& s) {
     s.ToMenu();
     ludo::GameManager& gm = ludo::GameManager::Instance();
@@ -612,6 +629,37 @@ std::vector<Shot> Shots() {
          [](Stage& s) {
              s.AtMyTurn(GameMode::Master, 2, 5);
              s.TapAndWait("GameCanvas/InfoButton");
+         }},
+        {"match-info-dice", "the match's info panel with the hash of the seed the server draws the dice from",
+         [](Stage& s) {
+             s.AtMyTurn(GameMode::Classic, 4, 5);
+             s.gui()->match().dice = ShotDice(0, false);
+             s.gui()->ShowDiceHash();
+             // As an online match at the first table shows it: its entry and prizes.
+             s.gui()->entryText->text = "500";
+             s.gui()->firstPrizeText->text = "2000";
+             s.gui()->secondPrizeText->text = "1000";
+             for (engine::Text* row : {s.gui()->firstPrizeText, s.gui()->secondPrizeText}) {
+                 row->node()->SetActive(true);
+                 row->node()->parent()->Find(row->node()->name() + "Caption")->SetActive(true);
+             }
+             s.TapAndWait("GameCanvas/InfoButton");
+         }},
+        {"dice-check", "the dice check of a finished match: all 412 rolls check out",
+         [](Stage& s) {
+             s.AtMyTurn(GameMode::Classic, 4, 5);
+             s.gui()->match().dice = ShotDice(412, true);
+             ludo::Events::RequestDiceCheck.Call();
+             s.bot().StepSeconds(1);
+         }},
+        {"dice-check-failed", "the dice check naming the first roll that does not check out",
+         [](Stage& s) {
+             s.AtMyTurn(GameMode::Classic, 4, 5);
+             auto dice = ShotDice(412, true);
+             dice.rolls[99].value = dice.rolls[99].value % 6 + 1;
+             s.gui()->match().dice = dice;
+             ludo::Events::RequestDiceCheck.Call();
+             s.bot().StepSeconds(1);
          }},
         {"leave-match", "the popup that asks before leaving a match",
          [](Stage& s) {

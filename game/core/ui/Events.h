@@ -38,6 +38,8 @@ struct Events {
     static inline Event<int> RequestLoading{"RequestLoading"};
     static inline Event<bool> ShowUILoader{"ShowUILoader"};
     static inline Event<> RequestHome{"RequestHome"};
+    // The results window's "Check the dice": every roll of the match recomputed (DiceCheckPopup).
+    static inline Event<> RequestDiceCheck{"RequestDiceCheck"};
     static inline Event<int, bool> RequestEquipments{"RequestEquipments"};
     static inline Event<> RequestPlayerProfile{"RequestPlayerProfile"};
     static inline Event<std::string> RequestPlayerInfo{"RequestPlayerInfo"};

@@ -13,6 +13,7 @@
 #include "game/match/Board.h"
 #include "game/match/Bots.h"
 #include "game/match/TurnRules.h"
+#include "game/match/screen/DiceCheckPopup.h"
 #include "game/match/screen/GameDiceController.h"
 #include "game/match/screen/LudoGameController.h"
 #include "game/match/screen/LudoPawnController.h"
@@ -83,6 +84,15 @@ const char* Ordinal(int place) {
 }  // namespace
 
 GameGUIController::GameGUIController(std::shared_ptr<MatchContext> match) : match_(std::move(match)) {}
+
+void GameGUIController::ShowDiceHash() {
+    const std::string& hash = match_->dice.hash;
+    if (infoDiceHashText) infoDiceHashText->text = TwoLines(hash);
+    for (engine::Text* t : {infoDiceCaption, infoDiceHashText})
+        if (t) t->node()->SetActive(!hash.empty());
+    // The rules are told offline only, where no server draws the dice: the two never share the panel.
+    if (!hash.empty() && infoRulesText) infoRulesText->node()->SetActive(false);
+}
 
 GameGUIController::~GameGUIController() = default;
 
@@ -287,6 +297,7 @@ void GameGUIController::PrepareBoard() {
         infoRulesText->text = RulesOf(rules->pos.mode);
         infoRulesText->node()->SetActive(gm.OfflineMode);
     }
+    ShowDiceHash();
     if (Online() && !room->restoring()) {
         // A person who is no longer in the room takes no turn (in a rebuilt match the journal says
         // when each one left).

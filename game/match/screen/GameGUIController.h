@@ -47,6 +47,11 @@ public:
     engine::Text* infoModeText = nullptr;     // the info panel: mode, seats, and the mode's rules
     engine::Text* infoPlayersText = nullptr;
     engine::Text* infoRulesText = nullptr;
+    engine::Text* infoDiceCaption = nullptr;  // the seed hash of a match whose server draws the dice
+    engine::Text* infoDiceHashText = nullptr;
+    // Shows the dice's seed hash in the info panel (or hides its rows when there is none).
+    void ShowDiceHash();
+    MatchContext& match() { return *match_; }
     engine::Text* statusText = nullptr;  // the line under the board: whose turn, what to do
     std::array<PlayerController*, 4> mPlayers{};
     engine::Node* ludoBoard = nullptr;

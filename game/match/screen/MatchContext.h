@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "game/match/fairdice/MatchLogDice.h"
+
 namespace ludo {
 
 class Config;
@@ -30,6 +32,9 @@ struct MatchContext {
     MatchRoom* room = nullptr;
     // Every roll, move, capture, finish and turn as a line of text (see docs/online-match.md).
     std::function<void(const std::string&)> record;
+    // The dice of a room match whose server draws them: the seed hash from the start, the
+    // contributions, every roll as played, the seed once revealed (docs/fair-dice.md).
+    match::fair::MatchLogDice dice;
 };
 
 }  // namespace ludo

@@ -14,6 +14,7 @@
 #include "game/core/ui/Widgets.h"
 #include "game/match/screen/GameDiceController.h"
 #include "game/match/screen/GameGUIController.h"
+#include "game/match/screen/DiceCheckPopup.h"
 #include "game/match/screen/LeaveRoomPopup.h"
 #include "game/match/screen/LudoGameController.h"
 #include "game/match/screen/LudoPawnController.h"
@@ -223,8 +224,9 @@ PlayTween* TweenPopup(Node* canvas, const char* name, Vec2 size, const char* tit
     return tween;
 }
 
-void BuildMatchPopupCanvas(engine::Engine& engine) {
+void BuildMatchPopupCanvas(engine::Engine& engine, const std::shared_ptr<MatchContext>& match) {
     Node* canvas = engine.CreateRoot("MatchPopupCanvas", 20)->Stretch();
+    BuildDiceCheckPopup(canvas, match);
 
     PopupLayout leave = BuildPopupLayout(canvas, "LeaveRoomPopup", {900, 660});
     leave.title->text = "LEAVE MATCH";
@@ -380,7 +382,7 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     AddButton(layout.frame, "Menu", "MENU", ButtonStyle::Secondary, {200, -330}, {360, 124})
         ->AddListener([controller] { controller->LeaveNow(); });
 
-    controller->mInfoObject = TweenPopup(canvas, "InfoPanel", {860, 780}, "MATCH INFO", &layout);
+    controller->mInfoObject = TweenPopup(canvas, "InfoPanel", {860, 880}, "MATCH INFO", &layout);
     layout.message->node()->SetActive(false);
     Node* infoFrame = layout.frame;
     // Rows of caption and value; the prize rows are for matches with an entry fee.
@@ -389,15 +391,20 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
               {300, 60});
         return Label(infoFrame, name, "", 40, "textDark", FontRole::Bold, {180, y}, {300, 60});
     };
-    controller->infoModeText = row("Mode", "Mode", 220);
-    controller->infoPlayersText = row("Players", "Players", 150);
-    controller->entryText = row("Entry", "Entry", 80);
-    controller->firstPrizeText = row("FirstPrize", "1st prize", 10);
-    controller->secondPrizeText = row("SecondPrize", "2nd prize", -60);
+    controller->infoModeText = row("Mode", "Mode", 270);
+    controller->infoPlayersText = row("Players", "Players", 200);
+    controller->entryText = row("Entry", "Entry", 130);
+    controller->firstPrizeText = row("FirstPrize", "1st prize", 60);
+    controller->secondPrizeText = row("SecondPrize", "2nd prize", -10);
     controller->infoRulesText = AddLabel(infoFrame, "Rules", "", 34, theme.Color("textOnLight"), FontRole::Text,
-                                         {0, -50}, {740, 190});
+                                         {0, -20}, {740, 190});
+    // Online, where the server draws the dice: the hash of its seed, to compare after the match.
+    controller->infoDiceCaption = Label(infoFrame, "DiceHashCaption", "Dice seed hash", 32, "textOnLight", FontRole::Text,
+                                        {0, -90}, {740, 50});
+    controller->infoDiceHashText = AddLabel(infoFrame, "DiceHash", "", 28, theme.Color("textDark"), FontRole::Bold,
+                                            {0, -150}, {740, 80});
     PlayTween* infoTween = controller->mInfoObject;
-    AddButton(infoFrame, "Close", "OK", ButtonStyle::Primary, {0, -265}, {340, 124})->AddListener([infoTween] {
+    AddButton(infoFrame, "Close", "OK", ButtonStyle::Primary, {0, -310}, {340, 124})->AddListener([infoTween] {
         infoTween->AnimateHide();
     });
 
@@ -414,7 +421,7 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
             controller->OnLeave();
         });
 
-    BuildMatchPopupCanvas(engine);
+    BuildMatchPopupCanvas(engine, match);
     if (options.extraScreens) options.extraScreens(engine);
     gui->SetActive(true);
 }

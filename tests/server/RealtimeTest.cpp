@@ -1,7 +1,9 @@
 // The realtime room service against a real server on 127.0.0.1.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include "server/net/Beast.h"
+#include "server/net/WsFrame.h"
 #include "tests/server/support/TestServer.h"
 
 namespace ludo::test {
@@ -446,6 +448,39 @@ TEST_F(RealtimeTest, PingsAreAnsweredAndFragmentedMessagesPutTogether) {
     EXPECT_EQ(answer["code"], "not_authenticated");
     EXPECT_EQ(answer["in"], "ping");
     EXPECT_EQ(raw.pongs, "p1;p2;");
+}
+
+TEST_F(RealtimeTest, MessagesArrivingFasterThanOneReadTakesAreAllServedInOrder) {
+    // The server reads a socket until the kernel has nothing more, in shares, so that one busy
+    // client does not hold up the others: every message of a burst larger than many shares
+    // must still be served, without the client sending anything after it.
+    TestServer open("sqlite", [](server::ServerConfig& c) {
+        c.wsRatePerConnection = 1e6;
+        c.wsBurstPerConnection = 1e6;
+    });
+    auto account = open.Guest();
+    RawSocket raw(open.port());
+    raw.Hello(open.RoomToken(account));
+    const int n = 2000;
+    std::string burst;
+    const std::array<std::uint8_t, 4> mask{1, 2, 3, 4};
+    for (int i = 0; i < n; ++i) {
+        std::string payload = Json{{"t", "ping"}, {"rid", i}}.dump();
+        char head[server::ws::kMaxHeaderBytes];
+        burst.append(head, server::ws::EncodeHeader(server::ws::kText, payload.size(), head, &mask));
+        server::ws::Unmask(payload.data(), payload.size(), mask);
+        burst += payload;
+    }
+    ASSERT_GT(burst.size(), 32u * 1024);
+    server::asio::write(raw.ws.next_layer(), server::asio::buffer(burst));
+    // A message the server left unread fails the test instead of blocking it.
+    const timeval deadline{5, 0};
+    ::setsockopt(raw.ws.next_layer().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &deadline, sizeof deadline);
+    for (int i = 0; i < n; ++i) {
+        const Json answer = Json::parse(raw.Read(), nullptr, false);
+        ASSERT_EQ(answer.value("t", ""), "pong") << answer.dump();
+        ASSERT_EQ(answer.value("rid", -1), i);
+    }
 }
 
 TEST_F(RealtimeTest, BadFramesCloseWithTheirCode) {

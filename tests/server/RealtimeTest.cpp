@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <atomic>
+#include <thread>
+
 #include "server/net/Beast.h"
 #include "server/net/WsFrame.h"
 #include "tests/server/support/TestServer.h"
@@ -473,14 +476,21 @@ TEST_F(RealtimeTest, MessagesArrivingFasterThanOneReadTakesAreAllServedInOrder) 
     }
     ASSERT_GT(burst.size(), 32u * 1024);
     server::asio::write(raw.ws.next_layer(), server::asio::buffer(burst));
-    // A message the server left unread fails the test instead of blocking it.
-    const timeval deadline{5, 0};
-    ::setsockopt(raw.ws.next_layer().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &deadline, sizeof deadline);
-    for (int i = 0; i < n; ++i) {
+    // A message the server left unread fails the test instead of blocking it: the socket is
+    // shut after a deadline, which ends the read.
+    std::atomic<bool> done{false};
+    std::thread deadline([&] {
+        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(100ms);
+        if (!done) ::shutdown(raw.ws.next_layer().native_handle(), SHUT_RDWR);
+    });
+    int served = 0;
+    for (; served < n; ++served) {
         const Json answer = Json::parse(raw.Read(), nullptr, false);
-        ASSERT_EQ(answer.value("t", ""), "pong") << answer.dump();
-        ASSERT_EQ(answer.value("rid", -1), i);
+        if (!answer.is_object() || answer.value("t", "") != "pong" || answer.value("rid", -1) != served) break;
     }
+    done = true;
+    deadline.join();
+    EXPECT_EQ(served, n) << "the messages after the first " << served << " were not served in order";
 }
 
 TEST_F(RealtimeTest, BadFramesCloseWithTheirCode) {

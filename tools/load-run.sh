@@ -22,6 +22,9 @@ bin=build/release
 }
 open=(--log-level warn --http-rate 0 --login-rate 0 --account-rate 0 --ws-rate 0 --push-rate 0 --push-target-rate 0
       --fast-password-hash --max-connections 60000 --max-http-connections 60000 --hash-queue 100000)
+# More server settings for a measurement, e.g. LUDO_SERVER_ARGS="--ws-flush-interval 0".
+read -r -a more <<<"${LUDO_SERVER_ARGS:-}"
+open+=("${more[@]}")
 run=$(mktemp -d /tmp/ludo-load.XXXXXX)
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }

@@ -21,7 +21,8 @@ Transport::Transport(asio::io_context& io, const ServerConfig& config, Metrics& 
       hub_(hub),
       budget_(budget),
       handler_(std::move(handler)),
-      flushTimer_(io) {}
+      flushTimer_(io),
+      poller_(io) {}
 
 Transport::~Transport() = default;
 

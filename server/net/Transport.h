@@ -11,6 +11,7 @@
 #include "server/core/Metrics.h"
 #include "server/core/Result.h"
 #include "server/net/Beast.h"
+#include "server/net/SocketPoller.h"
 #include "server/realtime/Hub.h"
 
 namespace ludo::server {
@@ -49,6 +50,7 @@ public:
     Metrics& metrics() { return metrics_; }
     Hub& hub() { return hub_; }
     BufferBudget& budget() { return budget_; }
+    SocketPoller& poller() { return poller_; }
     void SubmitHttp(HttpRequest request, std::function<void(HttpResponse)> done) { handler_(std::move(request), std::move(done)); }
     // Remembers an HTTP session so that a stop can close it while it waits for a request.
     void TrackHttp(const std::shared_ptr<HttpSession>& s);
@@ -76,6 +78,8 @@ private:
     std::chrono::steady_clock::time_point lastFlush_{};
     std::size_t lastFlushSessions_ = 0;
     asio::steady_timer flushTimer_;
+    // Last: the realtime sessions it keeps go before the rest of the transport.
+    SocketPoller poller_;
 };
 
 }  // namespace ludo::server

@@ -1,7 +1,14 @@
 #include "server/net/WsSession.h"
 
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <spdlog/spdlog.h>
 
@@ -18,12 +25,14 @@ constexpr auto kCloseDeadline = std::chrono::seconds(5);
 // Past the server's budget for buffered output, a connection holding more than this unsent is
 // the one that goes.
 constexpr std::size_t kBacklogBytes = 64 * 1024;
+// Reads of one socket per round of the poller: a client that keeps its socket full is read in
+// shares, so that the other sockets of the round are not held up.
+constexpr int kReadsPerRound = 8;
 
 }  // namespace
 
 WsSession::WsSession(tcp::socket socket, Transport& transport)
     : handshake_(std::make_unique<websocket::stream<beast::tcp_stream>>(std::move(socket))),
-      socket_(handshake_->get_executor()),
       timer_(handshake_->get_executor()),
       transport_(transport),
       metrics_(transport.metrics()),
@@ -33,6 +42,8 @@ WsSession::WsSession(tcp::socket socket, Transport& transport)
 }
 
 WsSession::~WsSession() {
+    // Only when the transport itself goes with its poller (shutdown): nothing else is told.
+    if (fd_ >= 0) ::close(fd_);
     --metrics_.wsConnections;
     budget_.queued -= queuedBytes_;
 }
@@ -51,34 +62,59 @@ void WsSession::Run(http::request<http::string_body> upgrade) {
 }
 
 void WsSession::OnAccepted(beast::error_code ec) {
-    if (!ec) socket_ = beast::get_lowest_layer(*handshake_).release_socket();
+    // The socket leaves Asio's reactor for the poller's set.
+    if (!ec) {
+        tcp::socket socket = beast::get_lowest_layer(*handshake_).release_socket();
+        const int fd = socket.release(ec);
+        if (!ec) fd_ = fd;
+    }
     // The upgrade's stream is done with; it goes once its own handler has returned.
-    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->handshake_.reset(); });
-    if (ec) return;
-    socket_.non_blocking(true, ec);
-    if (ec || closing_) return CloseSocket();
+    asio::post(timer_.get_executor(), [self = shared_from_this()] { self->handshake_.reset(); });
+    if (ec || !open()) return;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK) < 0 || closing_ ||
+        !transport_.poller().Add(fd_, shared_from_this())) {
+        ::close(std::exchange(fd_, -1));
+        return;
+    }
     opened_ = true;
     lastReceived_ = openedAt_ = TimerClock::now();
     transport_.hub().Opened(this);
     ArmKeepAlive();
-    DoRead();
     // The upgrade finished after the server began to stop: this one goes too.
     if (transport_.stopping()) Close(ws::kGoingAway, "server shutting down");
 }
 
 // ---- reading ----
 
-void WsSession::DoRead() {
-    char* at = reader_.space();
-    socket_.async_read_some(asio::buffer(at, reader_.spaceSize()),
-                            [self = shared_from_this()](beast::error_code ec, std::size_t n) { self->OnRead(ec, n); });
+void WsSession::OnReady(std::uint32_t events) {
+    if (events & (EPOLLIN | EPOLLERR | EPOLLHUP | EPOLLRDHUP)) ReadAvailable();
+    if (open() && waitingWritable_ && (events & (EPOLLOUT | EPOLLERR | EPOLLHUP))) {
+        waitingWritable_ = false;
+        Flush();
+    }
 }
 
-void WsSession::OnRead(beast::error_code ec, std::size_t bytes) {
-    if (ec) return Lost();
-    lastReceived_ = TimerClock::now();
-    reader_.Received(bytes, *this);
-    DoRead();
+void WsSession::ReadAvailable() {
+    // Until a read comes back short: the socket is then drained, and the next bytes bring the
+    // next event (edge-triggered). Reads go on after our close frame, to see the peer's.
+    for (int reads = 0; reads < kReadsPerRound && open();) {
+        char* at = reader_.space();
+        const std::size_t room = reader_.spaceSize();
+        const ssize_t n = ::recv(fd_, at, room, 0);
+        if (n > 0) {
+            lastReceived_ = TimerClock::now();
+            reader_.Received(static_cast<std::size_t>(n), *this);
+            if (static_cast<std::size_t>(n) < room) return;
+            ++reads;
+            continue;
+        }
+        if (n == 0) return Lost();
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+        return Lost();
+    }
+    if (open()) transport_.poller().Again(fd_);
 }
 
 void WsSession::OnPing(std::string_view payload) {
@@ -192,7 +228,7 @@ void WsSession::DropUnsent() {
 }
 
 void WsSession::ScheduleWrite() {
-    if (writeScheduled_ || waitingWritable_ || !socket_.is_open()) return;
+    if (writeScheduled_ || waitingWritable_ || !open()) return;
     // The write is made once the handlers already waiting have run, so the frames the rooms
     // queue for this connection in the meantime leave together.
     writeScheduled_ = true;
@@ -203,7 +239,7 @@ void WsSession::Flush() {
     writeScheduled_ = false;
     // Written here, without an asynchronous operation, while the kernel takes it all; only a
     // full send buffer (a slow reader) waits for the socket to become writable.
-    while (head_ < queue_.size() && !waitingWritable_ && socket_.is_open()) {
+    while (head_ < queue_.size() && !waitingWritable_ && open()) {
         const std::size_t count = std::min(queue_.size() - head_, kFramesPerWrite);
         heads_.resize(count * ws::kMaxHeaderBytes);
         iov_.clear();
@@ -213,7 +249,7 @@ void WsSession::Flush() {
                 skip -= size;
                 return;
             }
-            iov_.emplace_back(data + skip, size - skip);
+            iov_.push_back({const_cast<char*>(data + skip), size - skip});
             total += size - skip;
             skip = 0;
         };
@@ -223,25 +259,24 @@ void WsSession::Flush() {
             add(head, ws::EncodeHeader(o.opcode, o.payload->size(), head));
             add(o.payload->data(), o.payload->size());
         }
-        beast::error_code ec;
-        std::size_t written = socket_.write_some(std::span<const asio::const_buffer>(iov_), ec);
+        msghdr msg{};
+        msg.msg_iov = iov_.data();
+        msg.msg_iovlen = iov_.size();
+        const ssize_t sent = ::sendmsg(fd_, &msg, MSG_NOSIGNAL);
         ++transport_.metrics().wsWrites;
-        if (ec == asio::error::would_block || ec == asio::error::try_again) {
-            written = 0;
-            ec = {};
+        std::size_t written = 0;
+        if (sent >= 0) {
+            written = static_cast<std::size_t>(sent);
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return CloseSocket();  // the hub hears of it as of a lost connection
         }
-        // The read side sees the end of the connection too and reports it.
-        if (ec) return CloseSocket();
         Advance(written);
         // Both close frames have crossed (or the peer broke the protocol): the connection is done.
         if (closeWritten_ && (peerClosed_ || failed_)) return CloseSocket();
-        if (written < total) {
-            waitingWritable_ = true;
-            socket_.async_wait(tcp::socket::wait_write, [self = shared_from_this()](beast::error_code wec) {
-                self->waitingWritable_ = false;
-                if (!wec) self->Flush();
-            });
-        }
+        // The kernel took less: it reports EPOLLOUT once the peer has read enough.
+        if (written < total) waitingWritable_ = true;
     }
     if (head_ == queue_.size()) {
         queue_.clear();
@@ -299,7 +334,7 @@ void WsSession::ArmKeepAlive() {
 }
 
 void WsSession::OnTick(beast::error_code ec) {
-    if (ec || closing_ || !socket_.is_open()) return;
+    if (ec || closing_ || !open()) return;
     const auto now = TimerClock::now();
     if (!authenticated && transport_.config().helloTimeoutSeconds > 0 &&
         now - openedAt_ >= std::chrono::seconds(transport_.config().helloTimeoutSeconds)) {
@@ -321,11 +356,16 @@ void WsSession::OnTick(beast::error_code ec) {
 }
 
 void WsSession::CloseSocket() {
-    if (!socket_.is_open()) return;
-    beast::error_code ignored;
-    socket_.shutdown(tcp::socket::shutdown_both, ignored);
-    socket_.close(ignored);
+    if (!open()) return;
+    const int fd = std::exchange(fd_, -1);
+    transport_.poller().Remove(fd);
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+    waitingWritable_ = false;
     timer_.cancel();
+    // With the socket the reading ends: the hub hears of a connection it was not told about as
+    // of a lost one, once the caller's own work is done.
+    if (opened_ && !finished_) asio::post(timer_.get_executor(), [self = shared_from_this()] { self->Finish(false); });
 }
 
 void WsSession::Finish(bool clean) {

@@ -5,7 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/uio.h>
+
 #include "server/net/Beast.h"
+#include "server/net/SocketPoller.h"
 #include "server/net/WsFrame.h"
 #include "server/net/WsReader.h"
 #include "server/realtime/Hub.h"
@@ -17,10 +20,13 @@ class Transport;
 // One realtime WebSocket. Beast performs the upgrade; after it the session reads and writes
 // the frames on the TCP socket itself, so that everything queued for a connection (room
 // messages, pongs, pings, the close frame) leaves through one queue with one write in flight,
-// and all frames waiting when a write starts go out in that one gathered write. Text messages
-// go to the hub; pings keep the connection checked and a silent peer times out.
+// and all frames waiting when a write starts go out in that one gathered write. The socket is
+// then watched by the transport's SocketPoller, not by Asio: it is read when the kernel says
+// it holds bytes, and waited for only when its send buffer is full. Text messages go to the
+// hub; pings keep the connection checked and a silent peer times out.
 class WsSession final : public std::enable_shared_from_this<WsSession>,
                         public RealtimeConnection,
+                        public SocketPoller::Client,
                         private WsFrameHandler {
 public:
     WsSession(tcp::socket socket, Transport& transport);
@@ -40,8 +46,9 @@ private:
     };
 
     void OnAccepted(beast::error_code ec);
-    void DoRead();
-    void OnRead(beast::error_code ec, std::size_t bytes);
+    // SocketPoller::Client: the socket became readable, writable or broken.
+    void OnReady(std::uint32_t events) override;
+    void ReadAvailable();
     // WsFrameHandler: what the reader makes of the client's frames.
     void OnMessage(std::uint8_t opcode, std::string_view payload) override;
     void OnPing(std::string_view payload) override;
@@ -63,8 +70,10 @@ private:
     void CloseSocket();
     void Finish(bool clean);
 
+    bool open() const { return fd_ >= 0; }
+
     std::unique_ptr<websocket::stream<beast::tcp_stream>> handshake_;  // only during the upgrade
-    tcp::socket socket_;
+    int fd_ = -1;  // the socket once upgraded, in the poller's set until closed
     RealtimeTimer timer_;  // keep-alive and the hello deadline while open, then the close deadline
     Transport& transport_;
     Metrics& metrics_;      // both outlive the transport (see Transport)
@@ -76,12 +85,12 @@ private:
     std::size_t head_ = 0;        // first entry not yet completely written
     std::size_t headWritten_ = 0;  // bytes of that entry (header and payload) already written
     std::size_t queuedBytes_ = 0;
-    std::vector<asio::const_buffer> iov_;  // the write being made
+    std::vector<iovec> iov_;               // the write being made
     std::string heads_;                    // its frame headers
 
     bool opened_ = false;
     bool writeScheduled_ = false;
-    bool waitingWritable_ = false;  // the socket's send buffer is full; a wait is in flight
+    bool waitingWritable_ = false;  // the socket's send buffer is full; its next EPOLLOUT writes
     bool closing_ = false;       // our close frame is queued; nothing more is sent or served
     bool closeWritten_ = false;  // ... and it has left
     bool peerClosed_ = false;    // the peer's close frame arrived

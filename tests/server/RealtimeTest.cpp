@@ -1,7 +1,12 @@
 // The realtime room service against a real server on 127.0.0.1.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <thread>
 
 #include "server/net/Beast.h"
+#include "server/net/WsFrame.h"
 #include "tests/server/support/TestServer.h"
 
 namespace ludo::test {
@@ -528,6 +533,46 @@ TEST_F(RealtimeTest, PingsAreAnsweredAndFragmentedMessagesPutTogether) {
     EXPECT_EQ(answer["code"], "not_authenticated");
     EXPECT_EQ(answer["in"], "ping");
     EXPECT_EQ(raw.pongs, "p1;p2;");
+}
+
+TEST_F(RealtimeTest, MessagesArrivingFasterThanOneReadTakesAreAllServedInOrder) {
+    // The server reads a socket until the kernel has nothing more, in shares, so that one busy
+    // client does not hold up the others: every message of a burst larger than many shares
+    // must still be served, without the client sending anything after it.
+    TestServer open("sqlite", [](server::ServerConfig& c) {
+        c.wsRatePerConnection = 1e6;
+        c.wsBurstPerConnection = 1e6;
+    });
+    auto account = open.Guest();
+    RawSocket raw(open.port());
+    raw.Hello(open.RoomToken(account));
+    const int n = 2000;
+    std::string burst;
+    const std::array<std::uint8_t, 4> mask{1, 2, 3, 4};
+    for (int i = 0; i < n; ++i) {
+        std::string payload = Json{{"t", "ping"}, {"rid", i}}.dump();
+        char head[server::ws::kMaxHeaderBytes];
+        burst.append(head, server::ws::EncodeHeader(server::ws::kText, payload.size(), head, &mask));
+        server::ws::Unmask(payload.data(), payload.size(), mask);
+        burst += payload;
+    }
+    ASSERT_GT(burst.size(), 32u * 1024);
+    server::asio::write(raw.ws.next_layer(), server::asio::buffer(burst));
+    // A message the server left unread fails the test instead of blocking it: the socket is
+    // shut after a deadline, which ends the read.
+    std::atomic<bool> done{false};
+    std::thread deadline([&] {
+        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(100ms);
+        if (!done) ::shutdown(raw.ws.next_layer().native_handle(), SHUT_RDWR);
+    });
+    int served = 0;
+    for (; served < n; ++served) {
+        const Json answer = Json::parse(raw.Read(), nullptr, false);
+        if (!answer.is_object() || answer.value("t", "") != "pong" || answer.value("rid", -1) != served) break;
+    }
+    done = true;
+    deadline.join();
+    EXPECT_EQ(served, n) << "the messages after the first " << served << " were not served in order";
 }
 
 TEST_F(RealtimeTest, BadFramesCloseWithTheirCode) {

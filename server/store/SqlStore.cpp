@@ -418,6 +418,8 @@ Result<bool> SqlStore::RedeemInvitation(const std::string& invitee, const std::s
         }
         return true;
     });
+}
+
 Status SqlStore::KeepDiceRecord(const std::string& seedHash, const std::string& record,
                                 const std::vector<std::string>& members, std::int64_t now) {
     auto kept = pool_->Transaction<bool>([&](SqlConnection& c) -> Result<bool> {

@@ -88,6 +88,8 @@ void WsSession::OnAccepted(beast::error_code ec) {
 // ---- reading ----
 
 void WsSession::OnReady(std::uint32_t events) {
+    // Bytes and the peer's end often come in one edge; the end is not announced again.
+    if (events & (EPOLLERR | EPOLLHUP | EPOLLRDHUP)) peerHungUp_ = true;
     if (events & (EPOLLIN | EPOLLERR | EPOLLHUP | EPOLLRDHUP)) ReadAvailable();
     if (open() && waitingWritable_ && (events & (EPOLLOUT | EPOLLERR | EPOLLHUP))) {
         waitingWritable_ = false;
@@ -105,7 +107,7 @@ void WsSession::ReadAvailable() {
         if (n > 0) {
             lastReceived_ = TimerClock::now();
             reader_.Received(static_cast<std::size_t>(n), *this);
-            if (static_cast<std::size_t>(n) < room) return;
+            if (static_cast<std::size_t>(n) < room && !peerHungUp_) return;
             ++reads;
             continue;
         }

@@ -91,6 +91,7 @@ private:
     bool opened_ = false;
     bool writeScheduled_ = false;
     bool waitingWritable_ = false;  // the socket's send buffer is full; its next EPOLLOUT writes
+    bool peerHungUp_ = false;       // the peer's end is shut: read on to its end, short reads or not
     bool closing_ = false;       // our close frame is queued; nothing more is sent or served
     bool closeWritten_ = false;  // ... and it has left
     bool peerClosed_ = false;    // the peer's close frame arrived

@@ -244,7 +244,7 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
 
     // Online play: the set-up screens and the wait for the room, over the menu and under the wallet.
     Node* online = engine.CreateRoot("OnlineCanvas", 4)->Stretch();
-    BuildOnlineConfigScreen(online, state, config);
+    BuildOnlineConfigScreen(online, state, config, options.rooms);
     BuildPrivateConfigScreen(online, state, options.rooms);
     BuildMatchScreen(online, state, options.rooms, config);
     online->AddComponent<CanvasManager>();

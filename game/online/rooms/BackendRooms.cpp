@@ -233,9 +233,12 @@ void BackendRooms::JoinRoomAndStartGame() {
     WhenInLobby([this] { CreateRoomNow(); });
 }
 
+std::string RandomRoomKind(GameMode mode, GameType type, int fee) {
+    return std::string(ToString(mode)) + std::string(ToString(type)) + std::to_string(fee);
+}
+
 void BackendRooms::CreateRoomNow() {
-    const std::string m = std::string(ToString(state_.Mode)) + std::string(ToString(state_.Type)) +
-                          std::to_string(state_.PayoutCoins);
+    const std::string m = RandomRoomKind(state_.Mode, state_.Type, state_.PayoutCoins);
     services::RoomOptions options;
     options.maxPlayers = state_.RequiredPlayers;
     options.lobbyProperties = {"m", "v"};

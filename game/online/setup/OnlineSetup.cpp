@@ -64,10 +64,19 @@ bool IsRoomCode(const std::string& code) {
 
 // ---- the bet cards ----
 
+std::string PlayersCountText(const BackendRooms* rooms, GameMode mode, GameType type, int fee) {
+    const services::RoomService* service = rooms ? rooms->rooms() : nullptr;
+    if (!service || !service->connected() || service->playerCount().online < 0) return "";
+    const auto& count = service->playerCount();
+    const auto at = count.inRooms.find(RandomRoomKind(mode, type, fee));
+    const int here = at == count.inRooms.end() ? 0 : at->second;
+    return std::to_string(count.online) + " online, " + std::to_string(here) + " at this table";
+}
+
 void BidCardItem::UpdateUI() {
     if (prizeText) prizeText->text = Config::GetAbreviation(2LL * entryFee);
     if (entryFeeText) entryFeeText->text = Config::GetAbreviation(entryFee);
-    if (playersCountText) playersCountText->text = "";  // the server does not tell the count yet
+    if (playersCountText) playersCountText->text = PlayersCountText(rooms, state_.Mode, state_.Type, entryFee);
     if (gameModeText) gameModeText->text = Upper(ToString(state_.Mode)) + ":";
     if (gameModeHintText) gameModeHintText->text = std::string(Config::ModeHints(state_.Mode));
 }
@@ -156,8 +165,35 @@ void GameConfigrationController::OnStartShowing() {
             for (std::size_t j = 0; j < Toggles.size(); ++j)
                 if (Toggles[j]->isOn() && kModes[j] != mode) Toggles[j]->SetIsOn(false, false);
             if (sliderMenu) sliderMenu->RefreshButtons();
+            AskCount();
         };
     UpdateUI();
+    AskCount();
+}
+
+void GameConfigrationController::AskCount() {
+    countWait_ = kCountEverySeconds;
+    services::RoomService* service = rooms_ ? rooms_->rooms() : nullptr;
+    if (!service || !service->connected() || !sliderMenu) return;
+    std::vector<std::string> kinds;
+    for (const BidCardItem* card : sliderMenu->selectableMenuItemsArray)
+        kinds.push_back(RandomRoomKind(state_.Mode, state_.Type, card->entryFee));
+    service->CountPlayers("m", kinds);
+}
+
+void GameConfigrationController::Update() {
+    // The answer comes a moment after the question; the current card shows it when it changes.
+    const services::RoomService* service = rooms_ ? rooms_->rooms() : nullptr;
+    const int online = service && service->connected() ? service->playerCount().online : -1;
+    if (online != shownOnline_ && sliderMenu && sliderMenu->SelectedDidItem) {
+        shownOnline_ = online;
+        sliderMenu->SelectedDidItem->UpdateUI();
+    }
+    countWait_ -= engine().time().unscaledDeltaTime;
+    if (countWait_ <= 0) {
+        AskCount();
+        shownOnline_ = -2;  // the next answer is shown even when the number stayed
+    }
 }
 
 void GameConfigrationController::UpdateUI() {
@@ -277,7 +313,7 @@ void PrivateConfigrationController::OnFinishHiding() {
 
 namespace {
 
-BidCardItem* BuildCard(Node* strip, GameManager& state, const BidCard& entry, int index) {
+BidCardItem* BuildCard(Node* strip, GameManager& state, const BidCard& entry, int index, BackendRooms* rooms) {
     const Theme& theme = Theme::Current();
     const Vec2 size{360, 520};
     Node* n = strip->AddChild("MenuItem_" + std::to_string(index + 1))
@@ -288,6 +324,7 @@ BidCardItem* BuildCard(Node* strip, GameManager& state, const BidCard& entry, in
     auto* card = n->AddComponent<BidCardItem>(state);
     card->currentIndex = entry.mId;
     card->entryFee = entry.entryFee;
+    card->rooms = rooms;
     card->logo = AddImage(n, "Logo", "art/" + entry.logo.name + ".svg", {0, 120}, {200, 200});
     card->nameText = AddLabel(n, "Name", Upper(entry.mName), 36, theme.Color("textDark"), FontRole::Display,
                               {0, -12}, {320, 50});
@@ -318,10 +355,11 @@ BidCardItem* BuildCard(Node* strip, GameManager& state, const BidCard& entry, in
 
 }  // namespace
 
-GameConfigrationController* BuildOnlineConfigScreen(Node* canvas, GameManager& state, const Config* config) {
+GameConfigrationController* BuildOnlineConfigScreen(Node* canvas, GameManager& state, const Config* config,
+                                                    BackendRooms* rooms) {
     const Theme& theme = Theme::Current();
     Page page = BuildPage(canvas, "OnlineConfig", "TWO PLAYERS");
-    auto* screen = page.root->AddComponent<GameConfigrationController>(state);
+    auto* screen = page.root->AddComponent<GameConfigrationController>(state, rooms);
     screen->titleText = page.title;
     page.back->AddListener([screen] { screen->OnBack(); });
     Node* root = page.root;
@@ -344,7 +382,7 @@ GameConfigrationController* BuildOnlineConfigScreen(Node* canvas, GameManager& s
     slider->Parent = strip;
     if (config) {
         for (std::size_t i = 0; i < config->bidCards.size(); ++i)
-            slider->selectableMenuItemsArray.push_back(BuildCard(strip, state, config->bidCards[i], static_cast<int>(i)));
+            slider->selectableMenuItemsArray.push_back(BuildCard(strip, state, config->bidCards[i], static_cast<int>(i), rooms));
     }
     if (slider->selectableMenuItemsArray.empty()) spdlog::info("No MenuItems found!");
     slider->prevBtn = AddButton(carousel, "Prev", "<", ButtonStyle::Round, {-440, 0}, {130, 130});

@@ -33,6 +33,7 @@ public:
     engine::Text* gameModeText = nullptr;
     engine::Text* gameModeHintText = nullptr;
     engine::Button* button = nullptr;
+    BackendRooms* rooms = nullptr;  // tells the count of players, when connected
 
     void UpdateUI();
     // A random match at this card's bet, or the coin offer when the wallet cannot pay it.
@@ -72,7 +73,10 @@ private:
 // The online set-up of a two- or four-seat random match: the mode and the bet.
 class GameConfigrationController : public CanvasElement {
 public:
-    explicit GameConfigrationController(GameManager& state) : state_(state) {}
+    GameConfigrationController(GameManager& state, BackendRooms* rooms) : state_(state), rooms_(rooms) {}
+
+    // How often the count of players on the cards is asked again while the screen shows.
+    static constexpr double kCountEverySeconds = 10;
 
     engine::Text* titleText = nullptr;
     std::vector<engine::Toggle*> Toggles;  // Classic, Quick, Master
@@ -85,10 +89,15 @@ public:
     void OnFinishHiding() override;
     void UpdateUI();
     void OnBack();
+    void Update() override;
 
 private:
     void OnRequest();
+    void AskCount();
     GameManager& state_;
+    BackendRooms* rooms_;
+    double countWait_ = 0;
+    int shownOnline_ = -2;  // the count the cards show (-2: none yet)
 };
 
 // The private room's set-up: create a room (then its mode) or type a code to join one.
@@ -123,12 +132,16 @@ private:
     std::vector<engine::TaskHandle> steps_;
 };
 
+// What a bet card says of the players: "N online, K at this table" ("" while not told).
+std::string PlayersCountText(const BackendRooms* rooms, GameMode mode, GameType type, int fee);
+
 // A room code as the join dialog takes it: exactly eight digits, nothing around them.
 bool IsRoomCode(const std::string& code);
 
 // Builds the online set-up screen ("OnlineConfig") and the private set-up screen
 // ("PrivateConfig") under `canvas`; `rooms` may be null (nothing is joined).
-GameConfigrationController* BuildOnlineConfigScreen(engine::Node* canvas, GameManager& state, const Config* config);
+GameConfigrationController* BuildOnlineConfigScreen(engine::Node* canvas, GameManager& state, const Config* config,
+                                                    BackendRooms* rooms);
 PrivateConfigrationController* BuildPrivateConfigScreen(engine::Node* canvas, GameManager& state, BackendRooms* rooms);
 
 }  // namespace ludo

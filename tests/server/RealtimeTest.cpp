@@ -207,8 +207,8 @@ TEST_F(RealtimeTest, ThePlayersOnlineAreCountedPerAppVersionAndPerRoomKind) {
                {{{"t", "count_players"}, {"key", "m"}, {"values", "ClassicTwoPlayer500"}}},
                {{{"t", "count_players"}, {"key", "m"}, {"values", {1, 2}}}},
                {{{"t", "count_players"}, {"key", "m"}, {"values", Json(std::vector<std::string>(33, "x"))}}}};
-    for (const Bad& b : bad)
-        EXPECT_EQ(Request(*c.ws, b.message, "error")["code"], "invalid_field") << b.message.dump();
+    for (const Bad& refused : bad)
+        EXPECT_EQ(Request(*c.ws, refused.message, "error")["code"], "invalid_field") << refused.message.dump();
 }
 
 TEST_F(RealtimeTest, EventsReachEveryOtherMemberInOrderAndNeverTheSender) {

@@ -72,12 +72,14 @@ public:
     // Coins in flight or landed in the pot during the start sequence.
     int coinsFlown = 0;
 
-private:
-    void OnRequestGameMatch(std::string room);
+    // The room side's hooks land here (and a picture of the screen calls them itself).
     void OnOpponentJoined(const Opponent& opponent);
     void OnOpponentLeft(const Opponent& opponent);
     void OnRoomCode(std::string code);
     void OnRequestStart();  // the room starts: the start sequence, once
+
+private:
+    void OnRequestGameMatch(std::string room);
     void MatchingSteps();
     void StartSequence();
     void TimeOut();

@@ -42,16 +42,19 @@ struct Page {
     engine::Button* back;
 };
 
+// The page's title sits under the wallet's top row, which stays over the online screens.
+constexpr float kHeaderY = 690;
+
 Page BuildPage(Node* canvas, const std::string& name, const std::string& title) {
     const Theme& theme = Theme::Current();
     Node* root = canvas->AddChild(name)->Stretch();
     AddImage(root, "Background", art::kBackground, {0, 0}, {1080, 1920})->node()->Stretch();
-    auto* header = AddImage(root, "Header", art::kPopupHeader, {0, 800}, {860, 150});
+    auto* header = AddImage(root, "Header", art::kPopupHeader, {0, kHeaderY}, {860, 150});
     SetBorder(header, 60, 60, 40, 40);
     auto* text = AddLabel(header->node(), "Title", title, 60, theme.Color("textLight"), FontRole::Display, {0, 6},
                           {760, 110});
     text->wrap = false;
-    auto* back = AddButton(root, "Back", "", ButtonStyle::Round, {-450, 800}, {120, 120});
+    auto* back = AddButton(root, "Back", "", ButtonStyle::Round, {-450, kHeaderY}, {120, 120});
     AddImage(back->node(), "Icon", kIconBack, {0, 2}, {70, 70});
     return {root, text, back};
 }
@@ -112,6 +115,8 @@ void SliderMenu::RefreshButtons() {
     if (prevBtn) prevBtn->interactable = currentItemIndex > 0;
     if (nextBtn) nextBtn->node()->SetActive(currentItemIndex < Last());
     if (prevBtn) prevBtn->node()->SetActive(currentItemIndex > 0);
+    if (positionText)
+        positionText->text = "TABLE " + std::to_string(currentItemIndex + 1) + " OF " + std::to_string(Last() + 1);
     if (currentItemIndex >= 0 && currentItemIndex < static_cast<int>(selectableMenuItemsArray.size())) {
         SelectedDidItem = selectableMenuItemsArray[static_cast<std::size_t>(currentItemIndex)];
         SelectedDidItem->UpdateUI();
@@ -278,7 +283,7 @@ void PrivateConfigrationController::OnJoin() {
 void PrivateConfigrationController::OnCodeChanged(const std::string& code) {
     // Only a whole code can be sent; the hint says what is missing.
     const bool whole = IsRoomCode(code);
-    if (buttonJoinById) buttonJoinById->interactable = whole;
+    SetUsable(buttonJoinById, whole);
     if (codeHint) codeHint->node()->SetActive(!whole);
 }
 
@@ -329,9 +334,9 @@ BidCardItem* BuildCard(Node* strip, GameManager& state, const BidCard& entry, in
     card->nameText = AddLabel(n, "Name", Upper(entry.mName), 36, theme.Color("textDark"), FontRole::Display,
                               {0, -12}, {320, 50});
     card->nameText->wrap = false;
-    // The prize in a green band, the fee under it.
-    auto* prize = AddImage(n, "Prize", art::kButtonPrimary, {0, -90}, {300, 84});
-    SetBorder(prize, 48, 48, 44, 52);
+    // The prize in a green band, the fee under it. The band is stretched whole: sliced, its seams
+    // show on the card grown in the middle.
+    auto* prize = AddImage(n, "Prize", art::kButtonPrimary, {0, -92}, {300, 100});
     AddImage(prize->node(), "Icon", kIconTrophy, {-112, 4}, {56, 56});
     card->prizeText = AddLabel(prize->node(), "Text", "", 38, theme.Color("textLight"), FontRole::Display, {30, 5},
                                {210, 60});
@@ -365,17 +370,17 @@ GameConfigrationController* BuildOnlineConfigScreen(Node* canvas, GameManager& s
     Node* root = page.root;
 
     auto* modeTitle = AddLabel(root, "ModeTitle", "GAME MODE", 44, theme.Color("textGold"), FontRole::Display,
-                               {0, 640}, {900, 60});
+                               {0, 575}, {900, 60});
     modeTitle->wrap = false;
-    Node* modes = root->AddChild("Mode")->SetRect({0, 530}, {960, 130});
+    Node* modes = root->AddChild("Mode")->SetRect({0, 470}, {960, 130});
     const char* names[] = {"Classic", "Quick", "Master"};
     for (int i = 0; i < 3; ++i)
         screen->Toggles.push_back(AddChoice(modes, names[i], Upper(names[i]), "", {(i - 1) * 300.0f, 0}, {280, 118}));
 
     // The card's mode line: the rule set's name and hint, shared by every card.
-    Node* carousel = root->AddChild("Bets")->SetRect({0, 60}, {1080, 760});
+    Node* carousel = root->AddChild("Bets")->SetRect({0, 0}, {1080, 900});
     auto* betTitle = AddLabel(root, "BetTitle", "CHOOSE YOUR TABLE", 44, theme.Color("textGold"), FontRole::Display,
-                              {0, 410}, {900, 60});
+                              {0, 375}, {900, 60});
     betTitle->wrap = false;
     Node* strip = carousel->AddChild("Strip")->SetRect({0, 0}, {360, 520});
     auto* slider = carousel->AddComponent<SliderMenu>();
@@ -385,23 +390,26 @@ GameConfigrationController* BuildOnlineConfigScreen(Node* canvas, GameManager& s
             slider->selectableMenuItemsArray.push_back(BuildCard(strip, state, config->bidCards[i], static_cast<int>(i), rooms));
     }
     if (slider->selectableMenuItemsArray.empty()) spdlog::info("No MenuItems found!");
-    slider->prevBtn = AddButton(carousel, "Prev", "<", ButtonStyle::Round, {-440, 0}, {130, 130});
-    slider->nextBtn = AddButton(carousel, "Next", ">", ButtonStyle::Round, {440, 0}, {130, 130});
+    slider->prevBtn = AddButton(carousel, "Prev", "<", ButtonStyle::Round, {-200, -398}, {96, 96});
+    slider->nextBtn = AddButton(carousel, "Next", ">", ButtonStyle::Round, {200, -398}, {96, 96});
+    slider->positionText = AddLabel(carousel, "Position", "", 30, theme.Color("textMuted"), FontRole::Bold, {0, -398},
+                                    {300, 50});
+    slider->positionText->wrap = false;
     slider->prevBtn->AddListener([slider] { slider->Prev(); });
     slider->nextBtn->AddListener([slider] { slider->Next(); });
     screen->sliderMenu = slider;
 
-    auto* modeText = AddLabel(root, "GameMode", "", 40, theme.Color("textLight"), FontRole::Display, {0, -410},
+    auto* modeText = AddLabel(root, "GameMode", "", 40, theme.Color("textLight"), FontRole::Display, {0, -480},
                               {900, 56});
     modeText->wrap = false;
-    auto* modeHint = AddLabel(root, "GameModeHint", "", 32, theme.Color("textMuted"), FontRole::Bold, {0, -480},
+    auto* modeHint = AddLabel(root, "GameModeHint", "", 32, theme.Color("textMuted"), FontRole::Bold, {0, -545},
                               {900, 90});
     for (BidCardItem* card : slider->selectableMenuItemsArray) {
         card->gameModeText = modeText;
         card->gameModeHintText = modeHint;
     }
 
-    slider->startButton = AddButton(root, "Play", "PLAY", ButtonStyle::Primary, {0, -660}, {600, 150});
+    slider->startButton = AddButton(root, "Play", "PLAY", ButtonStyle::Primary, {0, -710}, {600, 150});
     AddImage(slider->startButton->node(), "Icon", kIconPlay, {-190, 5}, {90, 90});
     slider->startButton->AddListener([slider] { slider->OnPlayButton(); });
     slider->Select(0);

@@ -58,6 +58,7 @@ public:
     engine::Button* startButton = nullptr;
     engine::Button* nextBtn = nullptr;
     engine::Button* prevBtn = nullptr;
+    engine::Text* positionText = nullptr;  // "TABLE 3 OF 8" between the arrows
 
     void Next();
     void Prev();

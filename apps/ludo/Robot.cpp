@@ -98,6 +98,9 @@ public:
         for (;;) {
             auto tapped = bot_.Tap(path);
             if (tapped.ok()) break;
+            if (std::chrono::steady_clock::now() > deadline_)
+                throw Failure{"timed out after " + std::to_string(static_cast<int>(options_.timeoutSeconds)) +
+                              " s: cannot tap " + path + ": " + tapped.message()};
             // The menu's own offers come up by themselves; a person closes them and goes on.
             if (!DismissOffer()) throw Failure{"cannot tap " + path + ": " + tapped.message()};
         }

@@ -103,6 +103,13 @@ TEST_F(SetupScreens, TheMenusPlayButtonsLeadThroughTheBetCarouselAndTheWaitToAMa
     ann->TapAndSettle(kTwo);
     ASSERT_TRUE(ann->Shown(kSetup));
     EXPECT_EQ(ann->bot.ReadText("OnlineCanvas/OnlineConfig/Header/Title").value_or(""), "TWO PLAYERS");
+    // The server counts the people online: Ann and Bob, neither at a table yet.
+    const char* count = "OnlineCanvas/OnlineConfig/Bets/Strip/MenuItem_1/Players";
+    {
+        std::vector<Client*> both{ann.get(), bob.get()};
+        RunAll(both, [&] { return !ann->bot.ReadText(count).value_or("").empty(); }, 5, true);
+    }
+    EXPECT_EQ(ann->bot.ReadText(count).value_or(""), "2 online, 0 at this table");
     EXPECT_EQ(ann->state.Type, GameType::TwoPlayer);
     // The carousel: the second table, its prize twice its fee; the arrows stop at the ends.
     auto* slider = ann->bot.Find("OnlineCanvas/OnlineConfig/Bets")->GetComponent<SliderMenu>();
@@ -199,6 +206,40 @@ TEST_F(SetupScreens, AloneFor45SecondsTheWaitGivesUpAndBackCancelsEveryStep) {
     toasts.texts.clear();
     RunAll(all, [] { return false; }, 50);
     EXPECT_TRUE(toasts.texts.empty()) << "the time-out of the left wait still ran";
+}
+
+// Alerts raised anywhere in the process.
+struct AlertLog {
+    std::vector<std::string> titles;
+    void On(std::string title, std::string /*text*/) { titles.push_back(std::move(title)); }
+    AlertLog() { Events::RequestAlertPopup += Event<std::string, std::string>::Bind(this, &AlertLog::On); }
+    ~AlertLog() { Events::RequestAlertPopup -= Event<std::string, std::string>::Bind(this, &AlertLog::On); }
+};
+
+TEST_F(SetupScreens, AServerThatStopsDuringTheWaitEndsItWithAnAlertAndTheMenuGoesOn) {
+    AlertLog alerts;
+    auto own = std::make_unique<test::TestServer>("sqlite");
+    auto ann = std::make_unique<MenuClient>(own->port(), config_, "Ann", 71);
+    ASSERT_TRUE(ann->rooms && ann->rooms->isInLobby);
+    ann->rooms->fillWait = 1000;  // no computers: Ann waits alone
+    std::vector<Client*> all{ann.get()};
+    ann->TapAndSettle(kTwo);
+    ann->TapAndSettle(kPlay, 0.1);
+    ASSERT_TRUE(RunAll(all, [&] { return ann->roomService().inRoom(); }, 5, true));
+
+    own.reset();  // the server stops
+    ASSERT_TRUE(RunAll(all, [&] { return !alerts.titles.empty(); }, 20, true)) << "no word of the lost server";
+    EXPECT_EQ(alerts.titles.back(), MatchController::kLostTitle);
+    EXPECT_FALSE(ann->Shown(kWaiting));
+    RunAll(all, [] { return false; }, 50);
+    EXPECT_FALSE(ann->InMatch()) << "a match started without a server";
+    EXPECT_EQ(alerts.titles.size(), 1u);
+    // The menu still works: the computer match's set-up opens.
+    ASSERT_TRUE(ann->Shown("PopupCanvas/AlertPopup"));
+    ann->TapAndSettle("PopupCanvas/AlertPopup/Frame/Close");
+    if (ann->Shown(kSetup)) ann->TapAndSettle("OnlineCanvas/OnlineConfig/Back");
+    ann->TapAndSettle("MenuCanvas/MainMenu/Home/PlayOffline");
+    EXPECT_TRUE(ann->Shown("MenuPopups/OfflineConfig"));
 }
 
 TEST_F(SetupScreens, APrivateRoomMadeInTheDialogsIsJoinedByItsCodeAndAShortCodeIsRefused) {

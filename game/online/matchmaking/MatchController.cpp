@@ -49,6 +49,7 @@ void MatchController::Subscribe() {
     rooms_->onOpponentJoined = [this](const Opponent& o) { OnOpponentJoined(o); };
     rooms_->onOpponentLeft = [this](const Opponent& o) { OnOpponentLeft(o); };
     rooms_->onStartSequence = [this] { OnRequestStart(); };
+    rooms_->onConnectionLost = [this] { OnConnectionLost(); };
 }
 
 void MatchController::Unsubscribe() {
@@ -58,6 +59,7 @@ void MatchController::Unsubscribe() {
         rooms_->onOpponentJoined = nullptr;
         rooms_->onOpponentLeft = nullptr;
         rooms_->onStartSequence = nullptr;
+        rooms_->onConnectionLost = nullptr;
     }
     StopSearchSound();
 }
@@ -329,6 +331,14 @@ void MatchController::TimeOut() {
     DoTheLeave();
     Events::RequestToast.Call(kNotFound);
     state_.RestartForConnectionRefresh();
+}
+
+void MatchController::OnConnectionLost() {
+    // No room can come any more: the wait ends, every timed step with it, and the player is told
+    // over the menu, which goes on working offline.
+    if (!IsShown()) return;
+    DoTheLeave();
+    Events::RequestAlertPopup.Call(kLostTitle, kLostText);
 }
 
 void MatchController::OnBack() {

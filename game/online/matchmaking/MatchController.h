@@ -38,6 +38,8 @@ public:
 
     static constexpr double kTimeout = 45;  // seconds alone before "Match not found. Try Again"
     static constexpr const char* kNotFound = "Match not found. Try Again";
+    static constexpr const char* kLostTitle = "Connection lost";
+    static constexpr const char* kLostText = "The game server cannot be reached. Try again in a moment.";
 
     engine::Node* randomMatch = nullptr;
     engine::Node* privateMatch = nullptr;
@@ -77,6 +79,7 @@ public:
     void OnOpponentLeft(const Opponent& opponent);
     void OnRoomCode(std::string code);
     void OnRequestStart();  // the room starts: the start sequence, once
+    void OnConnectionLost();  // the room service is gone: leave the wait and say so
 
 private:
     void OnRequestGameMatch(std::string room);

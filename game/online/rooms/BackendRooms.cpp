@@ -208,6 +208,7 @@ void BackendRooms::OnDisconnected(const engine::Status& why) {
     spdlog::info("Disconnected from the room service: {}", why.message());
     isInMaster = isInLobby = false;
     roomOwner = false;
+    if (onConnectionLost) onConnectionLost();
     if (engine_.scenes().activeIndex() > 2) state_.RestartForConnectionRefresh();
 }
 

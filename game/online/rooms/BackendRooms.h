@@ -75,6 +75,8 @@ public:
     std::function<void(const Opponent&)> onOpponentJoined;
     std::function<void(const Opponent&)> onOpponentLeft;
     std::function<void()> onStartSequence;
+    // The room service's connection is gone for good (not resumed).
+    std::function<void()> onConnectionLost;
     // A toast or an alert the player must see (also raised as the named events).
     std::function<void(const std::string&)> onToast;
     std::function<void(const std::string&, const std::string&)> onAlert;

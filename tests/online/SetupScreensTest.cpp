@@ -175,6 +175,23 @@ TEST_F(SetupScreens, ABetThePlayerCannotPayOpensTheOfferInsteadOfAMatch) {
     EXPECT_FALSE(ann->roomService().inRoom());
 }
 
+TEST_F(SetupScreens, CoinsSpentElsewhereDuringTheWaitAreNeverTakenBelowZero) {
+    auto ann = NewMenuClient("Ann", 55);
+    auto bob = NewClient("Bob", 56);
+    const int fee = config_->bidCards[0].entryFee;
+    bob->LookForMatch(GameMode::Classic, GameType::TwoPlayer, fee);
+    ann->TapAndSettle(kTwo);
+    ann->TapAndSettle(kPlay, 0.1);
+    ASSERT_TRUE(ann->Shown(kWaiting));
+    // The card let her play; by the time the board is ready the coins went elsewhere.
+    ann->state.PlayerData.SetCoins(fee - 1);
+    std::vector<Client*> all{ann.get(), bob.get()};
+    ASSERT_TRUE(RunAll(all, [&] { return bob->InMatch(); }, 30, true)) << "the two did not meet";
+    RunAll(all, [] { return false; }, 3, true);
+    EXPECT_EQ(ann->state.PlayerData.Coins(), fee - 1) << "the fee was taken on credit";
+    EXPECT_FALSE(ann->roomService().inRoom()) << "she plays without having paid";
+}
+
 TEST_F(SetupScreens, AloneFor45SecondsTheWaitGivesUpAndBackCancelsEveryStep) {
     ToastLog toasts;
     auto ann = NewMenuClient("Ann", 61);

@@ -246,6 +246,7 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     Node* online = engine.CreateRoot("OnlineCanvas", 4)->Stretch();
     BuildOnlineConfigScreen(online, state, config, options.rooms);
     BuildPrivateConfigScreen(online, state, options.rooms);
+    BuildChallengeConfigScreen(online, state, config);
     BuildMatchScreen(online, state, options.rooms, config);
     online->AddComponent<CanvasManager>();
 

@@ -63,6 +63,14 @@ struct ToastLog {
     ~ToastLog() { Events::RequestToast -= Event<std::string>::Bind(this, &ToastLog::On); }
 };
 
+// Challenges sent anywhere in the process.
+struct ChallengeLog {
+    int sent = 0;
+    void On() { ++sent; }
+    ChallengeLog() { Events::RequestSendChallenge += Event<>::Bind(this, &ChallengeLog::On); }
+    ~ChallengeLog() { Events::RequestSendChallenge -= Event<>::Bind(this, &ChallengeLog::On); }
+};
+
 class SetupScreens : public ::testing::Test {
 protected:
     test::TestServer server_{"sqlite"};
@@ -190,6 +198,39 @@ TEST_F(SetupScreens, CoinsSpentElsewhereDuringTheWaitAreNeverTakenBelowZero) {
     RunAll(all, [] { return false; }, 3, true);
     EXPECT_EQ(ann->state.PlayerData.Coins(), fee - 1) << "the fee was taken on credit";
     EXPECT_FALSE(ann->roomService().inRoom()) << "she plays without having paid";
+}
+
+TEST_F(SetupScreens, TheChallengeSetUpStartsAtQuickAndSendsTheChosenTableOnlyWhenItCanBePaid) {
+    auto ann = NewMenuClient("Ann", 57);
+    ChallengeLog challenges;
+    const int& sent = challenges.sent;
+    const char* screen = "OnlineCanvas/ChallengeConfig";
+    PlayerFriend marta;
+    marta.mId = "B07A44C1D2E3F405";
+    marta.mName = "Marta";
+    ann->state.Type = GameType::FourPlayer;
+    ann->state.Mode = GameMode::Master;
+    Events::RequestChallengeConfig.Call(marta, config_->customAvatars[2]);
+    ann->bot.StepSeconds(0.8);
+    ASSERT_TRUE(ann->Shown(screen));
+    EXPECT_EQ(ann->state.Type, GameType::TwoPlayer);
+    EXPECT_EQ(ann->state.Mode, GameMode::Quick);
+    EXPECT_EQ(ann->bot.ReadText(std::string(screen) + "/Header/Title").value_or(""), "CHALLENGE MARTA");
+
+    // The second table costs more than she has: the offer, and no challenge.
+    ann->TapAndSettle("OnlineCanvas/ChallengeConfig/Bets/Next");
+    ann->state.PlayerData.SetCoins(config_->bidCards[1].entryFee - 1);
+    ann->TapAndSettle("OnlineCanvas/ChallengeConfig/Play");
+    EXPECT_EQ(sent, 0);
+    EXPECT_TRUE(ann->Shown("EconomyPopups/Shortfall"));
+    ann->TapAndSettle("EconomyPopups/Shortfall/Frame/Later");
+    // With the coins: the challenge at that table goes, and the screen closes.
+    ann->state.PlayerData.SetCoins(config_->bidCards[1].entryFee);
+    ann->TapAndSettle("OnlineCanvas/ChallengeConfig/Play");
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(ann->state.mRegion, 1);
+    EXPECT_EQ(ann->state.PayoutCoins, config_->bidCards[1].entryFee);
+    EXPECT_FALSE(ann->Shown(screen));
 }
 
 TEST_F(SetupScreens, AloneFor45SecondsTheWaitGivesUpAndBackCancelsEveryStep) {

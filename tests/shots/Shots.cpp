@@ -40,6 +40,7 @@
 #include "game/match/screen/PlayerController.h"
 #include "game/match/Board.h"
 #include "game/match/notation/SavedMatch.h"
+#include "game/account/Social.h"
 #include "game/online/matchmaking/MatchController.h"
 #include "game/online/setup/OfflineMatchSetup.h"
 #include "tests/match_screen/OfflineMatch.h"
@@ -704,6 +705,18 @@ std::vector<Shot> Shots() {
              s.Tap("OnlineCanvas/OnlineConfig/Bets/Next");
              s.bot().StepSeconds(0.4);
              s.Tap("OnlineCanvas/OnlineConfig/Bets/Next");
+             s.bot().StepSeconds(1);
+         }},
+        {"challenge-setup", "the challenge to a friend: Quick first, the second table, CHALLENGE",
+         [](Stage& s) {
+             OnlineMenu(s);
+             ludo::PlayerFriend marta;
+             marta.mId = "B07A44C1D2E3F405";
+             marta.mName = "Marta";
+             marta.mRank = 12;
+             ludo::Events::RequestChallengeConfig.Call(marta, Catalogues().customAvatars[3]);
+             s.bot().StepSeconds(0.6);
+             s.Tap("OnlineCanvas/ChallengeConfig/Bets/Next");
              s.bot().StepSeconds(1);
          }},
         {"private-setup", "the private room's first dialog: create a room or join one",

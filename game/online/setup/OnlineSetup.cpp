@@ -94,6 +94,17 @@ void BidCardItem::OnClick() {
     Events::RequestGameMatch.Call(std::string());
 }
 
+void BidCardItem::OnSendChallenge() {
+    if (state_.PlayerData.Coins() < entryFee) {
+        Events::RequestNotEnoughCoinsPopup.Call("50,000", "20,000", [] { Events::RequestShop.Call(); });
+        return;
+    }
+    state_.PayoutCoins = entryFee;
+    state_.mRegion = currentIndex;
+    Events::RequestSendChallenge.Call();
+    if (onChallengeSent) onChallengeSent();
+}
+
 // ---- the carousel ----
 
 int SliderMenu::Last() const {
@@ -130,6 +141,9 @@ void SliderMenu::Update() {
     const float glide = std::min(1.0f, dt * 15);
     const float targetX = -currentItemIndex * ADJACENTDISTANCE;
     Parent->anchoredPosition.x += (targetX - Parent->anchoredPosition.x) * (glide > 0 ? glide : 1);
+    // The glide only nears its card: the last fraction of a unit is put right, so the cards' frames
+    // are drawn on whole pixels and show no seams.
+    if (std::abs(targetX - Parent->anchoredPosition.x) < 0.5f) Parent->anchoredPosition.x = targetX;
     const float grow = std::min(1.0f, dt * 50);
     for (int i = 0; i < static_cast<int>(selectableMenuItemsArray.size()); ++i) {
         Node* card = selectableMenuItemsArray[static_cast<std::size_t>(i)]->node();
@@ -144,7 +158,8 @@ void SliderMenu::OnPlayButton() {
         spdlog::info("BidCardItem Not Selected");
         return;
     }
-    SelectedDidItem->OnClick();
+    if (challenge) SelectedDidItem->OnSendChallenge();
+    else SelectedDidItem->OnClick();
 }
 
 // ---- the online set-up ----
@@ -161,17 +176,38 @@ void GameConfigrationController::Unsubscribe() {
 
 void GameConfigrationController::OnRequest() { Show(); }
 
-void GameConfigrationController::OnStartShowing() {
-    static constexpr GameMode kModes[] = {GameMode::Classic, GameMode::Quick, GameMode::Master};
-    for (std::size_t i = 0; i < Toggles.size() && i < 3; ++i)
-        Toggles[i]->onValueChanged = [this, mode = kModes[i]](bool on) {
+namespace {
+
+constexpr GameMode kModes[] = {GameMode::Classic, GameMode::Quick, GameMode::Master};
+
+// The mode chips: the one turned on sets the match's mode and turns the others off; `changed`
+// refreshes what shows the mode.
+void ListenToModes(const std::vector<engine::Toggle*>& toggles, GameManager& state, std::function<void()> changed) {
+    for (std::size_t i = 0; i < toggles.size() && i < 3; ++i)
+        toggles[i]->onValueChanged = [&toggles, &state, changed, mode = kModes[i]](bool on) {
             if (!on) return;
-            state_.Mode = mode;
-            for (std::size_t j = 0; j < Toggles.size(); ++j)
-                if (Toggles[j]->isOn() && kModes[j] != mode) Toggles[j]->SetIsOn(false, false);
-            if (sliderMenu) sliderMenu->RefreshButtons();
-            AskCount();
+            state.Mode = mode;
+            for (std::size_t j = 0; j < toggles.size(); ++j)
+                if (toggles[j]->isOn() && kModes[j] != mode) toggles[j]->SetIsOn(false, false);
+            changed();
         };
+}
+
+// Turns the chip of `index` on, and only it.
+void ChooseMode(const std::vector<engine::Toggle*>& toggles, GameManager& state, std::size_t index) {
+    if (index >= toggles.size()) return;
+    for (engine::Toggle* t : toggles) t->SetIsOn(false, false);
+    toggles[index]->SetIsOn(true, false);
+    state.Mode = kModes[index];
+}
+
+}  // namespace
+
+void GameConfigrationController::OnStartShowing() {
+    ListenToModes(Toggles, state_, [this] {
+        if (sliderMenu) sliderMenu->RefreshButtons();
+        AskCount();
+    });
     UpdateUI();
     AskCount();
 }
@@ -202,11 +238,7 @@ void GameConfigrationController::Update() {
 }
 
 void GameConfigrationController::UpdateUI() {
-    if (!Toggles.empty()) {
-        for (engine::Toggle* t : Toggles) t->SetIsOn(false, false);
-        Toggles[0]->SetIsOn(true, false);
-        state_.Mode = GameMode::Classic;
-    }
+    ChooseMode(Toggles, state_, 0);
     if (sliderMenu) sliderMenu->RefreshButtons();
     if (!titleText) return;
     if (state_.Type == GameType::TwoPlayer) titleText->text = "TWO PLAYERS";
@@ -221,6 +253,53 @@ void GameConfigrationController::OnBack() {
 void GameConfigrationController::OnFinishHiding() {
     for (engine::Toggle* t : Toggles) t->onValueChanged = nullptr;
     currentBidIndex = 0;
+}
+
+// ---- the challenge set-up ----
+
+void ChallengeConfigration::Subscribe() {
+    Events::RequestChallengeConfig += ludo::Event<const PlayerFriend&, Picture>::Bind(this, &ChallengeConfigration::OnRequest);
+    Events::RequestSendChallenge += ludo::Event<>::Bind(this, &ChallengeConfigration::OnSendChallenge);
+    Events::RequestUpdateUI += ludo::Event<>::Bind(this, &ChallengeConfigration::UpdateUI);
+}
+
+void ChallengeConfigration::Unsubscribe() {
+    Events::RequestChallengeConfig -= ludo::Event<const PlayerFriend&, Picture>::Bind(this, &ChallengeConfigration::OnRequest);
+    Events::RequestSendChallenge -= ludo::Event<>::Bind(this, &ChallengeConfigration::OnSendChallenge);
+    Events::RequestUpdateUI -= ludo::Event<>::Bind(this, &ChallengeConfigration::UpdateUI);
+}
+
+void ChallengeConfigration::OnRequest(const PlayerFriend& f, Picture picture) {
+    mFriend = f;
+    if (titleText) titleText->text = "CHALLENGE " + Upper(f.mName.empty() ? std::string("a friend") : f.mName);
+    if (friendAvatar && !picture.name.empty()) friendAvatar->sprite = "art/" + picture.name + ".svg";
+    if (friendLevel) friendLevel->text = std::to_string(f.mRank);
+    Show();
+}
+
+void ChallengeConfigration::OnStartShowing() {
+    state_.Type = GameType::TwoPlayer;
+    ListenToModes(Toggles, state_, [this] {
+        if (sliderMenu) sliderMenu->RefreshButtons();
+    });
+    UpdateUI();
+}
+
+void ChallengeConfigration::UpdateUI() {
+    if (!IsShown()) return;
+    ChooseMode(Toggles, state_, 1);
+    if (sliderMenu) sliderMenu->RefreshButtons();
+}
+
+void ChallengeConfigration::OnSendChallenge() {
+    // Sending it and the friend's answer are the challenges' own; the choice is made here.
+    spdlog::info("Challenge to {} at table {} ({})", mFriend.mId, state_.mRegion, ToString(state_.Mode));
+}
+
+void ChallengeConfigration::OnBack() { Hide(); }
+
+void ChallengeConfigration::OnFinishHiding() {
+    for (engine::Toggle* t : Toggles) t->onValueChanged = nullptr;
 }
 
 // ---- the private set-up ----
@@ -358,24 +437,18 @@ BidCardItem* BuildCard(Node* strip, GameManager& state, const BidCard& entry, in
     return card;
 }
 
-}  // namespace
 
-GameConfigrationController* BuildOnlineConfigScreen(Node* canvas, GameManager& state, const Config* config,
-                                                    BackendRooms* rooms) {
+// The mode chips, the bet carousel with its arrows, the mode's line and PLAY, under a page.
+SliderMenu* BuildModesAndBets(Node* root, GameManager& state, const Config* config, BackendRooms* rooms,
+                              std::vector<engine::Toggle*>& toggles, const std::string& play) {
     const Theme& theme = Theme::Current();
-    Page page = BuildPage(canvas, "OnlineConfig", "TWO PLAYERS");
-    auto* screen = page.root->AddComponent<GameConfigrationController>(state, rooms);
-    screen->titleText = page.title;
-    page.back->AddListener([screen] { screen->OnBack(); });
-    Node* root = page.root;
-
     auto* modeTitle = AddLabel(root, "ModeTitle", "GAME MODE", 44, theme.Color("textGold"), FontRole::Display,
                                {0, 575}, {900, 60});
     modeTitle->wrap = false;
     Node* modes = root->AddChild("Mode")->SetRect({0, 470}, {960, 130});
     const char* names[] = {"Classic", "Quick", "Master"};
     for (int i = 0; i < 3; ++i)
-        screen->Toggles.push_back(AddChoice(modes, names[i], Upper(names[i]), "", {(i - 1) * 300.0f, 0}, {280, 118}));
+        toggles.push_back(AddChoice(modes, names[i], Upper(names[i]), "", {(i - 1) * 300.0f, 0}, {280, 118}));
 
     // The card's mode line: the rule set's name and hint, shared by every card.
     Node* carousel = root->AddChild("Bets")->SetRect({0, 0}, {1080, 900});
@@ -397,7 +470,6 @@ GameConfigrationController* BuildOnlineConfigScreen(Node* canvas, GameManager& s
     slider->positionText->wrap = false;
     slider->prevBtn->AddListener([slider] { slider->Prev(); });
     slider->nextBtn->AddListener([slider] { slider->Next(); });
-    screen->sliderMenu = slider;
 
     auto* modeText = AddLabel(root, "GameMode", "", 40, theme.Color("textLight"), FontRole::Display, {0, -480},
                               {900, 56});
@@ -409,10 +481,43 @@ GameConfigrationController* BuildOnlineConfigScreen(Node* canvas, GameManager& s
         card->gameModeHintText = modeHint;
     }
 
-    slider->startButton = AddButton(root, "Play", "PLAY", ButtonStyle::Primary, {0, -710}, {600, 150});
-    AddImage(slider->startButton->node(), "Icon", kIconPlay, {-190, 5}, {90, 90});
+    slider->startButton = AddButton(root, "Play", play, ButtonStyle::Primary, {0, -710}, {600, 150});
+    AddImage(slider->startButton->node(), "Icon", kIconPlay, {-220, 5}, {90, 90});
     slider->startButton->AddListener([slider] { slider->OnPlayButton(); });
     slider->Select(0);
+    return slider;
+}
+
+}  // namespace
+
+GameConfigrationController* BuildOnlineConfigScreen(Node* canvas, GameManager& state, const Config* config,
+                                                    BackendRooms* rooms) {
+    Page page = BuildPage(canvas, "OnlineConfig", "TWO PLAYERS");
+    auto* screen = page.root->AddComponent<GameConfigrationController>(state, rooms);
+    screen->titleText = page.title;
+    page.back->AddListener([screen] { screen->OnBack(); });
+    screen->sliderMenu = BuildModesAndBets(page.root, state, config, rooms, screen->Toggles, "PLAY");
+    page.root->SetActive(false);
+    return screen;
+}
+
+ChallengeConfigration* BuildChallengeConfigScreen(Node* canvas, GameManager& state, const Config* config) {
+    const Theme& theme = Theme::Current();
+    Page page = BuildPage(canvas, "ChallengeConfig", "CHALLENGE");
+    auto* screen = page.root->AddComponent<ChallengeConfigration>(state);
+    screen->titleText = page.title;
+    page.back->AddListener([screen] { screen->OnBack(); });
+    // The friend's picture at the header's other end, with the level under it.
+    Node* pic = page.root->AddChild("Friend")->SetRect({450, kHeaderY}, {130, 130});
+    screen->friendAvatar = AddImage(pic, "Avatar", "art/avatars/avatar_01.svg", {0, 0}, {110, 110});
+    AddImage(pic, "Frame", "art/frames/frame_01.svg", {0, 0}, {138, 138});
+    auto* badge = AddImage(pic, "Badge", art::kButtonRound, {44, -44}, {62, 62});
+    screen->friendLevel = AddLabel(badge->node(), "Level", "1", 30, theme.Color("textLight"), FontRole::Display, {0, 2},
+                                   {60, 40});
+    screen->friendLevel->wrap = false;
+    screen->sliderMenu = BuildModesAndBets(page.root, state, config, nullptr, screen->Toggles, "CHALLENGE");
+    screen->sliderMenu->challenge = true;
+    for (BidCardItem* card : screen->sliderMenu->selectableMenuItemsArray) card->onChallengeSent = [screen] { screen->Hide(); };
     page.root->SetActive(false);
     return screen;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Components.h"
+#include "game/account/Social.h"
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/CanvasElement.h"
 
@@ -38,6 +39,10 @@ public:
     void UpdateUI();
     // A random match at this card's bet, or the coin offer when the wallet cannot pay it.
     void OnClick();
+    // A challenge at this card's bet, or the same coin offer; `onChallengeSent` hides the
+    // challenge set-up.
+    void OnSendChallenge();
+    std::function<void()> onChallengeSent;
 
 private:
     GameManager& state_;
@@ -59,6 +64,7 @@ public:
     engine::Button* nextBtn = nullptr;
     engine::Button* prevBtn = nullptr;
     engine::Text* positionText = nullptr;  // "TABLE 3 OF 8" between the arrows
+    bool challenge = false;                 // PLAY sends a challenge instead of a random match
 
     void Next();
     void Prev();
@@ -101,6 +107,31 @@ private:
     int shownOnline_ = -2;  // the count the cards show (-2: none yet)
 };
 
+// The challenge to one friend: the mode (Quick first) and the bet of a two-seat match.
+class ChallengeConfigration : public CanvasElement {
+public:
+    explicit ChallengeConfigration(GameManager& state) : state_(state) {}
+
+    std::vector<engine::Toggle*> Toggles;  // Classic, Quick, Master
+    SliderMenu* sliderMenu = nullptr;
+    engine::Text* titleText = nullptr;
+    engine::Image* friendAvatar = nullptr;  // the friend's picture slot
+    engine::Text* friendLevel = nullptr;
+    PlayerFriend mFriend;
+
+    void Subscribe() override;
+    void Unsubscribe() override;
+    void OnStartShowing() override;
+    void OnFinishHiding() override;
+    void UpdateUI();
+    void OnBack();
+
+private:
+    void OnRequest(const PlayerFriend& f, Picture picture);
+    void OnSendChallenge();
+    GameManager& state_;
+};
+
 // The private room's set-up: create a room (then its mode) or type a code to join one.
 class PrivateConfigrationController : public CanvasElement {
 public:
@@ -132,6 +163,9 @@ private:
     BackendRooms* rooms_;
     std::vector<engine::TaskHandle> steps_;
 };
+
+// Builds the challenge set-up ("ChallengeConfig") under `canvas`.
+ChallengeConfigration* BuildChallengeConfigScreen(engine::Node* canvas, GameManager& state, const Config* config);
 
 // What a bet card says of the players: "N online, K at this table" ("" while not told).
 std::string PlayersCountText(const BackendRooms* rooms, GameMode mode, GameType type, int fee);

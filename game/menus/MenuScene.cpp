@@ -21,6 +21,7 @@
 #include "game/economy/screens/RewardsTopRow.h"
 #include "game/economy/screens/EconomyScreens.h"
 #include "game/economy/screens/EquipmentsController.h"
+#include "game/match/screen/LeaveRoomPopup.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/SoundSwitch.h"
 #include "game/online/matchmaking/MatchController.h"
@@ -248,6 +249,8 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     BuildPrivateConfigScreen(online, state, options.rooms);
     BuildChallengeConfigScreen(online, state, config);
     BuildMatchScreen(online, state, options.rooms, config);
+    // Back in a private room's wait asks first: friends may be on their way into it.
+    BuildLeaveRoomPopup(online, "LEAVE ROOM", "Leave this private room and go back to the menu?");
     online->AddComponent<CanvasManager>();
 
     BuildRewardScreens(engine, economy);

@@ -333,6 +333,13 @@ TEST_F(SetupScreens, APrivateRoomMadeInTheDialogsIsJoinedByItsCodeAndAShortCodeI
     ASSERT_TRUE(RunAll(all, [&] { return IsRoomCode(ann->bot.ReadText(codeText).value_or("")); }, 5, true));
     const std::string code = *ann->bot.ReadText(codeText);
     EXPECT_TRUE(ann->Shown("OnlineCanvas/MatchScreen/Header/Private/Code/Start"));
+    // Back in the private wait asks first; STAY keeps the room.
+    ann->TapAndSettle(kBack);
+    ASSERT_TRUE(ann->Shown("OnlineCanvas/LeaveRoomPopup"));
+    ann->TapAndSettle("OnlineCanvas/LeaveRoomPopup/Frame/Stay");
+    EXPECT_FALSE(ann->Shown("OnlineCanvas/LeaveRoomPopup"));
+    EXPECT_TRUE(ann->Shown(kWaiting));
+    EXPECT_TRUE(ann->roomService().inRoom());
     bob->JoinPrivate(code, GameMode::Master);
     ASSERT_TRUE(RunAll(all, [&] { return ann->state.mOpponents.size() == 1; }, 10, true));
     EXPECT_EQ(ann->bot.ReadText("OnlineCanvas/MatchScreen/Players/Opponent1/Name").value_or(""), "Bob");

@@ -761,6 +761,13 @@ std::vector<Shot> Shots() {
              screen->OnRoomCode("48213975");
              SeatOpponent(s, screen, "B07A44C1D2E3F405", "Marta", 12, 3);
          }},
+        {"matchmaking-leave", "back in a private room's wait: the leave-room popup asks first",
+         [](Stage& s) {
+             auto* screen = ShowMatchmaking(s, GameType::Private, 0);
+             screen->OnRoomCode("48213975");
+             s.Tap("OnlineCanvas/MatchScreen/Back");
+             s.bot().StepSeconds(0.6);
+         }},
         {"menu-online", "the home page signed in: the four chest slots waiting, unlocking, ready and empty",
          [](Stage& s) {
              OnlineMenu(s);

@@ -84,23 +84,22 @@ void BidCardItem::UpdateUI() {
     if (gameModeHintText) gameModeHintText->text = std::string(Config::ModeHints(state_.Mode));
 }
 
-void BidCardItem::OnClick() {
+bool BidCardItem::ChooseBet() {
     if (state_.PlayerData.Coins() < entryFee) {
         Events::RequestNotEnoughCoinsPopup.Call("50,000", "20,000", [] { Events::RequestShop.Call(); });
-        return;
+        return false;
     }
     state_.PayoutCoins = entryFee;
     state_.mRegion = currentIndex;
-    Events::RequestGameMatch.Call(std::string());
+    return true;
+}
+
+void BidCardItem::OnClick() {
+    if (ChooseBet()) Events::RequestGameMatch.Call(std::string());
 }
 
 void BidCardItem::OnSendChallenge() {
-    if (state_.PlayerData.Coins() < entryFee) {
-        Events::RequestNotEnoughCoinsPopup.Call("50,000", "20,000", [] { Events::RequestShop.Call(); });
-        return;
-    }
-    state_.PayoutCoins = entryFee;
-    state_.mRegion = currentIndex;
+    if (!ChooseBet()) return;
     Events::RequestSendChallenge.Call();
     if (onChallengeSent) onChallengeSent();
 }

@@ -45,6 +45,8 @@ public:
     std::function<void()> onChallengeSent;
 
 private:
+    // The card's fee and index into the state, or the coin offer (false) when the wallet cannot pay.
+    bool ChooseBet();
     GameManager& state_;
 };
 

@@ -89,7 +89,9 @@ public:
             if (std::chrono::steady_clock::now() > deadline_)
                 throw Failure{"timed out after " + std::to_string(static_cast<int>(options_.timeoutSeconds)) +
                               " s waiting for " + what};
-            bot_.StepFrames(1);
+            // An ad or an offer that comes up meanwhile (a play button's interstitial) is closed, as
+            // a person would, or what is waited for never shows.
+            if (!DismissOffer()) bot_.StepFrames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }

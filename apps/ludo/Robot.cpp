@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include <spdlog/spdlog.h>
@@ -10,6 +11,7 @@
 #include "engine/core/components/TextInput.h"
 #include "game/core/state/GameManager.h"
 #include "game/match/TurnRules.h"
+#include "game/match/results/MatchRewards.h"
 #include "game/match/screen/GameDiceController.h"
 #include "game/match/screen/GameGUIController.h"
 #include "game/match/screen/LudoGameController.h"
@@ -28,6 +30,8 @@ constexpr const char* kLoadingPanel = "LoginCanvas/LoginOptions/LoadingPanel";
 constexpr const char* kGuest = "LoginCanvas/LoginOptions/LoginPanel/Accounts/Guest";
 constexpr const char* kEmail = "LoginCanvas/LoginOptions/LoginPanel/Accounts/Email";
 constexpr const char* kErrorPopup = "PopupCanvas/ErrorPopup";
+constexpr const char* kAgeGate = "AdCanvas/AgeGate";
+constexpr const char* kAd = "AdCanvas/FullScreenAd";
 const std::string kFrame = "LoginCanvas/EmailLogin/Frame";
 const std::string kOnline = "MenuCanvas/MainMenu/Home/Online/";
 const std::string kSetup = "OnlineCanvas/OnlineConfig/";
@@ -42,6 +46,22 @@ std::string ModeChip(const std::string& mode) {
 struct Failure {
     std::string what;
 };
+
+// The match task's log file, shared by the match's record and the robot's own lines.
+std::shared_ptr<std::ofstream>& MatchLogFile() {
+    static std::shared_ptr<std::ofstream> file;
+    return file;
+}
+
+void WriteMatchLog(const std::string& line) {
+    if (auto& file = MatchLogFile()) *file << line << "\n" << std::flush;
+}
+
+// What the local player holds, as the log's own lines show it.
+std::string Holdings(const PlayerData& player) {
+    return "coins " + std::to_string(player.Coins()) + " gems " + std::to_string(player.Gems()) + " xp " +
+           std::to_string(player.PlayerXp()) + " level " + std::to_string(player.PlayerLevel());
+}
 
 class Robot {
 public:
@@ -69,7 +89,9 @@ public:
             if (std::chrono::steady_clock::now() > deadline_)
                 throw Failure{"timed out after " + std::to_string(static_cast<int>(options_.timeoutSeconds)) +
                               " s waiting for " + what};
-            bot_.StepFrames(1);
+            // An ad or an offer that comes up meanwhile (a play button's interstitial) is closed, as
+            // a person would, or what is waited for never shows.
+            if (!DismissOffer()) bot_.StepFrames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -78,12 +100,29 @@ public:
         for (;;) {
             auto tapped = bot_.Tap(path);
             if (tapped.ok()) break;
+            if (std::chrono::steady_clock::now() > deadline_)
+                throw Failure{"timed out after " + std::to_string(static_cast<int>(options_.timeoutSeconds)) +
+                              " s: cannot tap " + path + ": " + tapped.message()};
             // The menu's own offers come up by themselves; a person closes them and goes on.
             if (!DismissOffer()) throw Failure{"cannot tap " + path + ": " + tapped.message()};
         }
         Step("tap " + path);
     }
     bool DismissOffer() {
+        // The age question of the first menu: the sum, then an adult's age.
+        if (bot_.IsActive(kAgeGate)) {
+            for (const char* button : {"/Frame/Answer8", "/Frame/Age18", "/Frame/Done"})
+                if (!bot_.Tap(std::string(kAgeGate) + button).ok()) return false;
+            bot_.StepSeconds(1);
+            Step("answered the age question");
+            return true;
+        }
+        // An ad closes only after its few seconds.
+        if (bot_.IsActive(kAd)) {
+            if (bot_.Tap(std::string(kAd) + "/Frame/Close").ok()) Step("closed the ad");
+            bot_.StepSeconds(0.5);
+            return true;
+        }
         for (const char* popup : {"RewardScreens/DailyRewards", "EconomyPopups/LevelUp"}) {
             if (!bot_.IsActive(popup)) continue;
             if (!bot_.Tap(std::string(popup) + "/Frame/Close").ok()) return false;
@@ -155,6 +194,8 @@ public:
     }
 
     void Match() {
+        // This device's own lines start with "me ": they differ between the devices of one match.
+        WriteMatchLog("me before " + Holdings(GameManager::Instance().PlayerData));
         if (options_.task == "online") {
             Tap(kOnline + (options_.seats == 4 ? "FourPlayers" : "TwoPlayers"));
             Tap(kSetup + "Mode/" + ModeChip(options_.mode));
@@ -185,6 +226,15 @@ public:
             return Gui() && Gui()->IsGameFinished;
         }, "the end of the match");
         Step("the match ended");
+        // The results are granted at the end and the prize paid as the winner popup comes up.
+        bot_.StepSeconds(3);
+        if (GameGUIController* gui = Gui(); gui && gui->result()) {
+            const GrantedResult& r = *gui->result();
+            WriteMatchLog("me result place " + std::to_string(gui->mPlayers[0]->matchPosition) + " coins " +
+                          std::to_string(r.reward.coins) + " xp " + std::to_string(r.reward.xp) + " chest " +
+                          (r.chest ? r.chest->mName : std::string("none")));
+        }
+        WriteMatchLog("me after " + Holdings(GameManager::Instance().PlayerData));
     }
 
 private:
@@ -231,8 +281,8 @@ private:
 
 std::function<void(const std::string&)> RobotMatchLog(const RobotOptions& options) {
     if (options.logFile.empty() || !options.PlaysMatch()) return nullptr;
-    auto file = std::make_shared<std::ofstream>(options.logFile, std::ios::trunc);
-    return [file](const std::string& line) { *file << line << "\n" << std::flush; };
+    MatchLogFile() = std::make_shared<std::ofstream>(options.logFile, std::ios::trunc);
+    return WriteMatchLog;
 }
 
 std::string RobotOptionsProblem(const RobotOptions& options) {

@@ -21,6 +21,7 @@
 #include "game/economy/screens/RewardsTopRow.h"
 #include "game/economy/screens/EconomyScreens.h"
 #include "game/economy/screens/EquipmentsController.h"
+#include "game/match/screen/LeaveRoomPopup.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/SoundSwitch.h"
 #include "game/online/matchmaking/MatchController.h"
@@ -246,9 +247,12 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
 
     // Online play: the set-up screens and the wait for the room, over the menu and under the wallet.
     Node* online = engine.CreateRoot("OnlineCanvas", 4)->Stretch();
-    BuildOnlineConfigScreen(online, state, config);
+    BuildOnlineConfigScreen(online, state, config, options.rooms);
     BuildPrivateConfigScreen(online, state, options.rooms);
+    BuildChallengeConfigScreen(online, state, config);
     BuildMatchScreen(online, state, options.rooms, config);
+    // Back in a private room's wait asks first: friends may be on their way into it.
+    BuildLeaveRoomPopup(online, "LEAVE ROOM", "Leave this private room and go back to the menu?");
     online->AddComponent<CanvasManager>();
 
     BuildRewardScreens(engine, economy);

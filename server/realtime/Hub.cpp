@@ -170,6 +170,7 @@ void Hub::Handle(RealtimeConnection* conn, ConnState& cs, const Json& msg) {
     if (type == "roll") return DiceRoll(peer, msg);
     if (type == "dice_contribute") return DiceContribute(peer, msg);
     if (type == "dice_reveal") return DiceReveal(peer, msg);
+    if (type == "count_players") return CountPlayers(peer, msg);
     if (type == "set_background_timeout") {
         // The allowance changes with what the device does (short while matchmaking, long while
         // hosting or after a match); it holds for the next loss of the connection.
@@ -845,6 +846,33 @@ void Hub::ListRooms(Peer& peer, const Json& msg) {
     std::string next;
     Json rooms = RoomPage(peer.version, *after, static_cast<std::size_t>(*limit), next);
     Reply(peer.conn, msg, Json{{"t", "room_page"}, {"rooms", rooms}, {"next", next.empty() ? Json(nullptr) : Json(next)}});
+}
+
+void Hub::CountPlayers(Peer& peer, const Json& msg) {
+    auto key = GetOptString(msg, "key", 64);
+    auto values = GetArray(msg, "values", false);
+    const bool valuesOk = values.ok() && (!*values || ((*values)->size() <= kCountValuesMax &&
+                          std::all_of((*values)->begin(), (*values)->end(), [](const Json& v) { return v.is_string(); })));
+    if (!key.ok() || !valuesOk)
+        return SendError(peer.conn, msg, "invalid_field",
+                         "count_players takes \"key\" (a room property) and \"values\" (up to " +
+                             std::to_string(kCountValuesMax) + " texts)");
+    // People, not connections: an account on two devices counts once.
+    std::set<std::string> online;
+    for (const auto& [conn, state] : conns_)
+        if (state->peer && state->peer->version == peer.version) online.insert(state->peer->userId);
+    Json counts = Json::object();
+    if (*values && !key->empty()) {
+        for (const auto& v : **values) counts[v.get<std::string>()] = 0;
+        for (const auto& [id, room] : rooms_) {
+            if (room->version != peer.version) continue;
+            auto prop = room->props.find(*key);
+            if (prop == room->props.end() || !prop->is_string() || !counts.contains(prop->get<std::string>())) continue;
+            counts[prop->get<std::string>()] = counts[prop->get<std::string>()].get<int>() +
+                                               static_cast<int>(room->members.size());
+        }
+    }
+    Reply(peer.conn, msg, Json{{"t", "player_count"}, {"online", online.size()}, {"in_rooms", counts}});
 }
 
 void Hub::LeaveLobby(Peer& peer) {

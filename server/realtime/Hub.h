@@ -155,6 +155,10 @@ private:
     void EnterLobby(Peer& peer, const Json& msg);
     void LeaveLobby(Peer& peer);
     void ListRooms(Peer& peer, const Json& msg);
+    // The people of this app version connected to this node, and those in rooms whose property
+    // `key` has each of the given values.
+    void CountPlayers(Peer& peer, const Json& msg);
+    static constexpr std::size_t kCountValuesMax = 32;
     // Up to `limit` listed rooms of `version` after the room named `after` ("" from the start);
     // `next` is the last name given when more follow, "" otherwise.
     Json RoomPage(const std::string& version, const std::string& after, std::size_t limit, std::string& next) const;

@@ -105,7 +105,7 @@ std::string Head(char kind, int node, std::uint64_t tunnel) {
 
 // Messages a tunnelled connection still has answered by its own node.
 bool ServedHere(std::string_view type) {
-    return type == "ping" || type == "push_ack" || type == "hello" || type == "list_rooms" ||
+    return type == "ping" || type == "push_ack" || type == "hello" || type == "list_rooms" || type == "count_players" ||
            type == "leave_lobby";
 }
 

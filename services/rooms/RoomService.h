@@ -144,6 +144,18 @@ public:
     virtual bool inLobby() const = 0;
     virtual const std::vector<RoomInfo>& roomList() const = 0;
 
+    // Asks how many people of this app are connected, and how many sit in rooms whose property
+    // `key` has each of `values`; the answer replaces playerCount() when it comes.
+    virtual void CountPlayers(const std::string& /*key*/, const std::vector<std::string>& /*values*/) {}
+    struct PlayerCount {
+        int online = -1;  // -1 until the server has told
+        std::map<std::string, int> inRooms;
+    };
+    virtual const PlayerCount& playerCount() const {
+        static const PlayerCount unknown;
+        return unknown;
+    }
+
     // Joins the oldest open room whose properties equal every expected one; OnRandomJoinFailed
     // when there is none. With `createIfNone` the service makes that room instead in the same
     // step (OnRoomCreated), so two devices looking at once cannot both create one.

@@ -311,6 +311,9 @@ void ServerRooms::SetBackgroundTimeout(double seconds) {
 
 void ServerRooms::JoinLobby() { Send({{"t", "join_lobby"}, {"limit", 100}}); }
 void ServerRooms::LeaveLobby() { Send({{"t", "leave_lobby"}}); }
+void ServerRooms::CountPlayers(const std::string& key, const std::vector<std::string>& values) {
+    Send({{"t", "count_players"}, {"key", key}, {"values", values}});
+}
 
 namespace {
 
@@ -484,6 +487,15 @@ void ServerRooms::Handle(const Json& frame) {
         roomList_ = ReadRooms(frame.value("rooms", Json::array()));
         if (entered) Notify([](RoomListener& l) { l.OnJoinedLobby(); });
         Notify([&](RoomListener& l) { l.OnRoomListUpdate(roomList_); });
+    } else if (t == "player_count") {
+        PlayerCount count;
+        const Json online = frame.value("online", Json());
+        count.online = online.is_number_integer() ? online.get<int>() : -1;
+        const Json inRooms = frame.value("in_rooms", Json::object());
+        if (inRooms.is_object())
+            for (const auto& [value, n] : inRooms.items())
+                if (n.is_number_integer()) count.inRooms[value] = n.get<int>();
+        playerCount_ = std::move(count);
     } else if (t == "lobby_left") {
         inLobby_ = false;
         Notify([](RoomListener& l) { l.OnLeftLobby(); });

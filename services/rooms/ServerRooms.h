@@ -38,6 +38,8 @@ public:
     void LeaveLobby() override;
     bool inLobby() const override { return inLobby_; }
     const std::vector<RoomInfo>& roomList() const override { return roomList_; }
+    void CountPlayers(const std::string& key, const std::vector<std::string>& values) override;
+    const PlayerCount& playerCount() const override { return playerCount_; }
 
     void JoinRandom(const RoomProperties& expected, const RoomOptions* createIfNone) override;
     void CreateRoom(const std::string& name, const RoomOptions& options) override;
@@ -97,6 +99,7 @@ private:
     double backgroundTimeout_ = 0;
     bool inLobby_ = false;
     std::vector<RoomInfo> roomList_;
+    PlayerCount playerCount_;
     bool inRoom_ = false;
     std::string roomName_;
     int maxPlayers_ = 0;

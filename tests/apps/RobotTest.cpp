@@ -14,6 +14,7 @@
 #include <future>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "tests/apps/ProgramRun.h"
 #include "tests/support/ServerProcess.h"
@@ -120,12 +121,41 @@ TEST_F(RobotFixture, AServerThatNeverAnswersEndsAtTheRobotsTimeOutWithOneLine) {
 
 namespace {
 
-// The match log: the same events in the same order, whoever wrote it.
+// The lines of a match log that only its own device writes ("me ...") and those of the shared match.
+struct MatchLog {
+    std::vector<std::string> own;
+    std::string shared;
+};
+
+MatchLog SplitLog(const std::string& text) {
+    MatchLog log;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("me ", 0) == 0) log.own.push_back(line);
+        else log.shared += line + "\n";
+    }
+    return log;
+}
+
+// The match log: the same events in the same order, whoever wrote it, and each device's own
+// holdings before and after.
 void ExpectOneMatch(const std::string& a, const std::string& b) {
-    EXPECT_GT(std::count(a.begin(), a.end(), '\n'), 40) << a;
-    EXPECT_NE(a.find("roll "), std::string::npos);
-    EXPECT_NE(a.find("finish "), std::string::npos) << "the match ran to its end";
-    EXPECT_EQ(a, b);
+    const MatchLog first = SplitLog(a), second = SplitLog(b);
+    EXPECT_GT(std::count(first.shared.begin(), first.shared.end(), '\n'), 40) << a;
+    EXPECT_NE(first.shared.find("roll "), std::string::npos);
+    EXPECT_NE(first.shared.find("finish "), std::string::npos) << "the match ran to its end";
+    EXPECT_EQ(first.shared, second.shared);
+    for (const MatchLog* log : {&first, &second}) {
+        ASSERT_GE(log->own.size(), 2u) << a << b;
+        EXPECT_EQ(log->own.front().rfind("me before coins ", 0), 0u) << log->own.front();
+        EXPECT_EQ(log->own.back().rfind("me after coins ", 0), 0u) << log->own.back();
+    }
+}
+
+// The coins a log's "me before" or "me after" line names.
+int CoinsIn(const std::string& line) {
+    const auto at = line.find("coins ");
+    return at == std::string::npos ? -1 : std::stoi(line.substr(at + 6));
 }
 
 }  // namespace
@@ -140,6 +170,17 @@ TEST_F(RobotFixture, TwoRobotsMeetInARandomRoomAndLogTheSameMatch) {
     ExpectOneMatch(Log("ann.log"), Log("bob.log"));
     // Two people, no computer seat.
     EXPECT_EQ(Log("ann.log").find("_BOT_"), std::string::npos) << Log("ann.log");
+    // The winner's fee comes back twice over, the other's is gone: the first card's fee each.
+    const MatchLog annLog = SplitLog(Log("ann.log")), bobLog = SplitLog(Log("bob.log"));
+    ASSERT_GE(annLog.own.size(), 3u);
+    ASSERT_GE(bobLog.own.size(), 3u);
+    const int annChange = CoinsIn(annLog.own.back()) - CoinsIn(annLog.own.front());
+    const int bobChange = CoinsIn(bobLog.own.back()) - CoinsIn(bobLog.own.front());
+    EXPECT_EQ(annChange + bobChange, 0) << annLog.own.back() << " / " << bobLog.own.back();
+    EXPECT_NE(annChange, 0);
+    const bool annWon = annLog.own[1].rfind("me result place 1 ", 0) == 0;
+    EXPECT_NE(annWon, bobLog.own[1].rfind("me result place 1 ", 0) == 0) << annLog.own[1] << " / " << bobLog.own[1];
+    EXPECT_NE((annWon ? annLog : bobLog).own[1].find(" chest "), std::string::npos);
 }
 
 TEST_F(RobotFixture, AHostPrintsItsRoomCodeAndARobotJoiningByItPlaysTheSameMatch) {

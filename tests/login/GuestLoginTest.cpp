@@ -47,6 +47,7 @@ TEST(GuestLogin, ATapReachesTheMenuWithTheDataUploadedAndARestartResumesTheSameA
         EXPECT_EQ(data.body["data"]["PLAYER_NAME"]["value"], name);
         EXPECT_EQ(data.body["data"]["COINS"]["value"], "10000");
         EXPECT_EQ(data.body["data"]["PLAYER_ONLINE"]["value"], "TRUE") << "presence on login";
+        EXPECT_EQ(data.body["data"]["LOGIN_TYPE"]["value"], "GUEST") << "other devices would take her for no person";
         EXPECT_EQ(data.body["data"]["UNIQUE_IDENTIFIER"]["permission"], "private");
 
         GameManager::Instance().PlayerData.SetCoins(12345);  // changed, then the app goes

@@ -63,6 +63,14 @@ struct ToastLog {
     ~ToastLog() { Events::RequestToast -= Event<std::string>::Bind(this, &ToastLog::On); }
 };
 
+// Challenges sent anywhere in the process.
+struct ChallengeLog {
+    int sent = 0;
+    void On() { ++sent; }
+    ChallengeLog() { Events::RequestSendChallenge += Event<>::Bind(this, &ChallengeLog::On); }
+    ~ChallengeLog() { Events::RequestSendChallenge -= Event<>::Bind(this, &ChallengeLog::On); }
+};
+
 class SetupScreens : public ::testing::Test {
 protected:
     test::TestServer server_{"sqlite"};
@@ -103,6 +111,13 @@ TEST_F(SetupScreens, TheMenusPlayButtonsLeadThroughTheBetCarouselAndTheWaitToAMa
     ann->TapAndSettle(kTwo);
     ASSERT_TRUE(ann->Shown(kSetup));
     EXPECT_EQ(ann->bot.ReadText("OnlineCanvas/OnlineConfig/Header/Title").value_or(""), "TWO PLAYERS");
+    // The server counts the people online: Ann and Bob, neither at a table yet.
+    const char* count = "OnlineCanvas/OnlineConfig/Bets/Strip/MenuItem_1/Players";
+    {
+        std::vector<Client*> both{ann.get(), bob.get()};
+        RunAll(both, [&] { return !ann->bot.ReadText(count).value_or("").empty(); }, 5, true);
+    }
+    EXPECT_EQ(ann->bot.ReadText(count).value_or(""), "2 online, 0 at this table");
     EXPECT_EQ(ann->state.Type, GameType::TwoPlayer);
     // The carousel: the second table, its prize twice its fee; the arrows stop at the ends.
     auto* slider = ann->bot.Find("OnlineCanvas/OnlineConfig/Bets")->GetComponent<SliderMenu>();
@@ -168,6 +183,56 @@ TEST_F(SetupScreens, ABetThePlayerCannotPayOpensTheOfferInsteadOfAMatch) {
     EXPECT_FALSE(ann->roomService().inRoom());
 }
 
+TEST_F(SetupScreens, CoinsSpentElsewhereDuringTheWaitAreNeverTakenBelowZero) {
+    auto ann = NewMenuClient("Ann", 55);
+    auto bob = NewClient("Bob", 56);
+    const int fee = config_->bidCards[0].entryFee;
+    bob->LookForMatch(GameMode::Classic, GameType::TwoPlayer, fee);
+    ann->TapAndSettle(kTwo);
+    ann->TapAndSettle(kPlay, 0.1);
+    ASSERT_TRUE(ann->Shown(kWaiting));
+    // The card let her play; by the time the board is ready the coins went elsewhere.
+    ann->state.PlayerData.SetCoins(fee - 1);
+    std::vector<Client*> all{ann.get(), bob.get()};
+    ASSERT_TRUE(RunAll(all, [&] { return bob->InMatch(); }, 30, true)) << "the two did not meet";
+    RunAll(all, [] { return false; }, 3, true);
+    EXPECT_EQ(ann->state.PlayerData.Coins(), fee - 1) << "the fee was taken on credit";
+    EXPECT_FALSE(ann->roomService().inRoom()) << "she plays without having paid";
+}
+
+TEST_F(SetupScreens, TheChallengeSetUpStartsAtQuickAndSendsTheChosenTableOnlyWhenItCanBePaid) {
+    auto ann = NewMenuClient("Ann", 57);
+    ChallengeLog challenges;
+    const int& sent = challenges.sent;
+    const char* screen = "OnlineCanvas/ChallengeConfig";
+    PlayerFriend marta;
+    marta.mId = "B07A44C1D2E3F405";
+    marta.mName = "Marta";
+    ann->state.Type = GameType::FourPlayer;
+    ann->state.Mode = GameMode::Master;
+    Events::RequestChallengeConfig.Call(marta, config_->customAvatars[2]);
+    ann->bot.StepSeconds(0.8);
+    ASSERT_TRUE(ann->Shown(screen));
+    EXPECT_EQ(ann->state.Type, GameType::TwoPlayer);
+    EXPECT_EQ(ann->state.Mode, GameMode::Quick);
+    EXPECT_EQ(ann->bot.ReadText(std::string(screen) + "/Header/Title").value_or(""), "CHALLENGE MARTA");
+
+    // The second table costs more than she has: the offer, and no challenge.
+    ann->TapAndSettle("OnlineCanvas/ChallengeConfig/Bets/Next");
+    ann->state.PlayerData.SetCoins(config_->bidCards[1].entryFee - 1);
+    ann->TapAndSettle("OnlineCanvas/ChallengeConfig/Play");
+    EXPECT_EQ(sent, 0);
+    EXPECT_TRUE(ann->Shown("EconomyPopups/Shortfall"));
+    ann->TapAndSettle("EconomyPopups/Shortfall/Frame/Later");
+    // With the coins: the challenge at that table goes, and the screen closes.
+    ann->state.PlayerData.SetCoins(config_->bidCards[1].entryFee);
+    ann->TapAndSettle("OnlineCanvas/ChallengeConfig/Play");
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(ann->state.mRegion, 1);
+    EXPECT_EQ(ann->state.PayoutCoins, config_->bidCards[1].entryFee);
+    EXPECT_FALSE(ann->Shown(screen));
+}
+
 TEST_F(SetupScreens, AloneFor45SecondsTheWaitGivesUpAndBackCancelsEveryStep) {
     ToastLog toasts;
     auto ann = NewMenuClient("Ann", 61);
@@ -199,6 +264,40 @@ TEST_F(SetupScreens, AloneFor45SecondsTheWaitGivesUpAndBackCancelsEveryStep) {
     toasts.texts.clear();
     RunAll(all, [] { return false; }, 50);
     EXPECT_TRUE(toasts.texts.empty()) << "the time-out of the left wait still ran";
+}
+
+// Alerts raised anywhere in the process.
+struct AlertLog {
+    std::vector<std::string> titles;
+    void On(std::string title, std::string /*text*/) { titles.push_back(std::move(title)); }
+    AlertLog() { Events::RequestAlertPopup += Event<std::string, std::string>::Bind(this, &AlertLog::On); }
+    ~AlertLog() { Events::RequestAlertPopup -= Event<std::string, std::string>::Bind(this, &AlertLog::On); }
+};
+
+TEST_F(SetupScreens, AServerThatStopsDuringTheWaitEndsItWithAnAlertAndTheMenuGoesOn) {
+    AlertLog alerts;
+    auto own = std::make_unique<test::TestServer>("sqlite");
+    auto ann = std::make_unique<MenuClient>(own->port(), config_, "Ann", 71);
+    ASSERT_TRUE(ann->rooms && ann->rooms->isInLobby);
+    ann->rooms->fillWait = 1000;  // no computers: Ann waits alone
+    std::vector<Client*> all{ann.get()};
+    ann->TapAndSettle(kTwo);
+    ann->TapAndSettle(kPlay, 0.1);
+    ASSERT_TRUE(RunAll(all, [&] { return ann->roomService().inRoom(); }, 5, true));
+
+    own.reset();  // the server stops
+    ASSERT_TRUE(RunAll(all, [&] { return !alerts.titles.empty(); }, 20, true)) << "no word of the lost server";
+    EXPECT_EQ(alerts.titles.back(), MatchController::kLostTitle);
+    EXPECT_FALSE(ann->Shown(kWaiting));
+    RunAll(all, [] { return false; }, 50);
+    EXPECT_FALSE(ann->InMatch()) << "a match started without a server";
+    EXPECT_EQ(alerts.titles.size(), 1u);
+    // The menu still works: the computer match's set-up opens.
+    ASSERT_TRUE(ann->Shown("PopupCanvas/AlertPopup"));
+    ann->TapAndSettle("PopupCanvas/AlertPopup/Frame/Close");
+    if (ann->Shown(kSetup)) ann->TapAndSettle("OnlineCanvas/OnlineConfig/Back");
+    ann->TapAndSettle("MenuCanvas/MainMenu/Home/PlayOffline");
+    EXPECT_TRUE(ann->Shown("MenuPopups/OfflineConfig"));
 }
 
 TEST_F(SetupScreens, APrivateRoomMadeInTheDialogsIsJoinedByItsCodeAndAShortCodeIsRefused) {
@@ -234,6 +333,13 @@ TEST_F(SetupScreens, APrivateRoomMadeInTheDialogsIsJoinedByItsCodeAndAShortCodeI
     ASSERT_TRUE(RunAll(all, [&] { return IsRoomCode(ann->bot.ReadText(codeText).value_or("")); }, 5, true));
     const std::string code = *ann->bot.ReadText(codeText);
     EXPECT_TRUE(ann->Shown("OnlineCanvas/MatchScreen/Header/Private/Code/Start"));
+    // Back in the private wait asks first; STAY keeps the room.
+    ann->TapAndSettle(kBack);
+    ASSERT_TRUE(ann->Shown("OnlineCanvas/LeaveRoomPopup"));
+    ann->TapAndSettle("OnlineCanvas/LeaveRoomPopup/Frame/Stay");
+    EXPECT_FALSE(ann->Shown("OnlineCanvas/LeaveRoomPopup"));
+    EXPECT_TRUE(ann->Shown(kWaiting));
+    EXPECT_TRUE(ann->roomService().inRoom());
     bob->JoinPrivate(code, GameMode::Master);
     ASSERT_TRUE(RunAll(all, [&] { return ann->state.mOpponents.size() == 1; }, 10, true));
     EXPECT_EQ(ann->bot.ReadText("OnlineCanvas/MatchScreen/Players/Opponent1/Name").value_or(""), "Bob");

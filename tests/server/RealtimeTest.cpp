@@ -185,6 +185,37 @@ TEST_F(RealtimeTest, GameVersionsNeverMeet) {
     EXPECT_EQ(Request(*current.ws, create, "joined")["room"]["name"], "same-name");
 }
 
+TEST_F(RealtimeTest, ThePlayersOnlineAreCountedPerAppVersionAndPerRoomKind) {
+    auto a = NewPlayer(), b = NewPlayer(), c = NewPlayer(), other = NewPlayer("1.3");
+    Json two = RandomRoom("ClassicTwoPlayer500", 2);
+    two["t"] = "create";
+    two["name"] = "room-a";
+    Request(*a.ws, two, "joined");
+    Request(*b.ws, {{"t", "join"}, {"name", "room-a"}}, "joined");
+    Json older = RandomRoom("ClassicTwoPlayer500", 2);
+    older["t"] = "create";
+    older["name"] = "room-old";
+    Request(*other.ws, older, "joined");  // another version: neither online nor at the table
+
+    const Json asked = {{"t", "count_players"}, {"key", "m"}, {"values", {"ClassicTwoPlayer500", "QuickTwoPlayer500"}}};
+    auto count = Request(*c.ws, asked, "player_count");
+    EXPECT_EQ(count["online"], 3);
+    EXPECT_EQ(count["in_rooms"], Json({{"ClassicTwoPlayer500", 2}, {"QuickTwoPlayer500", 0}}));
+    // A second connection of one account is the same person.
+    auto again = server_.Connect(a.account, "1.4", 0, nullptr);
+    EXPECT_EQ(Request(*c.ws, asked, "player_count")["online"], 3);
+    EXPECT_EQ(Request(*c.ws, {{"t", "count_players"}}, "player_count")["in_rooms"], Json::object());
+
+    struct Bad {
+        Json message;
+    } bad[] = {{{{"t", "count_players"}, {"key", 5}}},
+               {{{"t", "count_players"}, {"key", "m"}, {"values", "ClassicTwoPlayer500"}}},
+               {{{"t", "count_players"}, {"key", "m"}, {"values", {1, 2}}}},
+               {{{"t", "count_players"}, {"key", "m"}, {"values", Json(std::vector<std::string>(33, "x"))}}}};
+    for (const Bad& refused : bad)
+        EXPECT_EQ(Request(*c.ws, refused.message, "error")["code"], "invalid_field") << refused.message.dump();
+}
+
 TEST_F(RealtimeTest, EventsReachEveryOtherMemberInOrderAndNeverTheSender) {
     auto a = NewPlayer();
     auto b = NewPlayer();

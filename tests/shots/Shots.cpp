@@ -42,6 +42,8 @@
 #include "game/match/screen/PlayerController.h"
 #include "game/match/Board.h"
 #include "game/match/notation/SavedMatch.h"
+#include "game/account/Social.h"
+#include "game/online/matchmaking/MatchController.h"
 #include "game/online/setup/OfflineMatchSetup.h"
 #include "tests/match_screen/OfflineMatch.h"
 #include "tests/wayin/WayInScenes.h"
@@ -50,6 +52,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ludo::GameMode;
+using ludo::GameType;
 
 // One run of the app for one picture: a fresh app, the way-in scenes with fixed clock and seeds, and
 // the match scene.
@@ -372,6 +375,54 @@ void ReturningPlayer(ludo::PlayerData& player) {
         if (auto step = rewards.RewardAdStep()) wallet.Settle(step->id);
     player.SetLocal(ludo::DailyRewards::kLastRewardKey, "3");
     player.SetLocal(ludo::DailyRewards::kLastRewardTimeKey, ludo::RoundTripText(MenuClock().UtcTicks() - 25 * ludo::kTicksPerHour));
+}
+
+
+// The online set-up of a signed-in player, as the menu's play button opens it.
+void ShowOnlineSetup(Stage& s, ludo::GameType type) {
+    OnlineMenu(s);
+    ludo::GameManager::Instance().Type = type;
+    ludo::Events::RequestGameConfig.Call();
+    s.bot().StepSeconds(1);
+}
+
+// The private set-up with one of its dialogs: 0 create or join, 1 the mode, 2 the join dialog.
+void ShowPrivateSetup(Stage& s, int dialog) {
+    OnlineMenu(s);
+    ludo::GameManager::Instance().Type = ludo::GameType::Private;
+    ludo::Events::RequestPrivateConfig.Call(dialog);
+    s.bot().StepSeconds(1);
+}
+
+// The matchmaking screen a moment after PLAY, alone in its room.
+ludo::MatchController* ShowMatchmaking(Stage& s, ludo::GameType type, int fee) {
+    ludo::PlayerData& player = OnlineMenu(s);
+    player.SetPlayerName("Robin");
+    player.SetPlayerLevel(7);
+    ludo::GameManager& gm = ludo::GameManager::Instance();
+    gm.Type = type;
+    gm.PayoutCoins = fee;
+    gm.JoinedByID = false;
+    ludo::Events::RequestGameMatch.Call(std::string());
+    gm.mPlayersCount = 1;
+    s.bot().StepSeconds(1.4);
+    return ShopComponent<ludo::MatchController>(s, "OnlineCanvas/MatchScreen");
+}
+
+// A person (or computer) seated as the room side seats it: listed and counted, then shown.
+void SeatOpponent(Stage& s, ludo::MatchController* screen, const std::string& id, const std::string& name, int level,
+                  int avatar) {
+    ludo::GameManager& gm = ludo::GameManager::Instance();
+    ludo::Opponent o;
+    o.mId = id;
+    o.data[std::string(ludo::StoredKeys::PLAYER_NAME_KEY)].Value = name;
+    o.data[std::string(ludo::StoredKeys::PLAYER_LEVEL_KEY)].Value = std::to_string(level);
+    const auto& avatars = Catalogues().customAvatars;
+    if (avatar < static_cast<int>(avatars.size())) o.mAvatar = avatars[static_cast<std::size_t>(avatar)];
+    gm.mOpponents.push_back(o);
+    ++gm.mPlayersCount;
+    screen->OnOpponentJoined(o);
+    s.bot().StepSeconds(0.4);
 }
 
 }  // namespace
@@ -700,6 +751,78 @@ std::vector<Shot> Shots() {
              s.AtMyTurn(GameMode::Classic, 2, 5, kAlmostDone2);
              s.Roll(1);
              s.bot().StepSeconds(3.5);
+         }},
+        {"online-setup", "the online set-up of a two-seat match: the modes, the first table, PLAY",
+         [](Stage& s) { ShowOnlineSetup(s, GameType::TwoPlayer); }},
+        {"online-bets", "the bet carousel of a four-seat Quick match moved on to the third table",
+         [](Stage& s) {
+             ShowOnlineSetup(s, GameType::FourPlayer);
+             s.Tap("OnlineCanvas/OnlineConfig/Mode/Quick");
+             s.Tap("OnlineCanvas/OnlineConfig/Bets/Next");
+             s.bot().StepSeconds(0.4);
+             s.Tap("OnlineCanvas/OnlineConfig/Bets/Next");
+             s.bot().StepSeconds(1);
+         }},
+        {"challenge-setup", "the challenge to a friend: Quick first, the second table, CHALLENGE",
+         [](Stage& s) {
+             OnlineMenu(s);
+             ludo::PlayerFriend marta;
+             marta.mId = "B07A44C1D2E3F405";
+             marta.mName = "Marta";
+             marta.mRank = 12;
+             ludo::Events::RequestChallengeConfig.Call(marta, Catalogues().customAvatars[3]);
+             s.bot().StepSeconds(0.6);
+             s.Tap("OnlineCanvas/ChallengeConfig/Bets/Next");
+             s.bot().StepSeconds(1);
+         }},
+        {"private-setup", "the private room's first dialog: create a room or join one",
+         [](Stage& s) { ShowPrivateSetup(s, 0); }},
+        {"private-mode", "the private room's mode dialog after CREATE ROOM", [](Stage& s) { ShowPrivateSetup(s, 1); }},
+        {"private-join", "the join dialog with a short code: JOIN off, the hint under the field",
+         [](Stage& s) {
+             ShowPrivateSetup(s, 2);
+             s.Type("OnlineCanvas/PrivateConfig/JoinRoom/Code", "4821");
+             s.bot().StepSeconds(0.3);
+         }},
+        {"private-join-code", "the join dialog with the eight digits of a code: JOIN on",
+         [](Stage& s) {
+             ShowPrivateSetup(s, 2);
+             s.Type("OnlineCanvas/PrivateConfig/JoinRoom/Code", "48213975");
+             s.bot().StepSeconds(0.3);
+         }},
+        {"matchmaking-waiting", "the matchmaking screen of a two-seat match, searching for the opponent",
+         [](Stage& s) { ShowMatchmaking(s, GameType::TwoPlayer, 500); }},
+        {"matchmaking-four", "the matchmaking screen of a four-seat match with one seat taken and two searching",
+         [](Stage& s) {
+             auto* screen = ShowMatchmaking(s, GameType::FourPlayer, 5000);
+             SeatOpponent(s, screen, "B07A44C1D2E3F405", "Marta", 12, 3);
+         }},
+        {"matchmaking-full", "the matchmaking screen when the four seats are full",
+         [](Stage& s) {
+             auto* screen = ShowMatchmaking(s, GameType::FourPlayer, 5000);
+             SeatOpponent(s, screen, "B07A44C1D2E3F405", "Marta", 12, 3);
+             SeatOpponent(s, screen, "_BOT_3", "Kofi", 4, 6);
+             SeatOpponent(s, screen, "_BOT_4", "Lena", 9, 8);
+         }},
+        {"matchmaking-pot", "the start sequence: every seat's entry fee flies into the pot",
+         [](Stage& s) {
+             auto* screen = ShowMatchmaking(s, GameType::TwoPlayer, 500);
+             SeatOpponent(s, screen, "B07A44C1D2E3F405", "Marta", 12, 3);
+             screen->OnRequestStart();
+             s.bot().StepSeconds(1.75);
+         }},
+        {"matchmaking-private", "a private host's wait: the room code with SHARE and START, one friend in",
+         [](Stage& s) {
+             auto* screen = ShowMatchmaking(s, GameType::Private, 0);
+             screen->OnRoomCode("48213975");
+             SeatOpponent(s, screen, "B07A44C1D2E3F405", "Marta", 12, 3);
+         }},
+        {"matchmaking-leave", "back in a private room's wait: the leave-room popup asks first",
+         [](Stage& s) {
+             auto* screen = ShowMatchmaking(s, GameType::Private, 0);
+             screen->OnRoomCode("48213975");
+             s.Tap("OnlineCanvas/MatchScreen/Back");
+             s.bot().StepSeconds(0.6);
          }},
         {"menu-online", "the home page signed in: the four chest slots waiting, unlocking, ready and empty",
          [](Stage& s) {

@@ -241,6 +241,13 @@ void BackendManager::AfterLogin(const std::string& method, bool fresh, std::func
     } else {
         CheckIfFirstTitleLogin(BackendId);
     }
+    // The login type goes with the player's data: the other devices of a room take a record
+    // without it for no person, and would never seat this player.
+    const std::string type = engine_.settings().GetString(StoredKeys::LOGIN_TYPE_KEY, "NONE");
+    if (type != "NONE" && !type.empty() &&
+        (!state_.PlayerData.data.contains(StoredKeys::LOGIN_TYPE_KEY) ||
+         state_.PlayerData.GetKeyValue(StoredKeys::LOGIN_TYPE_KEY) != type))
+        state_.PlayerData.SetLoginType(type);
     UpdateDisplayName();
     RequestRoomToken();
 }

@@ -28,6 +28,12 @@ engine::Text* AddLabel(engine::Node* parent, std::string name, std::string text,
     return t;
 }
 
+void SetUsable(engine::Button* button, bool usable) {
+    if (!button) return;
+    button->interactable = usable;
+    if (auto* image = button->node()->GetComponent<engine::Image>()) image->color.a = usable ? 1.0f : 0.45f;
+}
+
 engine::Button* AddButton(engine::Node* parent, std::string name, std::string label, ButtonStyle style,
                           engine::Vec2 position, engine::Vec2 size) {
     const char* sprite = style == ButtonStyle::Primary     ? art::kButtonPrimary

@@ -17,6 +17,8 @@ engine::Image* AddImage(engine::Node* parent, std::string name, std::string spri
                         engine::Vec2 size, engine::Color tint = {});
 engine::Text* AddLabel(engine::Node* parent, std::string name, std::string text, float fontSize, engine::Color color,
                        FontRole role, engine::Vec2 position, engine::Vec2 box);
+// Makes a button usable or not, and shows which: an unusable one is faded.
+void SetUsable(engine::Button* button, bool usable);
 // A button with its label as a child named "Label".
 engine::Button* AddButton(engine::Node* parent, std::string name, std::string label, ButtonStyle style,
                           engine::Vec2 position, engine::Vec2 size);

@@ -273,7 +273,13 @@ void GameGUIController::PrepareBoard() {
         // The entry fee is taken when the board is ready, also if the player leaves at once; a match
         // rebuilt after a restart took it already.
         if (!room->feeTaken()) {
-            gm.PlayerData.SetCoins(gm.PlayerData.Coins() - gm.PayoutCoins);
+            // The coins may have gone elsewhere since the bet was chosen: no match on credit.
+            Wallet wallet(gm.PlayerData);
+            if (!wallet.Spend(Currency::Coins, gm.PayoutCoins)) {
+                engine::Log::Warning("The entry fee of " + std::to_string(gm.PayoutCoins) + " is more than the wallet holds");
+                LeaveNow();
+                return;
+            }
             const int played = ParseDecimalInt(gm.PlayerData.GetKeyValue(StoredKeys::GAMES_PLAYED_KEY)).value_or(0);
             gm.PlayerData.UpdateOrAddUserData(StoredKeys::GAMES_PLAYED_KEY, std::to_string(played + 1));
             // Saved with the coins in one step: a restart never takes the fee twice, nor never.

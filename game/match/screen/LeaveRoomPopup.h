@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "game/core/ui/BasePopup.h"
 
@@ -18,5 +19,8 @@ public:
 private:
     std::function<void()> mLeaveAction;
 };
+
+// Builds the popup under `canvas` ("LeaveRoomPopup": STAY and LEAVE) with its title and question.
+LeaveRoomPopup* BuildLeaveRoomPopup(engine::Node* canvas, const std::string& title, const std::string& question);
 
 }  // namespace ludo

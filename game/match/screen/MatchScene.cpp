@@ -228,17 +228,7 @@ void BuildMatchPopupCanvas(engine::Engine& engine, const std::shared_ptr<MatchCo
     Node* canvas = engine.CreateRoot("MatchPopupCanvas", 20)->Stretch();
     BuildDiceCheckPopup(canvas, match);
 
-    PopupLayout leave = BuildPopupLayout(canvas, "LeaveRoomPopup", {900, 660});
-    leave.title->text = "LEAVE MATCH";
-    leave.message->text = "Leave this match? It will be lost.";
-    auto* leavePopup = leave.root->AddComponent<LeaveRoomPopup>();
-    leavePopup->target = leave.frame;
-    leavePopup->m_AudioClipOut = art::kPopupOpenSound;
-    leavePopup->m_AudioClipIn = art::kPopupCloseSound;
-    AddButton(leave.frame, "Stay", "STAY", ButtonStyle::Secondary, {-190, -200}, {330, 124})
-        ->AddListener([leavePopup] { leavePopup->Stay(); });
-    AddButton(leave.frame, "Leave", "LEAVE", ButtonStyle::Danger, {190, -200}, {330, 124})
-        ->AddListener([leavePopup] { leavePopup->Leave(); });
+    BuildLeaveRoomPopup(canvas, "LEAVE MATCH", "Leave this match? It will be lost.");
 
     // The loading screen of the scene changes that start here (play again, back to the menu).
     BuildLoadingScreen(canvas);

@@ -49,6 +49,7 @@ void MatchController::Subscribe() {
     rooms_->onOpponentJoined = [this](const Opponent& o) { OnOpponentJoined(o); };
     rooms_->onOpponentLeft = [this](const Opponent& o) { OnOpponentLeft(o); };
     rooms_->onStartSequence = [this] { OnRequestStart(); };
+    rooms_->onConnectionLost = [this] { OnConnectionLost(); };
 }
 
 void MatchController::Unsubscribe() {
@@ -58,6 +59,7 @@ void MatchController::Unsubscribe() {
         rooms_->onOpponentJoined = nullptr;
         rooms_->onOpponentLeft = nullptr;
         rooms_->onStartSequence = nullptr;
+        rooms_->onConnectionLost = nullptr;
     }
     StopSearchSound();
 }
@@ -90,7 +92,7 @@ void MatchController::OnStartShowing() {
         if (n) n->SetActive(false);
     if (backButton) {
         backButton->node()->SetActive(true);
-        backButton->interactable = true;
+        SetUsable(backButton, true);
     }
     for (MatchSlot& s : Opponents) {
         s.animating = false;
@@ -108,8 +110,8 @@ void MatchController::OnStartShowing() {
     const bool isPrivate = state_.Type == GameType::Private;
     if (isPrivate) {
         if (privateMatch) privateMatch->SetActive(true);
-        if (buttonStart) buttonStart->interactable = false;
-        if (buttonShare) buttonShare->interactable = false;
+        SetUsable(buttonStart, false);
+        SetUsable(buttonShare, false);
         if (roomIDText) roomIDText->text = "Fetching...";
         if (buttonStart) buttonStart->node()->SetActive(!state_.JoinedByID);
         state_.RequiredPlayers = 4;
@@ -219,7 +221,7 @@ void MatchController::Update() {
 
 void MatchController::OnOpponentJoined(const Opponent& opponent) {
     spdlog::info("PLAYJOINED");
-    if (backButton) backButton->interactable = false;
+    SetUsable(backButton, false);
     if (!m_PlayerJoinClip.empty()) engine().audio().Play(m_PlayerJoinClip, 1, false);
     // The room side has counted the seat and listed the opponent; the slots follow its list.
     int index = 0;
@@ -236,10 +238,10 @@ void MatchController::OnOpponentJoined(const Opponent& opponent) {
     s.root->SetActive(true);
     Punch(s.root);
     Refresh(s);
-    if (buttonStart) buttonStart->interactable = true;
+    SetUsable(buttonStart, true);
     spdlog::info("Current players count: {}", state_.mPlayersCount);
     if (state_.mPlayersCount >= state_.RequiredPlayers) {
-        if (backButton) backButton->interactable = false;
+        SetUsable(backButton, false);
         StopSearchSound();
     }
 }
@@ -261,8 +263,8 @@ void MatchController::OnOpponentLeft(const Opponent& opponent) {
         ++i;
     }
     for (MatchSlot& s : Opponents) Refresh(s);
-    if (i == 0 && buttonStart) buttonStart->interactable = false;
-    if (i == 0 && backButton) backButton->interactable = true;
+    if (i == 0) SetUsable(buttonStart, false);
+    if (i == 0) SetUsable(backButton, true);
 }
 
 void MatchController::OnRoomCode(std::string code) {
@@ -270,7 +272,7 @@ void MatchController::OnRoomCode(std::string code) {
     // Another device's room in the same process is not ours.
     if (rooms_ && rooms_->rooms() && rooms_->rooms()->inRoom() && rooms_->rooms()->roomName() != code) return;
     if (roomIDText) roomIDText->text = code;
-    if (buttonShare) buttonShare->interactable = true;
+    SetUsable(buttonShare, true);
     // Inviting needs the friends list, which this device does not keep yet.
     const bool invite = false;
     for (MatchSlot& s : Opponents)
@@ -286,7 +288,7 @@ void MatchController::StartSequence() {
     starting_ = true;
     StopCoroutine(timeout_);
     StopSearchSound();
-    if (backButton) backButton->interactable = false;
+    SetUsable(backButton, false);
     After(0.5f, [this] {
         if (vsObject) vsObject->SetActive(false);
         if (coinsTarget) coinsTarget->SetActive(true);
@@ -331,6 +333,14 @@ void MatchController::TimeOut() {
     state_.RestartForConnectionRefresh();
 }
 
+void MatchController::OnConnectionLost() {
+    // No room can come any more: the wait ends, every timed step with it, and the player is told
+    // over the menu, which goes on working offline.
+    if (!IsShown()) return;
+    DoTheLeave();
+    Events::RequestAlertPopup.Call(kLostTitle, kLostText);
+}
+
 void MatchController::OnBack() {
     if (backButton && !backButton->interactable) return;
     if (state_.Type == GameType::Private && Events::RequestLeaveRoom.Count() > 0) {
@@ -363,7 +373,7 @@ void MatchController::DoTheLeave() {
 
 void MatchController::OnPlay() {
     if (!rooms_ || state_.mPlayersCount < 2) return;
-    if (buttonStart) buttonStart->interactable = false;
+    SetUsable(buttonStart, false);
     rooms_->StartPrivateMatch();
 }
 
@@ -411,7 +421,8 @@ MatchController* BuildMatchScreen(Node* canvas, GameManager& state, BackendRooms
     screen->m_PlayerLeftClip = art::kPopupCloseSound;
     screen->searchClip = "sounds/dice_roll.wav";
 
-    auto* header = AddImage(root, "Header", art::kPopupHeader, {0, 800}, {860, 150});
+    // Under the wallet's top row, which stays over the online screens.
+    auto* header = AddImage(root, "Header", art::kPopupHeader, {0, 690}, {860, 150});
     SetBorder(header, 60, 60, 40, 40);
     Node* random = header->node()->AddChild("Random")->Stretch();
     auto* rt = AddLabel(random, "Title", "FINDING PLAYERS", 56, theme.Color("textLight"), FontRole::Display, {0, 6},
@@ -424,7 +435,7 @@ MatchController* BuildMatchScreen(Node* canvas, GameManager& state, BackendRooms
     pt->wrap = false;
     screen->privateMatch = priv;
 
-    screen->backButton = AddButton(root, "Back", "", ButtonStyle::Round, {-450, 800}, {120, 120});
+    screen->backButton = AddButton(root, "Back", "", ButtonStyle::Round, {-450, 690}, {120, 120});
     AddImage(screen->backButton->node(), "Icon", kIconBack, {0, 2}, {70, 70});
     screen->backButton->AddListener([screen] { screen->OnBack(); });
 
@@ -460,7 +471,7 @@ MatchController* BuildMatchScreen(Node* canvas, GameManager& state, BackendRooms
     screen->gameTip = tip->node();
 
     Node* code = priv->AddChild("Code");
-    code->SetRect({0, -1330}, {900, 400});
+    code->SetRect({0, -1220}, {900, 400});
     auto* codePanel = AddImage(code, "Panel", art::kPopupFrame, {0, 40}, {760, 200});
     SetBorder(codePanel, 60, 60, 60, 60);
     auto* codeTitle = AddLabel(codePanel->node(), "Title", "ROOM CODE", 32, theme.Color("textOnLight"), FontRole::Bold,

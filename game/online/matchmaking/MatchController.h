@@ -38,6 +38,8 @@ public:
 
     static constexpr double kTimeout = 45;  // seconds alone before "Match not found. Try Again"
     static constexpr const char* kNotFound = "Match not found. Try Again";
+    static constexpr const char* kLostTitle = "Connection lost";
+    static constexpr const char* kLostText = "The game server cannot be reached. Try again in a moment.";
 
     engine::Node* randomMatch = nullptr;
     engine::Node* privateMatch = nullptr;
@@ -72,12 +74,15 @@ public:
     // Coins in flight or landed in the pot during the start sequence.
     int coinsFlown = 0;
 
-private:
-    void OnRequestGameMatch(std::string room);
+    // The room side's hooks land here (and a picture of the screen calls them itself).
     void OnOpponentJoined(const Opponent& opponent);
     void OnOpponentLeft(const Opponent& opponent);
     void OnRoomCode(std::string code);
     void OnRequestStart();  // the room starts: the start sequence, once
+    void OnConnectionLost();  // the room service is gone: leave the wait and say so
+
+private:
+    void OnRequestGameMatch(std::string room);
     void MatchingSteps();
     void StartSequence();
     void TimeOut();

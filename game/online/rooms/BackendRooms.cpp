@@ -208,6 +208,7 @@ void BackendRooms::OnDisconnected(const engine::Status& why) {
     spdlog::info("Disconnected from the room service: {}", why.message());
     isInMaster = isInLobby = false;
     roomOwner = false;
+    if (onConnectionLost) onConnectionLost();
     if (engine_.scenes().activeIndex() > 2) state_.RestartForConnectionRefresh();
 }
 
@@ -233,9 +234,12 @@ void BackendRooms::JoinRoomAndStartGame() {
     WhenInLobby([this] { CreateRoomNow(); });
 }
 
+std::string RandomRoomKind(GameMode mode, GameType type, int fee) {
+    return std::string(ToString(mode)) + std::string(ToString(type)) + std::to_string(fee);
+}
+
 void BackendRooms::CreateRoomNow() {
-    const std::string m = std::string(ToString(state_.Mode)) + std::string(ToString(state_.Type)) +
-                          std::to_string(state_.PayoutCoins);
+    const std::string m = RandomRoomKind(state_.Mode, state_.Type, state_.PayoutCoins);
     services::RoomOptions options;
     options.maxPlayers = state_.RequiredPlayers;
     options.lobbyProperties = {"m", "v"};

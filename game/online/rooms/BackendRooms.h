@@ -25,6 +25,10 @@ class Config;
 // It also runs the matchmaking screen's counting: a person whose profile has arrived or a computer
 // takes a seat, a full room starts on its owner and, through the owner's start event, everywhere.
 // The screen itself only shows that (`onOpponentJoined`, `onOpponentLeft`, `onStartSequence`).
+// The "m" property of a random room: its mode, type and entry fee ("ClassicTwoPlayer500"); only
+// rooms of the same kind meet.
+std::string RandomRoomKind(GameMode mode, GameType type, int fee);
+
 class BackendRooms final : public services::RoomListener {
 public:
     // `state`: the central state the rooms fill (the app's GameManager::Instance(); a test's own).
@@ -71,6 +75,8 @@ public:
     std::function<void(const Opponent&)> onOpponentJoined;
     std::function<void(const Opponent&)> onOpponentLeft;
     std::function<void()> onStartSequence;
+    // The room service's connection is gone for good (not resumed).
+    std::function<void()> onConnectionLost;
     // A toast or an alert the player must see (also raised as the named events).
     std::function<void(const std::string&)> onToast;
     std::function<void(const std::string&, const std::string&)> onAlert;

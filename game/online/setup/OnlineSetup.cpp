@@ -42,16 +42,19 @@ struct Page {
     engine::Button* back;
 };
 
+// The page's title sits under the wallet's top row, which stays over the online screens.
+constexpr float kHeaderY = 690;
+
 Page BuildPage(Node* canvas, const std::string& name, const std::string& title) {
     const Theme& theme = Theme::Current();
     Node* root = canvas->AddChild(name)->Stretch();
     AddImage(root, "Background", art::kBackground, {0, 0}, {1080, 1920})->node()->Stretch();
-    auto* header = AddImage(root, "Header", art::kPopupHeader, {0, 800}, {860, 150});
+    auto* header = AddImage(root, "Header", art::kPopupHeader, {0, kHeaderY}, {860, 150});
     SetBorder(header, 60, 60, 40, 40);
     auto* text = AddLabel(header->node(), "Title", title, 60, theme.Color("textLight"), FontRole::Display, {0, 6},
                           {760, 110});
     text->wrap = false;
-    auto* back = AddButton(root, "Back", "", ButtonStyle::Round, {-450, 800}, {120, 120});
+    auto* back = AddButton(root, "Back", "", ButtonStyle::Round, {-450, kHeaderY}, {120, 120});
     AddImage(back->node(), "Icon", kIconBack, {0, 2}, {70, 70});
     return {root, text, back};
 }
@@ -64,22 +67,41 @@ bool IsRoomCode(const std::string& code) {
 
 // ---- the bet cards ----
 
+std::string PlayersCountText(const BackendRooms* rooms, GameMode mode, GameType type, int fee) {
+    const services::RoomService* service = rooms ? rooms->rooms() : nullptr;
+    if (!service || !service->connected() || service->playerCount().online < 0) return "";
+    const auto& count = service->playerCount();
+    const auto at = count.inRooms.find(RandomRoomKind(mode, type, fee));
+    const int here = at == count.inRooms.end() ? 0 : at->second;
+    return std::to_string(count.online) + " online, " + std::to_string(here) + " at this table";
+}
+
 void BidCardItem::UpdateUI() {
     if (prizeText) prizeText->text = Config::GetAbreviation(2LL * entryFee);
     if (entryFeeText) entryFeeText->text = Config::GetAbreviation(entryFee);
-    if (playersCountText) playersCountText->text = "";  // the server does not tell the count yet
+    if (playersCountText) playersCountText->text = PlayersCountText(rooms, state_.Mode, state_.Type, entryFee);
     if (gameModeText) gameModeText->text = Upper(ToString(state_.Mode)) + ":";
     if (gameModeHintText) gameModeHintText->text = std::string(Config::ModeHints(state_.Mode));
 }
 
-void BidCardItem::OnClick() {
+bool BidCardItem::ChooseBet() {
     if (state_.PlayerData.Coins() < entryFee) {
         Events::RequestNotEnoughCoinsPopup.Call("50,000", "20,000", [] { Events::RequestShop.Call(); });
-        return;
+        return false;
     }
     state_.PayoutCoins = entryFee;
     state_.mRegion = currentIndex;
-    Events::RequestGameMatch.Call(std::string());
+    return true;
+}
+
+void BidCardItem::OnClick() {
+    if (ChooseBet()) Events::RequestGameMatch.Call(std::string());
+}
+
+void BidCardItem::OnSendChallenge() {
+    if (!ChooseBet()) return;
+    Events::RequestSendChallenge.Call();
+    if (onChallengeSent) onChallengeSent();
 }
 
 // ---- the carousel ----
@@ -103,6 +125,8 @@ void SliderMenu::RefreshButtons() {
     if (prevBtn) prevBtn->interactable = currentItemIndex > 0;
     if (nextBtn) nextBtn->node()->SetActive(currentItemIndex < Last());
     if (prevBtn) prevBtn->node()->SetActive(currentItemIndex > 0);
+    if (positionText)
+        positionText->text = "TABLE " + std::to_string(currentItemIndex + 1) + " OF " + std::to_string(Last() + 1);
     if (currentItemIndex >= 0 && currentItemIndex < static_cast<int>(selectableMenuItemsArray.size())) {
         SelectedDidItem = selectableMenuItemsArray[static_cast<std::size_t>(currentItemIndex)];
         SelectedDidItem->UpdateUI();
@@ -116,6 +140,9 @@ void SliderMenu::Update() {
     const float glide = std::min(1.0f, dt * 15);
     const float targetX = -currentItemIndex * ADJACENTDISTANCE;
     Parent->anchoredPosition.x += (targetX - Parent->anchoredPosition.x) * (glide > 0 ? glide : 1);
+    // The glide only nears its card: the last fraction of a unit is put right, so the cards' frames
+    // are drawn on whole pixels and show no seams.
+    if (std::abs(targetX - Parent->anchoredPosition.x) < 0.5f) Parent->anchoredPosition.x = targetX;
     const float grow = std::min(1.0f, dt * 50);
     for (int i = 0; i < static_cast<int>(selectableMenuItemsArray.size()); ++i) {
         Node* card = selectableMenuItemsArray[static_cast<std::size_t>(i)]->node();
@@ -130,7 +157,8 @@ void SliderMenu::OnPlayButton() {
         spdlog::info("BidCardItem Not Selected");
         return;
     }
-    SelectedDidItem->OnClick();
+    if (challenge) SelectedDidItem->OnSendChallenge();
+    else SelectedDidItem->OnClick();
 }
 
 // ---- the online set-up ----
@@ -147,25 +175,69 @@ void GameConfigrationController::Unsubscribe() {
 
 void GameConfigrationController::OnRequest() { Show(); }
 
-void GameConfigrationController::OnStartShowing() {
-    static constexpr GameMode kModes[] = {GameMode::Classic, GameMode::Quick, GameMode::Master};
-    for (std::size_t i = 0; i < Toggles.size() && i < 3; ++i)
-        Toggles[i]->onValueChanged = [this, mode = kModes[i]](bool on) {
+namespace {
+
+constexpr GameMode kModes[] = {GameMode::Classic, GameMode::Quick, GameMode::Master};
+
+// The mode chips: the one turned on sets the match's mode and turns the others off; `changed`
+// refreshes what shows the mode.
+void ListenToModes(const std::vector<engine::Toggle*>& toggles, GameManager& state, std::function<void()> changed) {
+    for (std::size_t i = 0; i < toggles.size() && i < 3; ++i)
+        toggles[i]->onValueChanged = [&toggles, &state, changed, mode = kModes[i]](bool on) {
             if (!on) return;
-            state_.Mode = mode;
-            for (std::size_t j = 0; j < Toggles.size(); ++j)
-                if (Toggles[j]->isOn() && kModes[j] != mode) Toggles[j]->SetIsOn(false, false);
-            if (sliderMenu) sliderMenu->RefreshButtons();
+            state.Mode = mode;
+            for (std::size_t j = 0; j < toggles.size(); ++j)
+                if (toggles[j]->isOn() && kModes[j] != mode) toggles[j]->SetIsOn(false, false);
+            changed();
         };
+}
+
+// Turns the chip of `index` on, and only it.
+void ChooseMode(const std::vector<engine::Toggle*>& toggles, GameManager& state, std::size_t index) {
+    if (index >= toggles.size()) return;
+    for (engine::Toggle* t : toggles) t->SetIsOn(false, false);
+    toggles[index]->SetIsOn(true, false);
+    state.Mode = kModes[index];
+}
+
+}  // namespace
+
+void GameConfigrationController::OnStartShowing() {
+    ListenToModes(Toggles, state_, [this] {
+        if (sliderMenu) sliderMenu->RefreshButtons();
+        AskCount();
+    });
     UpdateUI();
+    AskCount();
+}
+
+void GameConfigrationController::AskCount() {
+    countWait_ = kCountEverySeconds;
+    services::RoomService* service = rooms_ ? rooms_->rooms() : nullptr;
+    if (!service || !service->connected() || !sliderMenu) return;
+    std::vector<std::string> kinds;
+    for (const BidCardItem* card : sliderMenu->selectableMenuItemsArray)
+        kinds.push_back(RandomRoomKind(state_.Mode, state_.Type, card->entryFee));
+    service->CountPlayers("m", kinds);
+}
+
+void GameConfigrationController::Update() {
+    // The answer comes a moment after the question; the current card shows it when it changes.
+    const services::RoomService* service = rooms_ ? rooms_->rooms() : nullptr;
+    const int online = service && service->connected() ? service->playerCount().online : -1;
+    if (online != shownOnline_ && sliderMenu && sliderMenu->SelectedDidItem) {
+        shownOnline_ = online;
+        sliderMenu->SelectedDidItem->UpdateUI();
+    }
+    countWait_ -= engine().time().unscaledDeltaTime;
+    if (countWait_ <= 0) {
+        AskCount();
+        shownOnline_ = -2;  // the next answer is shown even when the number stayed
+    }
 }
 
 void GameConfigrationController::UpdateUI() {
-    if (!Toggles.empty()) {
-        for (engine::Toggle* t : Toggles) t->SetIsOn(false, false);
-        Toggles[0]->SetIsOn(true, false);
-        state_.Mode = GameMode::Classic;
-    }
+    ChooseMode(Toggles, state_, 0);
     if (sliderMenu) sliderMenu->RefreshButtons();
     if (!titleText) return;
     if (state_.Type == GameType::TwoPlayer) titleText->text = "TWO PLAYERS";
@@ -180,6 +252,53 @@ void GameConfigrationController::OnBack() {
 void GameConfigrationController::OnFinishHiding() {
     for (engine::Toggle* t : Toggles) t->onValueChanged = nullptr;
     currentBidIndex = 0;
+}
+
+// ---- the challenge set-up ----
+
+void ChallengeConfigration::Subscribe() {
+    Events::RequestChallengeConfig += ludo::Event<const PlayerFriend&, Picture>::Bind(this, &ChallengeConfigration::OnRequest);
+    Events::RequestSendChallenge += ludo::Event<>::Bind(this, &ChallengeConfigration::OnSendChallenge);
+    Events::RequestUpdateUI += ludo::Event<>::Bind(this, &ChallengeConfigration::UpdateUI);
+}
+
+void ChallengeConfigration::Unsubscribe() {
+    Events::RequestChallengeConfig -= ludo::Event<const PlayerFriend&, Picture>::Bind(this, &ChallengeConfigration::OnRequest);
+    Events::RequestSendChallenge -= ludo::Event<>::Bind(this, &ChallengeConfigration::OnSendChallenge);
+    Events::RequestUpdateUI -= ludo::Event<>::Bind(this, &ChallengeConfigration::UpdateUI);
+}
+
+void ChallengeConfigration::OnRequest(const PlayerFriend& f, Picture picture) {
+    mFriend = f;
+    if (titleText) titleText->text = "CHALLENGE " + Upper(f.mName.empty() ? std::string("a friend") : f.mName);
+    if (friendAvatar && !picture.name.empty()) friendAvatar->sprite = "art/" + picture.name + ".svg";
+    if (friendLevel) friendLevel->text = std::to_string(f.mRank);
+    Show();
+}
+
+void ChallengeConfigration::OnStartShowing() {
+    state_.Type = GameType::TwoPlayer;
+    ListenToModes(Toggles, state_, [this] {
+        if (sliderMenu) sliderMenu->RefreshButtons();
+    });
+    UpdateUI();
+}
+
+void ChallengeConfigration::UpdateUI() {
+    if (!IsShown()) return;
+    ChooseMode(Toggles, state_, 1);
+    if (sliderMenu) sliderMenu->RefreshButtons();
+}
+
+void ChallengeConfigration::OnSendChallenge() {
+    // Sending it and the friend's answer are the challenges' own; the choice is made here.
+    spdlog::info("Challenge to {} at table {} ({})", mFriend.mId, state_.mRegion, ToString(state_.Mode));
+}
+
+void ChallengeConfigration::OnBack() { Hide(); }
+
+void ChallengeConfigration::OnFinishHiding() {
+    for (engine::Toggle* t : Toggles) t->onValueChanged = nullptr;
 }
 
 // ---- the private set-up ----
@@ -242,7 +361,7 @@ void PrivateConfigrationController::OnJoin() {
 void PrivateConfigrationController::OnCodeChanged(const std::string& code) {
     // Only a whole code can be sent; the hint says what is missing.
     const bool whole = IsRoomCode(code);
-    if (buttonJoinById) buttonJoinById->interactable = whole;
+    SetUsable(buttonJoinById, whole);
     if (codeHint) codeHint->node()->SetActive(!whole);
 }
 
@@ -277,7 +396,7 @@ void PrivateConfigrationController::OnFinishHiding() {
 
 namespace {
 
-BidCardItem* BuildCard(Node* strip, GameManager& state, const BidCard& entry, int index) {
+BidCardItem* BuildCard(Node* strip, GameManager& state, const BidCard& entry, int index, BackendRooms* rooms) {
     const Theme& theme = Theme::Current();
     const Vec2 size{360, 520};
     Node* n = strip->AddChild("MenuItem_" + std::to_string(index + 1))
@@ -288,13 +407,14 @@ BidCardItem* BuildCard(Node* strip, GameManager& state, const BidCard& entry, in
     auto* card = n->AddComponent<BidCardItem>(state);
     card->currentIndex = entry.mId;
     card->entryFee = entry.entryFee;
+    card->rooms = rooms;
     card->logo = AddImage(n, "Logo", "art/" + entry.logo.name + ".svg", {0, 120}, {200, 200});
     card->nameText = AddLabel(n, "Name", Upper(entry.mName), 36, theme.Color("textDark"), FontRole::Display,
                               {0, -12}, {320, 50});
     card->nameText->wrap = false;
-    // The prize in a green band, the fee under it.
-    auto* prize = AddImage(n, "Prize", art::kButtonPrimary, {0, -90}, {300, 84});
-    SetBorder(prize, 48, 48, 44, 52);
+    // The prize in a green band, the fee under it. The band is stretched whole: sliced, its seams
+    // show on the card grown in the middle.
+    auto* prize = AddImage(n, "Prize", art::kButtonPrimary, {0, -92}, {300, 100});
     AddImage(prize->node(), "Icon", kIconTrophy, {-112, 4}, {56, 56});
     card->prizeText = AddLabel(prize->node(), "Text", "", 38, theme.Color("textLight"), FontRole::Display, {30, 5},
                                {210, 60});
@@ -316,57 +436,87 @@ BidCardItem* BuildCard(Node* strip, GameManager& state, const BidCard& entry, in
     return card;
 }
 
-}  // namespace
 
-GameConfigrationController* BuildOnlineConfigScreen(Node* canvas, GameManager& state, const Config* config) {
+// The mode chips, the bet carousel with its arrows, the mode's line and PLAY, under a page.
+SliderMenu* BuildModesAndBets(Node* root, GameManager& state, const Config* config, BackendRooms* rooms,
+                              std::vector<engine::Toggle*>& toggles, const std::string& play) {
     const Theme& theme = Theme::Current();
-    Page page = BuildPage(canvas, "OnlineConfig", "TWO PLAYERS");
-    auto* screen = page.root->AddComponent<GameConfigrationController>(state);
-    screen->titleText = page.title;
-    page.back->AddListener([screen] { screen->OnBack(); });
-    Node* root = page.root;
-
     auto* modeTitle = AddLabel(root, "ModeTitle", "GAME MODE", 44, theme.Color("textGold"), FontRole::Display,
-                               {0, 640}, {900, 60});
+                               {0, 575}, {900, 60});
     modeTitle->wrap = false;
-    Node* modes = root->AddChild("Mode")->SetRect({0, 530}, {960, 130});
+    Node* modes = root->AddChild("Mode")->SetRect({0, 470}, {960, 130});
     const char* names[] = {"Classic", "Quick", "Master"};
     for (int i = 0; i < 3; ++i)
-        screen->Toggles.push_back(AddChoice(modes, names[i], Upper(names[i]), "", {(i - 1) * 300.0f, 0}, {280, 118}));
+        toggles.push_back(AddChoice(modes, names[i], Upper(names[i]), "", {(i - 1) * 300.0f, 0}, {280, 118}));
 
     // The card's mode line: the rule set's name and hint, shared by every card.
-    Node* carousel = root->AddChild("Bets")->SetRect({0, 60}, {1080, 760});
+    Node* carousel = root->AddChild("Bets")->SetRect({0, 0}, {1080, 900});
     auto* betTitle = AddLabel(root, "BetTitle", "CHOOSE YOUR TABLE", 44, theme.Color("textGold"), FontRole::Display,
-                              {0, 410}, {900, 60});
+                              {0, 375}, {900, 60});
     betTitle->wrap = false;
     Node* strip = carousel->AddChild("Strip")->SetRect({0, 0}, {360, 520});
     auto* slider = carousel->AddComponent<SliderMenu>();
     slider->Parent = strip;
     if (config) {
         for (std::size_t i = 0; i < config->bidCards.size(); ++i)
-            slider->selectableMenuItemsArray.push_back(BuildCard(strip, state, config->bidCards[i], static_cast<int>(i)));
+            slider->selectableMenuItemsArray.push_back(BuildCard(strip, state, config->bidCards[i], static_cast<int>(i), rooms));
     }
     if (slider->selectableMenuItemsArray.empty()) spdlog::info("No MenuItems found!");
-    slider->prevBtn = AddButton(carousel, "Prev", "<", ButtonStyle::Round, {-440, 0}, {130, 130});
-    slider->nextBtn = AddButton(carousel, "Next", ">", ButtonStyle::Round, {440, 0}, {130, 130});
+    slider->prevBtn = AddButton(carousel, "Prev", "<", ButtonStyle::Round, {-200, -398}, {96, 96});
+    slider->nextBtn = AddButton(carousel, "Next", ">", ButtonStyle::Round, {200, -398}, {96, 96});
+    slider->positionText = AddLabel(carousel, "Position", "", 30, theme.Color("textMuted"), FontRole::Bold, {0, -398},
+                                    {300, 50});
+    slider->positionText->wrap = false;
     slider->prevBtn->AddListener([slider] { slider->Prev(); });
     slider->nextBtn->AddListener([slider] { slider->Next(); });
-    screen->sliderMenu = slider;
 
-    auto* modeText = AddLabel(root, "GameMode", "", 40, theme.Color("textLight"), FontRole::Display, {0, -410},
+    auto* modeText = AddLabel(root, "GameMode", "", 40, theme.Color("textLight"), FontRole::Display, {0, -480},
                               {900, 56});
     modeText->wrap = false;
-    auto* modeHint = AddLabel(root, "GameModeHint", "", 32, theme.Color("textMuted"), FontRole::Bold, {0, -480},
+    auto* modeHint = AddLabel(root, "GameModeHint", "", 32, theme.Color("textMuted"), FontRole::Bold, {0, -545},
                               {900, 90});
     for (BidCardItem* card : slider->selectableMenuItemsArray) {
         card->gameModeText = modeText;
         card->gameModeHintText = modeHint;
     }
 
-    slider->startButton = AddButton(root, "Play", "PLAY", ButtonStyle::Primary, {0, -660}, {600, 150});
-    AddImage(slider->startButton->node(), "Icon", kIconPlay, {-190, 5}, {90, 90});
+    slider->startButton = AddButton(root, "Play", play, ButtonStyle::Primary, {0, -710}, {600, 150});
+    AddImage(slider->startButton->node(), "Icon", kIconPlay, {-220, 5}, {90, 90});
     slider->startButton->AddListener([slider] { slider->OnPlayButton(); });
     slider->Select(0);
+    return slider;
+}
+
+}  // namespace
+
+GameConfigrationController* BuildOnlineConfigScreen(Node* canvas, GameManager& state, const Config* config,
+                                                    BackendRooms* rooms) {
+    Page page = BuildPage(canvas, "OnlineConfig", "TWO PLAYERS");
+    auto* screen = page.root->AddComponent<GameConfigrationController>(state, rooms);
+    screen->titleText = page.title;
+    page.back->AddListener([screen] { screen->OnBack(); });
+    screen->sliderMenu = BuildModesAndBets(page.root, state, config, rooms, screen->Toggles, "PLAY");
+    page.root->SetActive(false);
+    return screen;
+}
+
+ChallengeConfigration* BuildChallengeConfigScreen(Node* canvas, GameManager& state, const Config* config) {
+    const Theme& theme = Theme::Current();
+    Page page = BuildPage(canvas, "ChallengeConfig", "CHALLENGE");
+    auto* screen = page.root->AddComponent<ChallengeConfigration>(state);
+    screen->titleText = page.title;
+    page.back->AddListener([screen] { screen->OnBack(); });
+    // The friend's picture at the header's other end, with the level under it.
+    Node* pic = page.root->AddChild("Friend")->SetRect({450, kHeaderY}, {130, 130});
+    screen->friendAvatar = AddImage(pic, "Avatar", "art/avatars/avatar_01.svg", {0, 0}, {110, 110});
+    AddImage(pic, "Frame", "art/frames/frame_01.svg", {0, 0}, {138, 138});
+    auto* badge = AddImage(pic, "Badge", art::kButtonRound, {44, -44}, {62, 62});
+    screen->friendLevel = AddLabel(badge->node(), "Level", "1", 30, theme.Color("textLight"), FontRole::Display, {0, 2},
+                                   {60, 40});
+    screen->friendLevel->wrap = false;
+    screen->sliderMenu = BuildModesAndBets(page.root, state, config, nullptr, screen->Toggles, "CHALLENGE");
+    screen->sliderMenu->challenge = true;
+    for (BidCardItem* card : screen->sliderMenu->selectableMenuItemsArray) card->onChallengeSent = [screen] { screen->Hide(); };
     page.root->SetActive(false);
     return screen;
 }

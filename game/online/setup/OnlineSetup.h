@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Components.h"
+#include "game/account/Social.h"
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/CanvasElement.h"
 
@@ -33,12 +34,19 @@ public:
     engine::Text* gameModeText = nullptr;
     engine::Text* gameModeHintText = nullptr;
     engine::Button* button = nullptr;
+    BackendRooms* rooms = nullptr;  // tells the count of players, when connected
 
     void UpdateUI();
     // A random match at this card's bet, or the coin offer when the wallet cannot pay it.
     void OnClick();
+    // A challenge at this card's bet, or the same coin offer; `onChallengeSent` hides the
+    // challenge set-up.
+    void OnSendChallenge();
+    std::function<void()> onChallengeSent;
 
 private:
+    // The card's fee and index into the state, or the coin offer (false) when the wallet cannot pay.
+    bool ChooseBet();
     GameManager& state_;
 };
 
@@ -57,6 +65,8 @@ public:
     engine::Button* startButton = nullptr;
     engine::Button* nextBtn = nullptr;
     engine::Button* prevBtn = nullptr;
+    engine::Text* positionText = nullptr;  // "TABLE 3 OF 8" between the arrows
+    bool challenge = false;                 // PLAY sends a challenge instead of a random match
 
     void Next();
     void Prev();
@@ -72,7 +82,10 @@ private:
 // The online set-up of a two- or four-seat random match: the mode and the bet.
 class GameConfigrationController : public CanvasElement {
 public:
-    explicit GameConfigrationController(GameManager& state) : state_(state) {}
+    GameConfigrationController(GameManager& state, BackendRooms* rooms) : state_(state), rooms_(rooms) {}
+
+    // How often the count of players on the cards is asked again while the screen shows.
+    static constexpr double kCountEverySeconds = 10;
 
     engine::Text* titleText = nullptr;
     std::vector<engine::Toggle*> Toggles;  // Classic, Quick, Master
@@ -85,9 +98,39 @@ public:
     void OnFinishHiding() override;
     void UpdateUI();
     void OnBack();
+    void Update() override;
 
 private:
     void OnRequest();
+    void AskCount();
+    GameManager& state_;
+    BackendRooms* rooms_;
+    double countWait_ = 0;
+    int shownOnline_ = -2;  // the count the cards show (-2: none yet)
+};
+
+// The challenge to one friend: the mode (Quick first) and the bet of a two-seat match.
+class ChallengeConfigration : public CanvasElement {
+public:
+    explicit ChallengeConfigration(GameManager& state) : state_(state) {}
+
+    std::vector<engine::Toggle*> Toggles;  // Classic, Quick, Master
+    SliderMenu* sliderMenu = nullptr;
+    engine::Text* titleText = nullptr;
+    engine::Image* friendAvatar = nullptr;  // the friend's picture slot
+    engine::Text* friendLevel = nullptr;
+    PlayerFriend mFriend;
+
+    void Subscribe() override;
+    void Unsubscribe() override;
+    void OnStartShowing() override;
+    void OnFinishHiding() override;
+    void UpdateUI();
+    void OnBack();
+
+private:
+    void OnRequest(const PlayerFriend& f, Picture picture);
+    void OnSendChallenge();
     GameManager& state_;
 };
 
@@ -123,12 +166,19 @@ private:
     std::vector<engine::TaskHandle> steps_;
 };
 
+// Builds the challenge set-up ("ChallengeConfig") under `canvas`.
+ChallengeConfigration* BuildChallengeConfigScreen(engine::Node* canvas, GameManager& state, const Config* config);
+
+// What a bet card says of the players: "N online, K at this table" ("" while not told).
+std::string PlayersCountText(const BackendRooms* rooms, GameMode mode, GameType type, int fee);
+
 // A room code as the join dialog takes it: exactly eight digits, nothing around them.
 bool IsRoomCode(const std::string& code);
 
 // Builds the online set-up screen ("OnlineConfig") and the private set-up screen
 // ("PrivateConfig") under `canvas`; `rooms` may be null (nothing is joined).
-GameConfigrationController* BuildOnlineConfigScreen(engine::Node* canvas, GameManager& state, const Config* config);
+GameConfigrationController* BuildOnlineConfigScreen(engine::Node* canvas, GameManager& state, const Config* config,
+                                                    BackendRooms* rooms);
 PrivateConfigrationController* BuildPrivateConfigScreen(engine::Node* canvas, GameManager& state, BackendRooms* rooms);
 
 }  // namespace ludo

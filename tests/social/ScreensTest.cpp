@@ -97,6 +97,18 @@ TEST_F(FriendsTab, RowsShowPresenceAndTheFilterAndRemoveModeChangeThem) {
     EXPECT_EQ(bot.ReadText(Row("A") + "/Status"), "");
 }
 
+// The friends page listens while the menu lives and must stop with it: the list arrives again
+// from the server while a match is on screen.
+TEST_F(FriendsTab, AFriendListArrivingAfterTheMenuIsGoneReachesNoPage) {
+    Open({Pal("A", "Maya_Rose", true)});
+    const std::size_t withMenu = Events::RequestUpdateFriends.Count();
+    engine.scenes().LoadScene(kStartupSceneIndex);
+    bot.StepFrames(3);
+    EXPECT_LT(Events::RequestUpdateFriends.Count(), withMenu);
+    push->mFriendsList.push_back(Pal("B", "Oskar", false));
+    Events::RequestUpdateFriends.Call();
+}
+
 TEST_F(FriendsTab, WithoutFriendsThePlaceholderOffersTheShareAndTheShareCopiesTheInvitation) {
     Open({});
     ASSERT_TRUE(bot.IsActive(std::string(kPage) + "/FriendsList/Placeholder"));

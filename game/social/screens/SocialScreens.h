@@ -64,6 +64,9 @@ public:
     void Unsubscribe() override;
     void OnStartShowing() override;
     void OnFinishHiding() override;
+    // The page subscribes itself while the menu lives (no canvas manager holds it), so it also
+    // leaves on its own when the menu scene goes.
+    void OnDestroy() override { Unsubscribe(); }
 
     void Rebuild();
     void OnUpdateFriends();

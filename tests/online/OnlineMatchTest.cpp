@@ -191,24 +191,28 @@ TEST_F(OnlineMatch, AFourSeatQuickRoomWithTwoPeopleGetsTwoComputersThatPlayAlike
     ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 6000)) << "the match did not end";
     EXPECT_TRUE(Contains(ann->record, "roll _BOT_3 "));
     EXPECT_EQ(Joined(ann->record), Joined(bob->record));
-    EXPECT_EQ(ann->Gui()->firstPlacePrize, 8000);
-    EXPECT_EQ(ann->Gui()->secondPlacePrize, 4000);
+    // The pot is what the two people paid: 2 x 2000, all of it to the winner (half a fee for
+    // each payer beyond two goes to second place: none here).
+    EXPECT_EQ(ann->Gui()->payers, 2);
+    EXPECT_EQ(ann->Gui()->firstPlacePrize, 4000);
+    EXPECT_EQ(ann->Gui()->secondPlacePrize, 0);
 
-    // The coins balance over the match: the two people paid 2 x 2000; the places they took are
-    // paid by the table (8000 first, 4000 second, nothing after), the computers pay and take
-    // nothing, so what the people hold is their start less the fees plus their places' prizes.
+    // The coins balance over the match: the fees the people paid are what the places pay, the
+    // prize of a place a computer took staying with nobody.
     RunAll(all, [] { return false; }, 3);
-    int held = 0, expected = 0;
+    int fees = 0, paid = 0, nobody = 0;
     for (Client* c : all) {
         const int place = c->Gui()->mPlayers[0]->matchPosition;
-        const int prize = place == 1 ? 8000 : place == 2 ? 4000 : 0;
+        const int prize = place == 1 ? 4000 : 0;
         EXPECT_EQ(c->state.PlayerData.Coins(), 10000 - 2000 + prize) << c->name << " place " << place;
         EXPECT_EQ(c->state.PlayerData.PlayerXp(), place == 1 ? 41 : 1) << c->name;
         EXPECT_EQ(c->state.PlayerData.FourPlayerWins(), place == 1 ? 1 : 0) << c->name;
-        held += c->state.PlayerData.Coins();
-        expected += 10000 - 2000 + prize;
+        fees += 2000;
+        paid += c->state.PlayerData.Coins() - (10000 - 2000);
     }
-    EXPECT_EQ(held, expected);
+    for (PlayerController* seat : ann->state.mActivePlayers)
+        if (seat->IsBot) nobody += seat->matchPosition == 1 ? 4000 : 0;
+    EXPECT_EQ(fees, paid + nobody);
 }
 
 TEST_F(OnlineMatch, PrivateRoomsByCodeForThreeAndFourPeopleStartAndFinish) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/core/state/Enums.h"
 #include "game/core/state/Picture.h"
@@ -84,6 +85,8 @@ struct Events {
     static inline Event<const PlayerFriend&, std::string, int, GameMode> RequestChallengeAcceptedNotification{"RequestChallengeAcceptedNotification"};
     static inline Event<const PlayerFriend&> RequestFriendNotification{"RequestFriendNotification"};
     static inline Event<PlayerController*> RequestPlayAgainNotification{"RequestPlayAgainNotification"};
+    // The results window's "Check the dice": the match's prize id and its rolls ("roll <id> <value>").
+    static inline Event<std::string, std::vector<std::string>> RequestDiceCheck{"RequestDiceCheck"};
     static inline Event<const PlayerFriend&, Picture> RequestChallengeConfig{"RequestChallengeConfig"};
     static inline Event<> RequestSendChallenge{"RequestSendChallenge"};
     static inline Event<int> RequestSendGift{"RequestSendGift"};

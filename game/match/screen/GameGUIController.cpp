@@ -1,5 +1,6 @@
 #include "game/match/screen/GameGUIController.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/core/Engine.h"
@@ -14,6 +15,7 @@
 #include "game/match/Bots.h"
 #include "game/match/TurnRules.h"
 #include "game/match/screen/GameDiceController.h"
+#include "game/match/screen/GameFinishWindowController.h"
 #include "game/match/screen/LudoGameController.h"
 #include "game/match/screen/LudoPawnController.h"
 #include "game/match/screen/MatchRoom.h"
@@ -90,7 +92,8 @@ void GameGUIController::Awake() { instance_ = this; }
 
 bool GameGUIController::Online() const { return room != nullptr; }
 
-void GameGUIController::Record(const std::string& line) const {
+void GameGUIController::Record(const std::string& line) {
+    if (line.rfind("roll ", 0) == 0) diceRecord_.push_back(line);
     if (match_->record) match_->record(line);
 }
 
@@ -129,6 +132,7 @@ void GameGUIController::OnEnable() {
     }
     match_->room = room.get();
     finishWindowStarted_ = false;
+    diceRecord_.clear();
     mAutoPlay.Reset();
     if (autoPlay) autoPlay->SetActive(false);
     gm.StopTimer = false;
@@ -256,17 +260,29 @@ void GameGUIController::PrepareBoard() {
     if (Online() && gm.Type == GameType::Private) gm.RequiredPlayers = gm.mPlayersCount;
     requiredToStart = gm.RequiredPlayers;
     if (Online()) {
-        const int players = flow->ActivePlayersInRoom();
-        const bool paid = gm.Type != GameType::Private;
-        firstPlacePrize = paid ? players * gm.PayoutCoins : 0;
-        secondPlacePrize = paid ? (players - 2) * gm.PayoutCoins : 0;
+        // The pot is what the people at the table paid; computer seats pay nothing.
+        payers = 0;
+        for (PlayerController* seat : gm.mActivePlayers)
+            if (!seat->IsBot) ++payers;
+        const MatchPrizes prizes = PrizesForPot(gm.Type, payers, gm.PayoutCoins);
+        firstPlacePrize = prizes.first;
+        secondPlacePrize = prizes.second;
         // The entry fee is taken when the board is ready, also if the player leaves at once; a match
         // rebuilt after a restart took it already.
         if (!room->feeTaken()) {
-            gm.PlayerData.SetCoins(gm.PlayerData.Coins() - gm.PayoutCoins);
+            // The coins, the game played and the kept seat's mark reach the disk in one save.
+            PlayerData::SaveBatch together(gm.PlayerData);
+            Wallet wallet(gm.PlayerData);
+            const int fee = gm.Type == GameType::Private ? 0 : std::max(0, gm.PayoutCoins);
+            if (!wallet.Spend(Currency::Coins, fee)) {
+                // The set-up lets nobody look for a match they cannot pay; coins spent since then
+                // leave the balance as it is and the fee is taken from what there is.
+                engine::Log::Warning("The entry fee " + std::to_string(fee) + " is more than the wallet holds");
+                (void)wallet.Spend(Currency::Coins, wallet.Balance(Currency::Coins));
+            }
             const int played = ParseDecimalInt(gm.PlayerData.GetKeyValue(StoredKeys::GAMES_PLAYED_KEY)).value_or(0);
             gm.PlayerData.UpdateOrAddUserData(StoredKeys::GAMES_PLAYED_KEY, std::to_string(played + 1));
-            // Saved with the coins in one step: a restart never takes the fee twice, nor never.
+            // The kept seat's save carries the coins: a restart never takes the fee twice, nor never.
             room->MarkFeeTaken();
         }
         room->SendReady();
@@ -729,6 +745,20 @@ engine::Task GameGUIController::ShowGameFinishWindow() {
     UpdateStatus();
     co_await engine::WaitSeconds(1.5);
     const auto& order = flow->playersFinished();
+    if (room && finishWindow) {
+        // Online: the results window shows the order and pays.
+        if (Popup_WatchorLeave && Popup_WatchorLeave->panel) Popup_WatchorLeave->panel->SetActive(false);
+        if (Popup_Finish) Popup_Finish->SetActive(false);
+        std::vector<PlayerController*> seats;
+        for (int s : order) seats.push_back(mPlayers[static_cast<std::size_t>(s)]);
+        // Seats that never finished (left the room) come last.
+        for (PlayerController* seat : match_->state->mActivePlayers)
+            if (std::find(seats.begin(), seats.end(), seat) == seats.end()) seats.push_back(seat);
+        if (!order.empty() && mPlayers[static_cast<std::size_t>(order.front())]->mId == myId) PlaySound(WinSoundClip);
+        ReportResultAchievements();
+        finishWindow->ShowWindow(std::move(seats), firstPlacePrize, secondPlacePrize, result_);
+        co_return;
+    }
     GameOver(order.empty() ? std::string() : mPlayers[static_cast<std::size_t>(order.front())]->mName);
 }
 

@@ -47,6 +47,11 @@ public:
     // A rematch asked for, or refused (the results window's).
     void SendPlayAgain(const std::string& playerName);
     void SendCanNotPlayAgain();
+    // The rematch taken: the room's start event (no content).
+    void SendStartGame();
+    // After a private match: the room takes joiners again.
+    void ReopenForJoiners();
+    const std::string& roomName() const { return roomName_; }
     void SetAllowance(double seconds);
     void Leave();
     bool InRoom(const std::string& userId) const;

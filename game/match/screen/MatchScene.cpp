@@ -13,6 +13,7 @@
 #include "game/core/ui/ToastMessage.h"
 #include "game/core/ui/Widgets.h"
 #include "game/match/screen/GameDiceController.h"
+#include "game/match/screen/GameFinishWindowController.h"
 #include "game/match/screen/GameGUIController.h"
 #include "game/match/screen/LeaveRoomPopup.h"
 #include "game/match/screen/LudoGameController.h"
@@ -415,6 +416,13 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
         });
 
     BuildMatchPopupCanvas(engine);
+    if (match->rooms) {
+        // Online matches end on the results window.
+        controller->finishWindow = BuildGameFinishWindow(engine, match);
+        match->finishWindow = controller->finishWindow;
+        if (Node* loading = engine.Find("MatchPopupCanvas/LoadingScreen"))
+            controller->finishWindow->loading = loading->GetComponent<Loading>();
+    }
     gui->SetActive(true);
 }
 

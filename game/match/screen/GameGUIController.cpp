@@ -642,15 +642,26 @@ void GameGUIController::Update() {
 
 void GameGUIController::SendFinishTurn() {
     if (IsGameFinished || !flow || flow->ActivePlayersInRoom() <= 1) return;
-    if (!rules->movedThisTurn && match::IsStalled(rules->pos)) {
-        // Nobody can ever move again: rolling would go on forever.
-        flow->FinishStalled();
-        for (int s : flow->playersFinished()) ShowPlace(s);
-        StopAndFinishGame();
-        return;
-    }
-    if (room && mPlayers[static_cast<std::size_t>(rules->pos.currentSeat)]->mId == myId) room->SendTurnEnd();
+    const bool own = room && mPlayers[static_cast<std::size_t>(rules->pos.currentSeat)]->mId == myId;
+    // The others learn of the turn's end also when it ends the match: they judge the stall alike.
+    if (own) room->SendTurnEnd();
+    if (FinishIfStalled()) return;
     PassTurnOn();
+}
+
+void GameGUIController::RemoteTurnEnded() {
+    if (IsGameFinished || !flow || flow->ActivePlayersInRoom() <= 1) return;
+    if (FinishIfStalled()) return;
+    PassTurnOn();
+}
+
+bool GameGUIController::FinishIfStalled() {
+    if (rules->movedThisTurn || !match::IsStalled(rules->pos)) return false;
+    // Nobody can ever move again: rolling would go on forever.
+    flow->FinishStalled();
+    for (int s : flow->playersFinished()) ShowPlace(s);
+    StopAndFinishGame();
+    return true;
 }
 
 void GameGUIController::PassTurnOn() {

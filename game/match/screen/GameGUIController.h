@@ -116,6 +116,8 @@ public:
     void SendFinishTurn();
     // The turn passes on from the seat in turn (after its end here, or reported by its device).
     void PassTurnOn();
+    // Another device's seat ended its turn: the match may be stalled here too.
+    void RemoteTurnEnded();
     // The player of a seat left the room: the seat shows it, its pawns go home, its turns pass.
     void SetPlayerDisconnected(PlayerController* seat);
     // One line of the match's record (MatchContext::record).
@@ -162,6 +164,8 @@ private:
     void SetCurrentPlayerIndex(const std::string& id);
     void ShowPlace(int seat);
     void CheckStalled();
+    // Ends the match by progress when no seat can ever move again (after a turn without a move).
+    bool FinishIfStalled();
     void StopAndFinishGame();
     void UpdateStatus();
     // Starts the turn of the seat in turn: a fresh turn, or (`fresh` false) another roll in it.

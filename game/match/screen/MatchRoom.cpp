@@ -511,7 +511,7 @@ void MatchRoom::Apply(const Incoming& in) {
             break;
         case Code(EnumRoom::NextPlayerTurn):
             phase_ = Phase::Idle;
-            gui->PassTurnOn();
+            gui->RemoteTurnEnded();
             break;
         case Code(EnumRoom::FinishedGame):
             phase_ = Phase::Idle;

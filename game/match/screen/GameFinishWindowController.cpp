@@ -58,7 +58,12 @@ void GameFinishWindowController::ShowWindow(std::vector<PlayerController*> order
     if (mRegionObject) mRegionObject->node()->SetActive(false);
     if (mChestObject) mChestObject->node()->SetActive(false);
     if (mBackButton) mBackButton->SetActive(true);
+    // Four seats have no rematch: the way out stands alone in the middle.
+    if (mBackButton && match_->state->Type == GameType::FourPlayer) mBackButton->anchoredPosition.x = 0;
+    else if (mBackButton) mBackButton->anchoredPosition.x = -250;
     if (mPrize) mPrize->text.clear();
+    if (mHeadline) mHeadline->text.clear();
+    if (mTableName) mTableName->text.clear();
     for (Row& r : rows) {
         r.mObject->SetActive(false);
         if (r.mChatBubble) r.mChatBubble->SetActive(false);
@@ -66,6 +71,24 @@ void GameFinishWindowController::ShowWindow(std::vector<PlayerController*> order
     }
     StopCoroutine(steps_);
     steps_ = StartCoroutine(Showing());
+}
+
+void GameFinishWindowController::FitRows(std::size_t seats) {
+    if (!mFrame || layout_.empty()) return;
+    // Fewer rows, a shorter window: the panels under the rows follow the last row and the
+    // buttons keep to the bottom edge.
+    const float n = static_cast<float>(std::clamp<std::size_t>(seats, 2, 4));
+    const float shrink = std::max(0.0f, 166.0f * (4 - n) - 110.0f);
+    mFrame->sizeDelta.y = kFrameHeight - shrink;
+    const float statsY = std::max(-300.0f, 400.0f - 166.0f * n - 60.0f);
+    for (const auto& [node, base, bottom] : layout_) {
+        engine::Vec2 at = base;
+        if (node == mStats) at.y = statsY;
+        if (mGameHint && node == mGameHint->node()) at.y = statsY - 145;
+        if (node == mDiceCheckButton) at.y = statsY - 245;
+        at.y += bottom ? shrink / 2 : -shrink / 2;
+        node->anchoredPosition = at;
+    }
 }
 
 engine::Task GameFinishWindowController::Showing() {
@@ -94,6 +117,7 @@ engine::Task GameFinishWindowController::Showing() {
         }
         co_await engine::WaitSeconds(0.1);
     }
+    FitRows(mPlayers.size());
     if (mGameHint)
         mGameHint->text = gm.Mode == GameMode::Quick ? "Score 2 pawns to win the game" : "Score all 4 pawns to win the game";
     // The dice of the match can be checked where something listens and the match kept its rolls.
@@ -106,6 +130,10 @@ engine::Task GameFinishWindowController::Showing() {
 void GameFinishWindowController::Pay() {
     GameManager& gm = *match_->state;
     if (mBackButton) mBackButton->SetActive(true);
+    if (mHeadline) {
+        static const char* places[] = {"YOU WON!", "2ND PLACE", "3RD PLACE", "4TH PLACE"};
+        mHeadline->text = places[std::clamp(position, 1, 4) - 1];
+    }
     ShowStats();
     if (gm.Type == GameType::Private) {
         if (mTitleObject) mTitleObject->SetActive(true);
@@ -115,8 +143,10 @@ void GameFinishWindowController::Pay() {
     if (mRegionObject && match_->config) {
         const auto& cards = match_->config->bidCards;
         if (gm.mRegion >= 0 && static_cast<std::size_t>(gm.mRegion) < cards.size()) {
-            mRegionObject->sprite = match_art::PictureFile(cards[static_cast<std::size_t>(gm.mRegion)].logo);
+            const BidCard& card = cards[static_cast<std::size_t>(gm.mRegion)];
+            mRegionObject->sprite = match_art::PictureFile(card.logo);
             mRegionObject->node()->SetActive(!mRegionObject->sprite.empty());
+            if (mTableName) mTableName->text = card.mName + "   Entry " + Config::GetAbreviation(gm.PayoutCoins);
         }
     }
     const int prize = position == 1 ? firstPlacePrize : position == 2 ? secondPlacePrize : 0;
@@ -506,7 +536,7 @@ engine::Text* ResultLine(Node* parent, const char* name, std::string text, float
 GameFinishWindowController* BuildGameFinishWindow(engine::Engine& engine, const std::shared_ptr<MatchContext>& match) {
     const Theme& theme = Theme::Current();
     Node* canvas = engine.CreateRoot("ResultsCanvas", 10)->Stretch();
-    const Vec2 frameSize{1000, 1540};
+    const Vec2 frameSize{1000, GameFinishWindowController::kFrameHeight};
     PopupLayout layout = BuildPopupLayout(canvas, "GameFinishWindow", frameSize);
     layout.frame->anchoredPosition = {0, -70};
     layout.title->text = "RESULTS";
@@ -519,13 +549,15 @@ GameFinishWindowController* BuildGameFinishWindow(engine::Engine& engine, const 
         ResultLine(frame, "PrivateTitle", "PRIVATE MATCH", 52, "textOnLight", FontRole::Display, {0, 580}, {700, 80})->node();
 
     // The pot with the bet card's logo beside it; the chest of a win shows where the pot was.
-    window->mRegionObject = AddImage(frame, "Table", "", {-330, 580}, {170, 170});
-    Node* pot = AddImage(frame, "Pot", "art/ui/loading_bar_bg.svg", {40, 580}, {380, 110})->node();
+    window->mRegionObject = AddImage(frame, "Table", "", {-350, 575}, {170, 170});
+    window->mHeadline = ResultLine(frame, "Headline", "", 60, "textDark", FontRole::Display, {60, 640}, {640, 80});
+    window->mTableName = ResultLine(frame, "TableName", "", 34, "textOnLight", FontRole::Bold, {60, 585}, {640, 50});
+    Node* pot = AddImage(frame, "Pot", "art/ui/loading_bar_bg.svg", {60, 520}, {380, 100})->node();
     SetBorder(pot->GetComponent<engine::Image>(), 55, 55, 0, 0);
     AddImage(pot, "Coin", match_art::kIconCoin, {-150, 0}, {120, 120});
     window->mPrize = ResultLine(pot, "Prize", "", 60, "textGold", FontRole::Display, {40, 2}, {260, 90});
     window->mCoinsObject = pot;
-    window->mChestObject = AddImage(frame, "Chest", "", {40, 580}, {210, 210});
+    window->mChestObject = AddImage(frame, "Chest", "", {60, 510}, {150, 150});
 
     // One row per seat, in finishing order.
     for (std::size_t i = 0; i < window->rows.size(); ++i) {
@@ -581,6 +613,11 @@ GameFinishWindowController* BuildGameFinishWindow(engine::Engine& engine, const 
     AddImage(chat->node(), "Icon", match_art::kIconChat, {0, 2}, {64, 64});
     chat->AddListener([window] { window->ShowChat(); });
     window->mChatButton = chat->node();
+    window->mFrame = frame;
+    for (const auto& child : frame->children()) {
+        Node* c = child.get();
+        window->layout_.push_back({c, c->anchoredPosition, c == back->node() || c == rematch->node()});
+    }
     layout.root->SetActive(false);
 
     // The rematch request and the level-up popup above the window; the wallet above them all, so

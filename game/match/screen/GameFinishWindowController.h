@@ -48,7 +48,11 @@ public:
         unsigned bubbleSerial = 0;
     };
 
+    static constexpr float kFrameHeight = 1540;
     engine::Node* mWindow = nullptr;
+    engine::Node* mFrame = nullptr;
+    engine::Text* mHeadline = nullptr;   // the local player's place
+    engine::Text* mTableName = nullptr;  // the bet card's name and entry fee
     std::array<Row, 4> rows{};
     engine::Node* mTitleObject = nullptr;   // "PRIVATE MATCH"
     engine::Image* mRegionObject = nullptr; // the bet card's logo
@@ -118,6 +122,17 @@ private:
     int RowOf(const std::string& id) const;
     int OthersInRoom() const;
     void HideBubbleLater(int row);
+    void FitRows(std::size_t seats);
+
+public:
+    struct Placed {
+        engine::Node* node;
+        engine::Vec2 base;  // where the builder put it, in the window of four rows
+        bool bottom;        // kept to the bottom edge
+    };
+    std::vector<Placed> layout_;
+
+private:
 
     std::shared_ptr<MatchContext> match_;
     engine::TaskHandle steps_;

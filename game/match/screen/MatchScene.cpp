@@ -416,7 +416,7 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
         });
 
     BuildMatchPopupCanvas(engine);
-    if (match->rooms) {
+    if (match->rooms || options.resultsWindow) {
         // Online matches end on the results window.
         controller->finishWindow = BuildGameFinishWindow(engine, match);
         match->finishWindow = controller->finishWindow;

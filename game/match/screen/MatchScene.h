@@ -25,6 +25,8 @@ struct MatchSceneOptions {
     services::RoomService* rooms = nullptr;
     // Receives the match's record: one line per roll, move, capture, finish, turn and departure.
     std::function<void(const std::string&)> record;
+    // Builds the results window also without a room (pictures of it); room matches always have it.
+    bool resultsWindow = false;
 };
 
 inline constexpr int kMatchSceneIndex = 2;

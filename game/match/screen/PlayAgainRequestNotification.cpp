@@ -27,7 +27,10 @@ void PlayAgainRequestNotification::OnRequest(PlayerController* seat) {
 
 void PlayAgainRequestNotification::OnStartShowing() {
     if (mPlayer) {
-        if (Image_Avatar) Image_Avatar->sprite = match_art::PictureFile(mPlayer->mAvatar);
+        if (Image_Avatar) {
+            Image_Avatar->sprite = match_art::PictureFile(mPlayer->mAvatar);
+            Image_Avatar->node()->SetActive(!Image_Avatar->sprite.empty());
+        }
         if (Image_Frame) {
             Image_Frame->sprite = match_art::PictureFile(mPlayer->mFrame);
             Image_Frame->node()->SetActive(!Image_Frame->sprite.empty());

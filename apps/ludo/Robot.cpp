@@ -11,6 +11,7 @@
 #include "game/core/state/GameManager.h"
 #include "game/match/TurnRules.h"
 #include "game/match/screen/GameDiceController.h"
+#include "game/match/screen/GameFinishWindowController.h"
 #include "game/match/screen/GameGUIController.h"
 #include "game/match/screen/LudoGameController.h"
 #include "game/match/screen/LudoPawnController.h"
@@ -20,6 +21,14 @@
 #include "game/online/setup/OnlineSetup.h"
 
 namespace ludo {
+
+namespace {
+// The match log's writer, also for the robot's own lines about the wallet.
+std::function<void(const std::string&)>& MatchLogWriter() {
+    static std::function<void(const std::string&)> writer;
+    return writer;
+}
+}  // namespace
 
 namespace {
 
@@ -155,6 +164,8 @@ public:
     }
 
     void Match() {
+        // What the player holds before the match and its entry fee.
+        WalletLine("before", nullptr);
         if (options_.task == "online") {
             Tap(kOnline + (options_.seats == 4 ? "FourPlayers" : "TwoPlayers"));
             Tap(kSetup + "Mode/" + ModeChip(options_.mode));
@@ -185,9 +196,23 @@ public:
             return Gui() && Gui()->IsGameFinished;
         }, "the end of the match");
         Step("the match ended");
+        // The results window has paid the place (its coins landed) and checked the level.
+        WaitFor([&] { return Gui() && Gui()->finishWindow && Gui()->finishWindow->settled(); }, "the results");
+        WalletLine("after", Gui());
     }
 
 private:
+    // "wallet before|after coins N gems N xp N level N [chest NAME]" in the match log: the match
+    // checked from outside. Kept apart from the match's own lines, which every device writes alike.
+    void WalletLine(const char* when, GameGUIController* gui) {
+        const PlayerData& p = GameManager::Instance().PlayerData;
+        std::string line = std::string("wallet ") + when + " coins " + std::to_string(p.Coins()) + " gems " +
+                           std::to_string(p.Gems()) + " xp " + std::to_string(p.PlayerXp()) + " level " +
+                           std::to_string(p.PlayerLevel());
+        if (gui && gui->result() && gui->result()->chest) line += " chest " + gui->result()->chest->mName;
+        if (const auto& log = MatchLogWriter()) log(line);
+    }
+
     GameGUIController* Gui() {
         engine::Node* n = bot_.Find("GameCanvas/GUI");
         return n && engine_.scenes().activeName() == kMatchSceneName ? n->GetComponent<GameGUIController>() : nullptr;
@@ -232,7 +257,8 @@ private:
 std::function<void(const std::string&)> RobotMatchLog(const RobotOptions& options) {
     if (options.logFile.empty() || !options.PlaysMatch()) return nullptr;
     auto file = std::make_shared<std::ofstream>(options.logFile, std::ios::trunc);
-    return [file](const std::string& line) { *file << line << "\n" << std::flush; };
+    MatchLogWriter() = [file](const std::string& line) { *file << line << "\n" << std::flush; };
+    return MatchLogWriter();
 }
 
 std::string RobotOptionsProblem(const RobotOptions& options) {

@@ -120,12 +120,26 @@ TEST_F(RobotFixture, AServerThatNeverAnswersEndsAtTheRobotsTimeOutWithOneLine) {
 
 namespace {
 
-// The match log: the same events in the same order, whoever wrote it.
+// The lines of the log that are the match's own (each robot adds its wallet before and after).
+std::string MatchLines(const std::string& log) {
+    std::istringstream in(log);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind("wallet ", 0) != 0) out += line + "\n";
+    return out;
+}
+
+// The match log: the same events in the same order, whoever wrote it, and the robot's wallet,
+// experience and level before and after.
 void ExpectOneMatch(const std::string& a, const std::string& b) {
     EXPECT_GT(std::count(a.begin(), a.end(), '\n'), 40) << a;
     EXPECT_NE(a.find("roll "), std::string::npos);
     EXPECT_NE(a.find("finish "), std::string::npos) << "the match ran to its end";
-    EXPECT_EQ(a, b);
+    EXPECT_EQ(MatchLines(a), MatchLines(b));
+    for (const std::string* log : {&a, &b}) {
+        EXPECT_NE(log->find("wallet before coins "), std::string::npos) << *log;
+        EXPECT_NE(log->find("wallet after coins "), std::string::npos) << *log;
+    }
 }
 
 }  // namespace

@@ -611,6 +611,7 @@ TEST_F(MatchResults, ARematchTakenStartsANewMatchInTheSameRoomAndOneLeftUnanswer
     auto settled = [&] { return ann->Gui()->finishWindow->settled() && bob->Gui()->finishWindow->settled(); };
     ASSERT_TRUE(RunAll(all, settled, 20)) << "the windows did not reach their offer";
     for (Client* c : all) {
+        EXPECT_FALSE(c->bot.IsActive(std::string(kWindow) + "/Frame/CheckDice")) << c->name << ": nothing would open";
         EXPECT_TRUE(c->bot.IsActive(std::string(kWindow) + "/Frame/Rematch")) << c->name << ": the rematch is offered";
         EXPECT_TRUE(c->bot.IsActive(std::string(kWindow) + "/Frame/Row1")) << c->name << ": both rows";
         EXPECT_FALSE(c->bot.IsActive(std::string(kWindow) + "/Frame/Row2"));
@@ -633,12 +634,28 @@ TEST_F(MatchResults, ARematchTakenStartsANewMatchInTheSameRoomAndOneLeftUnanswer
     EXPECT_EQ(ann->state.PlayerData.Coins(), annCoins - 500) << "the new match takes its fee";
     EXPECT_EQ(bob->state.PlayerData.Coins(), bobCoins - 500);
 
+    // Something listens for the dice check now: the window offers it and hands over the rolls.
+    std::vector<std::string> checked;
+    std::string checkedMatch;
+    Events::RequestDiceCheck += Event<std::string, std::vector<std::string>>::Of(
+        this, "check", [&](std::string id, std::vector<std::string> rolls) {
+            checkedMatch = std::move(id);
+            checked = std::move(rolls);
+        });
+    const std::size_t rematchStart = ann->record.size();
     ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 3000))
         << "the rematch did not end: " << Joined(ann->Ignored()) << Joined(bob->Ignored());
     EXPECT_NE(ann->Gui()->result()->prizeId, firstMatch) << "a rematch is a match of its own";
     EXPECT_TRUE(ann->Gui()->result()->granted);
     ASSERT_TRUE(RunAll(all, settled, 20));
     EXPECT_EQ(ann->state.PlayerData.Coins() + bob->state.PlayerData.Coins(), 2 * 10000);
+    ASSERT_TRUE(ann->bot.Tap(std::string(kWindow) + "/Frame/CheckDice").ok());
+    std::vector<std::string> rolls;
+    for (std::size_t i = rematchStart; i < ann->record.size(); ++i)
+        if (ann->record[i].rfind("roll ", 0) == 0) rolls.push_back(ann->record[i]);
+    EXPECT_FALSE(rolls.empty());
+    EXPECT_EQ(checked, rolls) << "the rolls of this match, as its record has them";
+    EXPECT_EQ(checkedMatch, ann->Gui()->result()->prizeId);
 
     // Bob asks; Ann lets the popup go by itself, which refuses; Bob's window leaves the room.
     ASSERT_TRUE(bob->bot.Tap(std::string(kWindow) + "/Frame/Rematch").ok());

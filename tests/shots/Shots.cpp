@@ -698,7 +698,7 @@ std::vector<Shot> Shots() {
          [](Stage& s) { ShowResults(s, 2, 1, 9); }},
         {"results-2-loss", "the results window of a two-seat match the local player lost: the rematch offered",
          [](Stage& s) { ShowResults(s, 2, 2, 4); }},
-        {"results-4-win", "the results window of a four-seat match the local player won, its chest flying to the row",
+        {"results-4-win", "the results window of a four-seat match the local player won, its chest over the pot",
          [](Stage& s) { ShowResults(s, 4, 1, 5.4); }},
         {"results-4-loss", "the results window of a four-seat match the local player came third in",
          [](Stage& s) { ShowResults(s, 4, 3, 3); }},

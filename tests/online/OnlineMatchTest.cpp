@@ -602,14 +602,28 @@ TEST_F(MatchResults, ARematchTakenStartsANewMatchInTheSameRoomAndOneLeftUnanswer
     auto ann = NewClient("Ann", 61);
     auto bob = NewClient("Bob", 62);
     std::vector<Client*> all{ann.get(), bob.get()};
+    // Two points short of level 2: the winner's 20 pass it.
+    for (Client* c : all) c->state.PlayerData.SetPlayerXp(150);
+    const int gems = ann->state.PlayerData.Gems();
     for (Client* c : all) c->LookForMatch(GameMode::Quick, GameType::TwoPlayer, 500);
     ASSERT_TRUE(RunAll(all, [&] { return ann->InMatch() && bob->InMatch(); }, 30, true));
     const std::string room = ann->roomService().roomName();
     ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 3000))
         << "the match did not end: " << Joined(ann->Ignored()) << Joined(bob->Ignored());
     const std::string firstMatch = ann->Gui()->result()->prizeId;
+    Client& winner = *(ann->Gui()->mPlayers[0]->matchPosition == 1 ? ann : bob);
+    Client& loser = *(&winner == ann.get() ? bob : ann);
     auto settled = [&] { return ann->Gui()->finishWindow->settled() && bob->Gui()->finishWindow->settled(); };
-    ASSERT_TRUE(RunAll(all, settled, 20)) << "the windows did not reach their offer";
+    ASSERT_TRUE(RunAll(all, [&] { return winner.bot.IsActive("ResultsPopups/LevelUp"); }, 20)) << "no level-up";
+    EXPECT_EQ(winner.state.PlayerData.PlayerLevel(), 2);
+    const int beforeRewards = winner.state.PlayerData.Coins();
+    ASSERT_TRUE(RunAll(all, settled, 40)) << "the windows did not reach their offer";
+    EXPECT_EQ(winner.state.PlayerData.Coins(), beforeRewards + 1000) << "the level's coins, credited as they flew in";
+    EXPECT_EQ(winner.state.PlayerData.Gems(), gems + 10);
+    EXPECT_EQ(loser.state.PlayerData.PlayerLevel(), 1);
+    EXPECT_FALSE(Wallet(winner.state.PlayerData).IsOwed("LEVEL-2-COINS"));
+    EXPECT_TRUE(Wallet(winner.state.PlayerData).WasPaid("LEVEL-2-GEMS"));
+    RunAll(all, [] { return false; }, 1);  // the level-up popup flies out
     for (Client* c : all) {
         EXPECT_FALSE(c->bot.IsActive(std::string(kWindow) + "/Frame/CheckDice")) << c->name << ": nothing would open";
         EXPECT_TRUE(c->bot.IsActive(std::string(kWindow) + "/Frame/Rematch")) << c->name << ": the rematch is offered";
@@ -617,7 +631,7 @@ TEST_F(MatchResults, ARematchTakenStartsANewMatchInTheSameRoomAndOneLeftUnanswer
         EXPECT_FALSE(c->bot.IsActive(std::string(kWindow) + "/Frame/Row2"));
     }
     const int annCoins = ann->state.PlayerData.Coins(), bobCoins = bob->state.PlayerData.Coins();
-    EXPECT_EQ(annCoins + bobCoins, 2 * 10000) << "one fee each, both to the winner";
+    EXPECT_EQ(annCoins + bobCoins, 2 * 10000 + 1000) << "one fee each, both to the winner, and the level's 1000";
 
     ASSERT_TRUE(ann->bot.Tap(std::string(kWindow) + "/Frame/Rematch").ok());
     ASSERT_TRUE(RunAll(all, [&] { return bob->bot.IsActive("ResultsPopups/PlayAgainPopup"); }, 5)) << "no request shown";
@@ -633,6 +647,7 @@ TEST_F(MatchResults, ARematchTakenStartsANewMatchInTheSameRoomAndOneLeftUnanswer
     EXPECT_EQ(bob->roomService().roomName(), room);
     EXPECT_EQ(ann->state.PlayerData.Coins(), annCoins - 500) << "the new match takes its fee";
     EXPECT_EQ(bob->state.PlayerData.Coins(), bobCoins - 500);
+    EXPECT_EQ(winner.Gui()->mPlayers[0]->levelText->text, "Level 2") << "the new level on the seat";
 
     // Something listens for the dice check now: the window offers it and hands over the rolls.
     std::vector<std::string> checked;
@@ -647,8 +662,10 @@ TEST_F(MatchResults, ARematchTakenStartsANewMatchInTheSameRoomAndOneLeftUnanswer
         << "the rematch did not end: " << Joined(ann->Ignored()) << Joined(bob->Ignored());
     EXPECT_NE(ann->Gui()->result()->prizeId, firstMatch) << "a rematch is a match of its own";
     EXPECT_TRUE(ann->Gui()->result()->granted);
-    ASSERT_TRUE(RunAll(all, settled, 20));
-    EXPECT_EQ(ann->state.PlayerData.Coins() + bob->state.PlayerData.Coins(), 2 * 10000);
+    ASSERT_TRUE(RunAll(all, settled, 40));
+    RunAll(all, [] { return false; }, 1);
+    const int levelCoins = winner.state.PlayerData.PlayerLevel() + loser.state.PlayerData.PlayerLevel() - 2;
+    EXPECT_EQ(ann->state.PlayerData.Coins() + bob->state.PlayerData.Coins(), 2 * 10000 + 1000 * levelCoins);
     ASSERT_TRUE(ann->bot.Tap(std::string(kWindow) + "/Frame/CheckDice").ok());
     std::vector<std::string> rolls;
     for (std::size_t i = rematchStart; i < ann->record.size(); ++i)

@@ -684,5 +684,40 @@ TEST_F(MatchResults, ARematchTakenStartsANewMatchInTheSameRoomAndOneLeftUnanswer
               "Can't Play right now");
 }
 
+// A private match's results: another match is offered, and refused it goes back to the room,
+// which opens to joiners again, instead of to the menu.
+TEST_F(MatchResults, APrivateMatchRefusedARematchGoesBackToItsRoom) {
+    auto ann = NewClient("Ann", 71);
+    auto bob = NewClient("Bob", 72);
+    std::vector<Client*> all{ann.get(), bob.get()};
+    const std::string code = ann->HostPrivate(GameMode::Quick);
+    ASSERT_TRUE(RunAll(all, [&] { return ann->rooms->roomOwner; }, 5, true));
+    bob->Pump([&] {
+        for (const auto& r : bob->rooms->rooms()->roomList())
+            if (r.name == code) return true;
+        return false;
+    });
+    bob->JoinPrivate(code, GameMode::Quick);
+    ASSERT_TRUE(RunAll(all, [&] { return ann->state.mPlayersCount == 2 && bob->state.mPlayersCount == 2; }, 20, true));
+    ann->rooms->StartPrivateMatch();
+    ASSERT_TRUE(RunAll(all, [&] { return ann->InMatch() && bob->InMatch(); }, 30, true));
+    ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 3000));
+    ASSERT_TRUE(RunAll(all, [&] { return ann->Gui()->finishWindow->settled() && bob->Gui()->finishWindow->settled(); }, 20));
+    for (Client* c : all) {
+        EXPECT_TRUE(c->bot.IsActive(std::string(kWindow) + "/Frame/PrivateTitle")) << c->name;
+        EXPECT_EQ(c->state.PlayerData.Coins(), 10000) << c->name << ": a private match plays for nothing";
+    }
+    RunAll(all, [] { return false; }, 0.5);
+    ASSERT_TRUE(ann->bot.Tap(std::string(kWindow) + "/Frame/Rematch").ok());
+    ASSERT_TRUE(RunAll(all, [&] { return bob->bot.IsActive("ResultsPopups/PlayAgainPopup"); }, 5));
+    RunAll(all, [] { return false; }, 0.6);
+    ASSERT_TRUE(bob->bot.Tap("ResultsPopups/PlayAgainPopup/Frame/Reject").ok());
+    ASSERT_TRUE(RunAll(all, [&] { return !ann->state.returnToRoom.empty(); }, 5)) << "the host did not go back";
+    EXPECT_EQ(ann->state.returnToRoom, code);
+    EXPECT_TRUE(ann->roomService().inRoom()) << "still in its room";
+    EXPECT_EQ(ann->roomService().roomName(), code);
+    EXPECT_FALSE(ann->state.gameSceneStarted);
+}
+
 }  // namespace
 }  // namespace ludo

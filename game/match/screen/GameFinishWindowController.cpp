@@ -136,8 +136,11 @@ void GameFinishWindowController::Pay() {
     }
     ShowStats();
     if (gm.Type == GameType::Private) {
+        // No coins, no experience, no level check; the friends are offered another match, and a
+        // refusal takes everyone back to the room.
         if (mTitleObject) mTitleObject->SetActive(true);
-        settled_ = true;
+        if (granted) Wallet(gm.PlayerData).Settle(granted->prizeId);
+        AfterLevelCheck();
         return;
     }
     if (mRegionObject && match_->config) {

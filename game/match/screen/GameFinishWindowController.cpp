@@ -51,6 +51,7 @@ void GameFinishWindowController::ShowWindow(std::vector<PlayerController*> order
     position = 4;
     settled_ = false;
     leaving_ = false;
+    levelChecked_ = false;
     mWindow->SetActive(true);
     if (wallet) wallet->node()->SetActive(true);
     for (engine::Node* n : {mRematch, mTitleObject, mChatButton, mCoinsObject, mStats, mDiceCheckButton})
@@ -245,6 +246,7 @@ engine::Task GameFinishWindowController::ChestAward() {
 void GameFinishWindowController::CheckForLevelUp() {
     if (mBackButton) mBackButton->SetActive(true);
     GameManager& gm = *match_->state;
+    levelChecked_ = true;
     if (granted && granted->reward.levelCheck && match_->config) {
         Wallet w(gm.PlayerData);
         if (CheckLevel(gm.PlayerData, w, *match_->config, Clock())) {
@@ -322,8 +324,19 @@ void GameFinishWindowController::DoTheLeave() {
 
 void GameFinishWindowController::OnClose() {
     StopCoroutine(steps_);
-    // A prize still flying is paid now: leaving does not wait for the coins.
-    if (granted) Wallet(match_->state->PlayerData).Settle(granted->prizeId);
+    // A prize still flying is paid now: leaving does not wait for the coins, nor the level its
+    // experience reached (its rewards are paid at once, without the popup).
+    PlayerData& player = match_->state->PlayerData;
+    Wallet owed(player);
+    if (granted) owed.Settle(granted->prizeId);
+    if (!levelChecked_ && granted && granted->reward.levelCheck && match_->config) {
+        levelChecked_ = true;
+        if (CheckLevel(player, owed, *match_->config, Clock())) {
+            const std::string level = std::to_string(player.PlayerLevel());
+            owed.Settle("LEVEL-" + level + "-COINS");
+            owed.Settle("LEVEL-" + level + "-GEMS");
+        }
+    }
     DoTheLeave();
 }
 

@@ -139,6 +139,7 @@ private:
     bool settled_ = false;
     bool leaving_ = false;
     bool rematchAsked_ = false;
+    bool levelChecked_ = false;
     engine::TaskHandle rematchWait_;
 };
 

@@ -787,7 +787,6 @@ void GameGUIController::GameOver(const std::string& name) {
     if (!playersFinished().empty() && mPlayers[static_cast<std::size_t>(playersFinished().front())]->mId == myId)
         PlaySound(WinSoundClip);
     ReportResultAchievements();
-    PayResult();
     if (mGameOverPopup) mGameOverPopup->AnimateShow();
 }
 
@@ -815,15 +814,6 @@ void GameGUIController::GrantResult() {
                       std::to_string(r.coins) + " coins, " + std::to_string(r.xp) + " xp" +
                       (result_->chest ? ", chest " + result_->chest->mName : std::string()) +
                       (result_->granted ? "" : " (granted before)"));
-}
-
-void GameGUIController::PayResult() {
-    if (!result_) return;
-    GameManager& gm = *match_->state;
-    Wallet wallet(gm.PlayerData);
-    wallet.Settle(result_->prizeId);
-    if (!result_->reward.levelCheck || !mConfig) return;
-    if (CheckLevel(gm.PlayerData, wallet, *mConfig, Clock())) Events::RequestLevelUp.Call([] {});
 }
 
 void GameGUIController::ReportResultAchievements() {

@@ -183,10 +183,9 @@ private:
     // What the end of the match reports for the local player's place (achievements, the score).
     void ReportResultAchievements();
     // Online, when the places are decided: the local place's coins owed, its statistics,
-    // experience and chest, in one save (once per match). PayResult pays the owed coins and checks
-    // the level when the results show.
+    // experience and chest, in one save (once per match). The results window pays the owed coins
+    // and checks the level.
     void GrantResult();
-    void PayResult();
     static inline GameGUIController* instance_ = nullptr;
     bool finishWindowStarted_ = false;
     std::optional<GrantedResult> result_;

@@ -13,6 +13,7 @@
 #include "game/match/TurnRules.h"
 #include "game/match/results/MatchRewards.h"
 #include "game/match/screen/GameDiceController.h"
+#include "game/match/screen/GameFinishWindowController.h"
 #include "game/match/screen/GameGUIController.h"
 #include "game/match/screen/LudoGameController.h"
 #include "game/match/screen/LudoPawnController.h"
@@ -226,8 +227,8 @@ public:
             return Gui() && Gui()->IsGameFinished;
         }, "the end of the match");
         Step("the match ended");
-        // The results are granted at the end and the prize paid as the winner popup comes up.
-        bot_.StepSeconds(3);
+        // The results window has paid the place (its coins landed) and checked the level.
+        WaitFor([&] { return Gui() && Gui()->finishWindow && Gui()->finishWindow->settled(); }, "the results");
         if (GameGUIController* gui = Gui(); gui && gui->result()) {
             const GrantedResult& r = *gui->result();
             WriteMatchLog("me result place " + std::to_string(gui->mPlayers[0]->matchPosition) + " coins " +

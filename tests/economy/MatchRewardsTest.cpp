@@ -1,5 +1,8 @@
 #include "game/match/results/MatchRewards.h"
 
+#include "game/match/Board.h"
+#include "game/match/HeadlessMatch.h"
+#include "game/match/Random.h"
 #include "tests/economy/Fixture.h"
 
 namespace ludo {
@@ -34,6 +37,67 @@ TEST(MatchRewards, WhatEachPlaceOfEachTypeIsWorth) {
     }
     for (auto [region, kind] : {std::pair{0, 0}, {1, 0}, {2, 1}, {4, 1}, {5, 2}, {7, 2}, {8, 0}, {-1, 0}})
         EXPECT_EQ(ChestKindForRegion(region), kind) << region;
+}
+
+TEST(MatchRewards, ThePotIsWhatThePeoplePaid) {
+    struct Case {
+        GameType type;
+        int payers, fee, first, second;
+    };
+    for (Case c : {Case{GameType::TwoPlayer, 2, 500, 1000, 0},   // two people: 2 fees to the winner
+                   {GameType::TwoPlayer, 1, 500, 500, 0},        // against a computer: the one fee paid
+                   {GameType::FourPlayer, 4, 500, 1500, 500},    // 4 fees: second takes one, first three
+                   {GameType::FourPlayer, 3, 500, 1250, 250},
+                   {GameType::FourPlayer, 3, 333, 833, 166},     // whole coins: first takes the odd one
+                   {GameType::FourPlayer, 2, 2000, 4000, 0},
+                   {GameType::FourPlayer, 1, 2000, 2000, 0},
+                   {GameType::Challange, 2, 1000, 2000, 0},
+                   {GameType::Private, 4, 500, 0, 0},
+                   {GameType::FourPlayer, 0, 500, 0, 0},
+                   {GameType::FourPlayer, 4, 0, 0, 0}}) {
+        const MatchPrizes p = PrizesForPot(c.type, c.payers, c.fee);
+        const std::string what = "payers " + std::to_string(c.payers) + " fee " + std::to_string(c.fee);
+        EXPECT_EQ(p.first, c.first) << what;
+        EXPECT_EQ(p.second, c.second) << what;
+    }
+}
+
+// Whole matches between people and computers: every person pays the fee, every place is paid as
+// its table says, and a place a computer takes stays with nobody. Fees and prizes balance exactly
+// for every table, every mix of people and computers and every finishing order the rules give.
+TEST(MatchRewards, FeesAndPrizesBalanceOverWholeMatches) {
+    match::SeededRandom random(2026);
+    for (int players : {2, 3, 4}) {
+        const GameType type = players == 2 ? GameType::TwoPlayer : GameType::FourPlayer;
+        for (int people = 1; people < (1 << players); ++people) {  // which seats are people
+            for (int fee : {100, 333, 2500}) {
+                for (int game = 0; game < 4; ++game) {
+                    match::MatchSetup setup;
+                    setup.players = players;
+                    setup.mode = static_cast<match::Mode>(game % 3);
+                    setup.checkInvariants = false;
+                    const match::MatchRecord record = match::PlayHeadlessMatch(setup, random);
+                    ASSERT_EQ(record.placed, players);
+                    const int payers = __builtin_popcount(static_cast<unsigned>(people));
+                    const MatchPrizes prizes = PrizesForPot(type, payers, fee);
+                    long long fees = 0, paid = 0, nobody = 0;
+                    for (int place = 1; place <= players; ++place) {
+                        const int order = record.finishingOrder[static_cast<std::size_t>(place - 1)];
+                        // The seats' numbers of a table of `players`, in play order: index k of them.
+                        int k = 0;
+                        const auto seats = match::SeatsForPlayers(players);
+                        while (seats[static_cast<std::size_t>(k)] != order) ++k;
+                        const int coins = RewardForPlace(type, place, prizes.first, prizes.second).coins;
+                        EXPECT_GE(coins, 0);
+                        if ((people >> k) & 1) paid += coins;
+                        else nobody += coins;
+                    }
+                    fees = static_cast<long long>(payers) * fee;
+                    EXPECT_EQ(fees, paid + nobody) << players << " seats, people " << people << ", fee " << fee;
+                }
+            }
+        }
+    }
 }
 
 class MatchRewardsTest : public EconomyTest {

@@ -424,7 +424,7 @@ TEST_F(FlowRules, TheDiceCheckSaysWhetherEveryRollChecksOutAndNamesTheFirstThatD
         fair::MatchLogDice dice = played;
         c.change(dice);
         gui()->match().dice = dice;
-        Events::RequestDiceCheck.Call();
+        Events::RequestDiceCheck.Call(std::string(), {});
         bot.StepSeconds(1);
         EXPECT_TRUE(bot.IsActive("MatchPopupCanvas/DiceCheckPopup")) << c.what;
         EXPECT_EQ(bot.ReadText(verdict).value_or("").rfind(c.says, 0), 0u) << c.what << ": " << bot.ReadText(verdict).value_or("");

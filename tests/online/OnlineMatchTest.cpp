@@ -12,6 +12,9 @@
 #include "game/account/UserDataUpload.h"
 #include "game/core/ui/Events.h"
 #include "game/economy/Wallet.h"
+#include "game/economy/screens/CurrencyController.h"
+#include "game/match/screen/GameFinishWindowController.h"
+#include "game/match/screen/PlayAgainRequestNotification.h"
 #include "game/online/rooms/RoomCodes.h"
 #include "tests/online/OnlineClients.h"
 #include "tests/server/support/TestServer.h"
@@ -191,24 +194,29 @@ TEST_F(OnlineMatch, AFourSeatQuickRoomWithTwoPeopleGetsTwoComputersThatPlayAlike
     ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 6000)) << "the match did not end";
     EXPECT_TRUE(Contains(ann->record, "roll _BOT_3 "));
     EXPECT_EQ(Joined(ann->record), Joined(bob->record));
-    EXPECT_EQ(ann->Gui()->firstPlacePrize, 8000);
-    EXPECT_EQ(ann->Gui()->secondPlacePrize, 4000);
+    // The pot is what the two people paid: 2 x 2000, all of it to the winner (half a fee for
+    // each payer beyond two goes to second place: none here).
+    EXPECT_EQ(ann->Gui()->payers, 2);
+    EXPECT_EQ(ann->Gui()->firstPlacePrize, 4000);
+    EXPECT_EQ(ann->Gui()->secondPlacePrize, 0);
 
-    // The coins balance over the match: the two people paid 2 x 2000; the places they took are
-    // paid by the table (8000 first, 4000 second, nothing after), the computers pay and take
-    // nothing, so what the people hold is their start less the fees plus their places' prizes.
-    RunAll(all, [] { return false; }, 3);
-    int held = 0, expected = 0;
+    // The coins balance over the match: the fees the people paid are what the places pay, the
+    // prize of a place a computer took staying with nobody.
+    ASSERT_TRUE(RunAll(all, [&] { return ann->Gui()->finishWindow->settled() && bob->Gui()->finishWindow->settled(); }, 20))
+        << "the results windows did not pay";
+    int fees = 0, paid = 0, nobody = 0;
     for (Client* c : all) {
         const int place = c->Gui()->mPlayers[0]->matchPosition;
-        const int prize = place == 1 ? 8000 : place == 2 ? 4000 : 0;
+        const int prize = place == 1 ? 4000 : 0;
         EXPECT_EQ(c->state.PlayerData.Coins(), 10000 - 2000 + prize) << c->name << " place " << place;
         EXPECT_EQ(c->state.PlayerData.PlayerXp(), place == 1 ? 41 : 1) << c->name;
         EXPECT_EQ(c->state.PlayerData.FourPlayerWins(), place == 1 ? 1 : 0) << c->name;
-        held += c->state.PlayerData.Coins();
-        expected += 10000 - 2000 + prize;
+        fees += 2000;
+        paid += c->state.PlayerData.Coins() - (10000 - 2000);
     }
-    EXPECT_EQ(held, expected);
+    for (PlayerController* seat : ann->state.mActivePlayers)
+        if (seat->IsBot) nobody += seat->matchPosition == 1 ? 4000 : 0;
+    EXPECT_EQ(fees, paid + nobody);
 }
 
 TEST_F(OnlineMatch, PrivateRoomsByCodeForThreeAndFourPeopleStartAndFinish) {
@@ -524,27 +532,34 @@ TEST_F(MatchResults, ATwoSeatWinPaysTwiceTheFeeOnceAlsoWhenKilledOnTheResultsAnd
     const std::string prizeIds[2] = {c[0]->Gui()->result()->prizeId, c[1]->Gui()->result()->prizeId};
     EXPECT_NE(prizeIds[0], prizeIds[1]);
 
-    // The device that learnt of the end last has not paid yet (its window pays 1.5 s after the
-    // end): it is killed on the results then. The other is killed with its window open, paid.
-    const int late = Wallet(c[1]->state.PlayerData).IsOwed(prizeIds[1]) ? 1 : 0;
-    const int early = 1 - late;
-    ASSERT_TRUE(Wallet(c[late]->state.PlayerData).IsOwed(prizeIds[late]));
-    RunAll({c[late].get()}, [&] { return !c[late]->engine.settings().HasKey(kRoomSeatKey); }, 0.2);
-    ASSERT_FALSE(c[late]->engine.settings().HasKey(kRoomSeatKey)) << "a finished match is not kept";
-    EXPECT_EQ(c[late]->state.PlayerData.Coins(), 9000) << "not paid yet";
-    RunAll({c[early].get()}, [] { return false; }, 3);
-    EXPECT_TRUE(Wallet(c[early]->state.PlayerData).WasPaid(prizeIds[early]));
-    EXPECT_EQ(c[early]->state.PlayerData.Coins(), places[early] == 1 ? 11000 : 9000);
-    for (int i : {late, early}) {
+    // Both prizes are owed at the end and paid by the results window: the loser's (nothing) when
+    // its window reaches the payment, the winner's when the coins from the pot land on the wallet.
+    // The loser is killed at once, before its window opened; the winner while its coins fly.
+    const int win = places[0] == 1 ? 0 : 1;
+    const int lose = 1 - win;
+    ASSERT_TRUE(Wallet(c[lose]->state.PlayerData).IsOwed(prizeIds[lose]));
+    ASSERT_TRUE(Wallet(c[win]->state.PlayerData).IsOwed(prizeIds[win]));
+    RunAll({c[lose].get()}, [&] { return !c[lose]->engine.settings().HasKey(kRoomSeatKey); }, 0.2);
+    ASSERT_FALSE(c[lose]->engine.settings().HasKey(kRoomSeatKey)) << "a finished match is not kept";
+    EXPECT_EQ(c[lose]->state.PlayerData.Coins(), 9000);
+    GameFinishWindowController* window = c[win]->Gui()->finishWindow;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(RunAll({c[win].get()}, [&] { return window->wallet->IdleCoins() < 10; }, 10)) << "no coins flew";
+    EXPECT_TRUE(window->IsOpen());
+    EXPECT_EQ(c[win]->state.PlayerData.Coins(), 9000) << "paid only when the coins land";
+    EXPECT_TRUE(Wallet(c[win]->state.PlayerData).IsOwed(prizeIds[win]));
+    for (int i : {lose, win}) {
         const std::string name = c[static_cast<std::size_t>(i)]->name;
         c[static_cast<std::size_t>(i)]->roomService().DropConnection(false);
         c[static_cast<std::size_t>(i)].reset();
         c[static_cast<std::size_t>(i)] = std::make_unique<Client>(server_.port(), config_, name, 30 + i, base / (i == 0 ? "ann" : "bob"));
     }
-    // Started again: the menu's wallet display pays what the killed window owed, once.
-    EXPECT_EQ(Wallet(c[late]->state.PlayerData).SettleAll(), 1);
-    EXPECT_EQ(Wallet(c[early]->state.PlayerData).SettleAll(), 0);
-    EXPECT_EQ(Wallet(c[late]->state.PlayerData).SettleAll(), 0);
+    // Started again: the menu's wallet display pays what the killed windows owed, once.
+    EXPECT_EQ(Wallet(c[win]->state.PlayerData).SettleAll(), 1);
+    EXPECT_EQ(Wallet(c[lose]->state.PlayerData).SettleAll(), 1);
+    EXPECT_EQ(Wallet(c[win]->state.PlayerData).SettleAll(), 0);
+    EXPECT_EQ(Wallet(c[lose]->state.PlayerData).SettleAll(), 0);
+    EXPECT_TRUE(Wallet(c[win]->state.PlayerData).WasPaid(prizeIds[win]));
     int total = 0;
     for (int i : {0, 1}) {
         const int coins = c[static_cast<std::size_t>(i)]->state.PlayerData.Coins();
@@ -576,6 +591,132 @@ TEST_F(MatchResults, ATwoSeatWinPaysTwiceTheFeeOnceAlsoWhenKilledOnTheResultsAnd
     EXPECT_FALSE(l.count("TOTAL_WINS_WINS") && l.at("TOTAL_WINS_WINS") != "0");
     c.clear();
     std::filesystem::remove_all(base);
+}
+
+constexpr const char* kWindow = "ResultsCanvas/GameFinishWindow";
+
+// Rematch: asked by one and taken by the other, a new match starts in the same room on both, with
+// its own id and its own fee; asked again and left unanswered, the other side's popup refuses by
+// itself and the asking window leaves the room.
+TEST_F(MatchResults, ARematchTakenStartsANewMatchInTheSameRoomAndOneLeftUnansweredLeaves) {
+    auto ann = NewClient("Ann", 61);
+    auto bob = NewClient("Bob", 62);
+    std::vector<Client*> all{ann.get(), bob.get()};
+    // Two points short of level 2: the winner's 20 pass it.
+    for (Client* c : all) c->state.PlayerData.SetPlayerXp(150);
+    const int gems = ann->state.PlayerData.Gems();
+    for (Client* c : all) c->LookForMatch(GameMode::Quick, GameType::TwoPlayer, 500);
+    ASSERT_TRUE(RunAll(all, [&] { return ann->InMatch() && bob->InMatch(); }, 30, true));
+    const std::string room = ann->roomService().roomName();
+    ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 3000))
+        << "the match did not end: " << Joined(ann->Ignored()) << Joined(bob->Ignored());
+    const std::string firstMatch = ann->Gui()->result()->prizeId;
+    Client& winner = *(ann->Gui()->mPlayers[0]->matchPosition == 1 ? ann : bob);
+    Client& loser = *(&winner == ann.get() ? bob : ann);
+    auto settled = [&] { return ann->Gui()->finishWindow->settled() && bob->Gui()->finishWindow->settled(); };
+    ASSERT_TRUE(RunAll(all, [&] { return winner.bot.IsActive("ResultsPopups/LevelUp"); }, 20)) << "no level-up";
+    EXPECT_EQ(winner.state.PlayerData.PlayerLevel(), 2);
+    const int beforeRewards = winner.state.PlayerData.Coins();
+    ASSERT_TRUE(RunAll(all, settled, 40)) << "the windows did not reach their offer";
+    EXPECT_EQ(winner.state.PlayerData.Coins(), beforeRewards + 1000) << "the level's coins, credited as they flew in";
+    EXPECT_EQ(winner.state.PlayerData.Gems(), gems + 10);
+    EXPECT_EQ(loser.state.PlayerData.PlayerLevel(), 1);
+    EXPECT_FALSE(Wallet(winner.state.PlayerData).IsOwed("LEVEL-2-COINS"));
+    EXPECT_TRUE(Wallet(winner.state.PlayerData).WasPaid("LEVEL-2-GEMS"));
+    RunAll(all, [] { return false; }, 1);  // the level-up popup flies out
+    for (Client* c : all) {
+        EXPECT_FALSE(c->bot.IsActive(std::string(kWindow) + "/Frame/CheckDice")) << c->name << ": nothing would open";
+        EXPECT_TRUE(c->bot.IsActive(std::string(kWindow) + "/Frame/Rematch")) << c->name << ": the rematch is offered";
+        EXPECT_TRUE(c->bot.IsActive(std::string(kWindow) + "/Frame/Row1")) << c->name << ": both rows";
+        EXPECT_FALSE(c->bot.IsActive(std::string(kWindow) + "/Frame/Row2"));
+    }
+    const int annCoins = ann->state.PlayerData.Coins(), bobCoins = bob->state.PlayerData.Coins();
+    EXPECT_EQ(annCoins + bobCoins, 2 * 10000 + 1000) << "one fee each, both to the winner, and the level's 1000";
+
+    ASSERT_TRUE(ann->bot.Tap(std::string(kWindow) + "/Frame/Rematch").ok());
+    ASSERT_TRUE(RunAll(all, [&] { return bob->bot.IsActive("ResultsPopups/PlayAgainPopup"); }, 5)) << "no request shown";
+    EXPECT_EQ(bob->bot.ReadText("ResultsPopups/PlayAgainPopup/Frame/Name").value_or(""), "Ann");
+    EXPECT_FALSE(ann->bot.IsActive("ResultsPopups/PlayAgainPopup")) << "the asker sees no popup";
+    RunAll(all, [] { return false; }, 0.6);  // the popup has flown in
+    ASSERT_TRUE(bob->bot.Tap("ResultsPopups/PlayAgainPopup/Frame/Accept").ok());
+    ASSERT_TRUE(RunAll(all, [&] { return ann->InMatch() && bob->InMatch() && !ann->Finished() && !bob->Finished() &&
+                                         ann->Gui()->turnSerial > 0 && bob->Gui()->turnSerial > 0; },
+                       30, true))
+        << "the rematch did not start on both";
+    EXPECT_EQ(ann->roomService().roomName(), room) << "the same room";
+    EXPECT_EQ(bob->roomService().roomName(), room);
+    EXPECT_EQ(ann->state.PlayerData.Coins(), annCoins - 500) << "the new match takes its fee";
+    EXPECT_EQ(bob->state.PlayerData.Coins(), bobCoins - 500);
+    EXPECT_EQ(winner.Gui()->mPlayers[0]->levelText->text, "Level 2") << "the new level on the seat";
+
+    // Something listens for the dice check now: the window offers it and hands over the rolls.
+    std::vector<std::string> checked;
+    std::string checkedMatch;
+    Events::RequestDiceCheck += Event<std::string, std::vector<std::string>>::Of(
+        this, "check", [&](std::string id, std::vector<std::string> rolls) {
+            checkedMatch = std::move(id);
+            checked = std::move(rolls);
+        });
+    const std::size_t rematchStart = ann->record.size();
+    ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 3000))
+        << "the rematch did not end: " << Joined(ann->Ignored()) << Joined(bob->Ignored());
+    EXPECT_NE(ann->Gui()->result()->prizeId, firstMatch) << "a rematch is a match of its own";
+    EXPECT_TRUE(ann->Gui()->result()->granted);
+    ASSERT_TRUE(RunAll(all, settled, 40));
+    RunAll(all, [] { return false; }, 1);
+    const int levelCoins = winner.state.PlayerData.PlayerLevel() + loser.state.PlayerData.PlayerLevel() - 2;
+    EXPECT_EQ(ann->state.PlayerData.Coins() + bob->state.PlayerData.Coins(), 2 * 10000 + 1000 * levelCoins);
+    ASSERT_TRUE(ann->bot.Tap(std::string(kWindow) + "/Frame/CheckDice").ok());
+    std::vector<std::string> rolls;
+    for (std::size_t i = rematchStart; i < ann->record.size(); ++i)
+        if (ann->record[i].rfind("roll ", 0) == 0) rolls.push_back(ann->record[i]);
+    EXPECT_FALSE(rolls.empty());
+    EXPECT_EQ(checked, rolls) << "the rolls of this match, as its record has them";
+    EXPECT_EQ(checkedMatch, ann->Gui()->result()->prizeId);
+
+    // Bob asks; Ann lets the popup go by itself, which refuses; Bob's window leaves the room.
+    ASSERT_TRUE(bob->bot.Tap(std::string(kWindow) + "/Frame/Rematch").ok());
+    ASSERT_TRUE(RunAll(all, [&] { return ann->bot.IsActive("ResultsPopups/PlayAgainPopup"); }, 5));
+    ASSERT_TRUE(RunAll(all, [&] { return !bob->roomService().inRoom(); }, 20)) << "the unanswered asker stayed";
+    EXPECT_FALSE(ann->bot.IsActive("ResultsPopups/PlayAgainPopup"));
+    const int annRow = bob->Gui()->finishWindow->rows[0].id == ann->id() ? 0 : 1;
+    EXPECT_EQ(bob->bot.ReadText(std::string(kWindow) + "/Frame/Row" + std::to_string(annRow) + "/Bubble/Text").value_or(""),
+              "Can't Play right now");
+}
+
+// A private match's results: another match is offered, and refused it goes back to the room,
+// which opens to joiners again, instead of to the menu.
+TEST_F(MatchResults, APrivateMatchRefusedARematchGoesBackToItsRoom) {
+    auto ann = NewClient("Ann", 71);
+    auto bob = NewClient("Bob", 72);
+    std::vector<Client*> all{ann.get(), bob.get()};
+    const std::string code = ann->HostPrivate(GameMode::Quick);
+    ASSERT_TRUE(RunAll(all, [&] { return ann->rooms->roomOwner; }, 5, true));
+    bob->Pump([&] {
+        for (const auto& r : bob->rooms->rooms()->roomList())
+            if (r.name == code) return true;
+        return false;
+    });
+    bob->JoinPrivate(code, GameMode::Quick);
+    ASSERT_TRUE(RunAll(all, [&] { return ann->state.mPlayersCount == 2 && bob->state.mPlayersCount == 2; }, 20, true));
+    ann->rooms->StartPrivateMatch();
+    ASSERT_TRUE(RunAll(all, [&] { return ann->InMatch() && bob->InMatch(); }, 30, true));
+    ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 3000));
+    ASSERT_TRUE(RunAll(all, [&] { return ann->Gui()->finishWindow->settled() && bob->Gui()->finishWindow->settled(); }, 20));
+    for (Client* c : all) {
+        EXPECT_TRUE(c->bot.IsActive(std::string(kWindow) + "/Frame/PrivateTitle")) << c->name;
+        EXPECT_EQ(c->state.PlayerData.Coins(), 10000) << c->name << ": a private match plays for nothing";
+    }
+    RunAll(all, [] { return false; }, 0.5);
+    ASSERT_TRUE(ann->bot.Tap(std::string(kWindow) + "/Frame/Rematch").ok());
+    ASSERT_TRUE(RunAll(all, [&] { return bob->bot.IsActive("ResultsPopups/PlayAgainPopup"); }, 5));
+    RunAll(all, [] { return false; }, 0.6);
+    ASSERT_TRUE(bob->bot.Tap("ResultsPopups/PlayAgainPopup/Frame/Reject").ok());
+    ASSERT_TRUE(RunAll(all, [&] { return !ann->state.returnToRoom.empty(); }, 5)) << "the host did not go back";
+    EXPECT_EQ(ann->state.returnToRoom, code);
+    EXPECT_TRUE(ann->roomService().inRoom()) << "still in its room";
+    EXPECT_EQ(ann->roomService().roomName(), code);
+    EXPECT_FALSE(ann->state.gameSceneStarted);
 }
 
 }  // namespace

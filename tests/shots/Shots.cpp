@@ -34,7 +34,9 @@
 #include "game/core/config/Config.h"
 #include "game/core/config/StaticDataController.h"
 #include "game/match/fairdice/MatchLogDice.h"
+#include "game/match/screen/GameFinishWindowController.h"
 #include "game/match/screen/GameGUIController.h"
+#include "game/match/results/MatchRewards.h"
 #include "game/match/screen/LudoGameController.h"
 #include "game/match/screen/LudoPawnController.h"
 #include "game/match/screen/MatchContext.h"
@@ -227,6 +229,7 @@ private:
                                         ludo::MatchSceneOptions o;
                                         o.seed = seed;
                                         o.extraScreens = [](engine::Engine& en) { ludo::BuildChatListener(en); };
+                                        o.resultsWindow = true;
                                         ludo::BuildMatchScene(e, o);
                                     },
                                     {}});
@@ -316,6 +319,7 @@ T* ShopComponent(Stage& s, const std::string& path) {
 }
 
 // The ads started as after the age question, without the run's app-open ad.
+
 void StartAds(Stage& s) {
     s.engine().settings().SetInt("USERAGE", 25);
     ludo::AdsManager* ads = ludo::AdsManager::Instance();
@@ -327,6 +331,51 @@ void StartAds(Stage& s) {
 
 const ludo::Config& Catalogues() { return *ludo::StaticDataController::Instance()->mConfig; }
 engine::FixedWallClock& MenuClock() { return *ludo::testing::MenuClock(); }
+
+// The results window of a room match of `players` seats in which the local player took `place`
+// (the others in seat order), every seat a person's, at the bet card 3 with a fee of 500;
+// `othersStay` people still in the room. Shown after `seconds`.
+ludo::GameFinishWindowController* ShowResults(Stage& s, int players, int place, double seconds, int xp = 1) {
+    s.StartMatch(GameMode::Classic, players, 5, [players](ludo::GameManager& gm) {
+        const char* names[] = {"Marta", "Jonas", "Priya"};
+        for (int i = 0; i + 1 < players; ++i) SetOpponent(gm, static_cast<std::size_t>(i), names[i], i + 2, i + 1);
+    });
+    s.UntilMyDice();
+    s.bot().StepSeconds(11);  // the start's hint has come and gone
+    ludo::GameManager& gm = ludo::GameManager::Instance();
+    ludo::PlayerData& player = gm.PlayerData;
+    player.AttachStores(&s.engine().settings());  // where the owed prize waits for its coins
+    player.SetPlayerXp(xp);
+    player.SetTotalWins(4);
+    player.SetTotalEarnings(6500);
+    player.UpdateOrAddUserData("GAMES_PLAYED", "9");
+    const ludo::GameType type = players == 2 ? ludo::GameType::TwoPlayer : ludo::GameType::FourPlayer;
+    gm.Type = type;
+    gm.mRegion = 3;
+    gm.PayoutCoins = Catalogues().bidCards[3].entryFee;
+    ludo::GameGUIController* gui = s.gui();
+    gui->IsGameFinished = true;
+    gui->StopTimers();
+    std::vector<ludo::PlayerController*> order(static_cast<std::size_t>(players));
+    int next = 1;
+    for (ludo::PlayerController* seat : gm.mActivePlayers) {
+        if (next == place) ++next;
+        const int at = seat == s.seat(0) ? place : next++;
+        seat->matchPosition = at;
+        seat->OnPlayerFinishedGame(at);
+        order[static_cast<std::size_t>(at - 1)] = seat;
+    }
+    const ludo::MatchPrizes prizes = ludo::PrizesForPot(type, players, gm.PayoutCoins);
+    ludo::Wallet wallet(player);
+    ludo::MatchOutcome outcome{"SHOT-" + std::to_string(players) + "-" + std::to_string(place), type, gm.mRegion, place,
+                               prizes.first, prizes.second};
+    auto granted = ludo::GrantMatchResult(player, wallet, &Catalogues(), MenuClock(), outcome);
+    ludo::GameFinishWindowController* window = gui->finishWindow;
+    window->othersInRoom = [players] { return players - 1; };
+    window->ShowWindow(order, prizes.first, prizes.second, granted);
+    s.bot().StepSeconds(seconds);
+    return window;
+}
 
 // A chest of kind in the next free slot, in state, `waited` seconds into its wait when unlocking.
 void AddChest(Stage& s, int kind, int state, int waited = 0) {
@@ -700,7 +749,7 @@ std::vector<Shot> Shots() {
          [](Stage& s) {
              s.AtMyTurn(GameMode::Classic, 4, 5);
              s.gui()->match().dice = ShotDice(412, true);
-             ludo::Events::RequestDiceCheck.Call();
+             ludo::Events::RequestDiceCheck.Call(std::string(), {});
              s.bot().StepSeconds(1);
          }},
         {"dice-check-failed", "the dice check naming the first roll that does not check out",
@@ -709,7 +758,7 @@ std::vector<Shot> Shots() {
              auto dice = ShotDice(412, true);
              dice.rolls[99].value = dice.rolls[99].value % 6 + 1;
              s.gui()->match().dice = dice;
-             ludo::Events::RequestDiceCheck.Call();
+             ludo::Events::RequestDiceCheck.Call(std::string(), {});
              s.bot().StepSeconds(1);
          }},
         {"leave-match", "the popup that asks before leaving a match",
@@ -823,6 +872,24 @@ std::vector<Shot> Shots() {
              screen->OnRoomCode("48213975");
              s.Tap("OnlineCanvas/MatchScreen/Back");
              s.bot().StepSeconds(0.6);
+         }},
+        {"results-2-win", "the results window of a two-seat match the local player won: prize paid, chest given, rematch offered",
+         [](Stage& s) { ShowResults(s, 2, 1, 9); }},
+        {"results-2-loss", "the results window of a two-seat match the local player lost: the rematch offered",
+         [](Stage& s) { ShowResults(s, 2, 2, 4); }},
+        {"results-4-win", "the results window of a four-seat match the local player won, its chest over the pot",
+         [](Stage& s) { ShowResults(s, 4, 1, 5.4); }},
+        {"results-4-loss", "the results window of a four-seat match the local player came third in",
+         [](Stage& s) { ShowResults(s, 4, 3, 3); }},
+        {"results-coin-flight", "the prize's coins mid-way from the pot to the wallet",
+         [](Stage& s) { ShowResults(s, 2, 1, 2.05); }},
+        {"results-level-up", "the level-up popup over the results window, its gems flying to the wallet",
+         [](Stage& s) { ShowResults(s, 2, 1, 7.2 + 4.45, 140); }},
+        {"results-rematch", "another player's rematch request over the results window",
+         [](Stage& s) {
+             ShowResults(s, 2, 2, 4);
+             ludo::Events::RequestPlayAgainNotification.Call(ludo::GameManager::Instance().mActivePlayers[1]);
+             s.bot().StepSeconds(0.8);
          }},
         {"menu-online", "the home page signed in: the four chest slots waiting, unlocking, ready and empty",
          [](Stage& s) {

@@ -90,6 +90,8 @@ public:
     std::vector<std::vector<std::string>> friendsStatuses;
     IMiniGame* miniGame = nullptr;  // not owned; the running match's rules controller
     bool gameSceneStarted = false;
+    // A private room the results window went back to: the menu opens its waiting screen.
+    std::string returnToRoom;
     // Offline: the saved match (its text) the match scene goes on with; empty for a new match.
     std::string savedMatch;
     // Offline: the name the local seat plays under when it was typed in the set-up (people sharing

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/core/state/Enums.h"
 #include "game/core/state/Picture.h"
@@ -38,8 +39,9 @@ struct Events {
     static inline Event<int> RequestLoading{"RequestLoading"};
     static inline Event<bool> ShowUILoader{"ShowUILoader"};
     static inline Event<> RequestHome{"RequestHome"};
-    // The results window's "Check the dice": every roll of the match recomputed (DiceCheckPopup).
-    static inline Event<> RequestDiceCheck{"RequestDiceCheck"};
+    // The results window's "Check the dice": every roll of the match recomputed (DiceCheckPopup);
+    // the match's prize id and its rolls ("roll <id> <value>") as the window kept them.
+    static inline Event<std::string, std::vector<std::string>> RequestDiceCheck{"RequestDiceCheck"};
     static inline Event<int, bool> RequestEquipments{"RequestEquipments"};
     static inline Event<> RequestPlayerProfile{"RequestPlayerProfile"};
     static inline Event<std::string> RequestPlayerInfo{"RequestPlayerInfo"};

@@ -79,13 +79,13 @@ void CurrencyController::Prepare() {
         MakeFlyers(gems_, animatedGemPrefab);
         // Rewards an earlier run left owed (killed while they flew) are paid now, before any
         // flight of this display could be in the air.
-        Wallet(state_.PlayerData).SettleAll();
+        if (settlesOwedOnStart) Wallet(state_.PlayerData).SettleAll();
     }
 }
 
 void CurrencyController::OnEnable() {
     Prepare();
-    if (!skipAnimationListner) {
+    if (!skipAnimationListner && takesNamedRequests) {
         Events::RequesCoinsColectionAnimation += CollectionEvent::Bind(this, &CurrencyController::CoinsCollection);
         Events::RequesGemsColectionAnimation += CollectionEvent::Bind(this, &CurrencyController::GemsCollection);
     }
@@ -170,17 +170,24 @@ void CurrencyController::OnUpdateUI(bool animate) {
 }
 
 void CurrencyController::CoinsCollection(engine::Node* from, int amount, Action onComplete) {
-    Collection(coins_, from, amount, std::move(onComplete));
+    Collection(coins_, from, [this, amount] { Wallet(state_.PlayerData).Collect(Currency::Coins, amount); },
+               std::move(onComplete));
 }
 
 void CurrencyController::GemsCollection(engine::Node* from, int amount, Action onComplete) {
-    Collection(gems_, from, amount, std::move(onComplete));
+    Collection(gems_, from, [this, amount] { Wallet(state_.PlayerData).Collect(Currency::Gems, amount); },
+               std::move(onComplete));
 }
 
-void CurrencyController::Collection(Purse& purse, engine::Node* from, int amount, Action onComplete) {
+void CurrencyController::FlyAndPay(Currency currency, engine::Node* from, Action pay, Action onComplete) {
+    Prepare();
+    Collection(currency == Currency::Coins ? coins_ : gems_, from, std::move(pay), std::move(onComplete));
+}
+
+void CurrencyController::Collection(Purse& purse, engine::Node* from, Action pay, Action onComplete) {
     const std::size_t n = purse.idle.size();
-    auto credit = [this, currency = purse.currency, amount, onComplete] {
-        Wallet(state_.PlayerData).Collect(currency, amount);
+    auto credit = [pay, onComplete] {
+        if (pay) pay();
         if (onComplete) onComplete();
     };
     // Every flyer still in the air for an earlier collection, or nowhere to fly from: pay at once.

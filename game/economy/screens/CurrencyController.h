@@ -40,6 +40,13 @@ public:
     float maxAnimDuration = 0.95f;
     std::string m_CoinsAudioClip = "sounds/coins.wav";
     bool skipAnimationListner = false;
+    // Off: the display flies only what its screen hands it (FlyAndPay, the collections called on
+    // it directly) and takes no named collection request. A scene that runs beside other devices'
+    // scenes in one process (the match scene in the tests) must not pay another device's reward.
+    bool takesNamedRequests = true;
+    // Off: what an earlier run left owed is not paid when the display first shows (a screen that
+    // pays a reward of its own by a flight; the menu's display pays the rest).
+    bool settlesOwedOnStart = true;
     std::uint64_t seed = 1;  // the flights' scatter and times
 
     void Awake() override;
@@ -52,6 +59,9 @@ public:
     void OnUpdateUI(bool animate);
     void CoinsCollection(engine::Node* from, int amount, Action onComplete);
     void GemsCollection(engine::Node* from, int amount, Action onComplete);
+    // Coins or gems fly from `from` to the wallet; when the last lands `pay` runs (it pays the
+    // reward, e.g. settles its owed id), then `onComplete`.
+    void FlyAndPay(Currency currency, engine::Node* from, Action pay, Action onComplete);
 
     std::size_t IdleCoins() const { return coins_.idle.size(); }
     std::size_t IdleGems() const { return gems_.idle.size(); }
@@ -71,7 +81,7 @@ private:
         int shown = 0;
     };
     void Refresh(Purse& purse, int balance, int& current, bool animate);
-    void Collection(Purse& purse, engine::Node* from, int amount, Action onComplete);
+    void Collection(Purse& purse, engine::Node* from, Action pay, Action onComplete);
     void MakeFlyers(Purse& purse, const std::string& sprite);
     engine::Task CountGems();
     float Scatter(float lo, float hi);

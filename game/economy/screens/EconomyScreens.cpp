@@ -51,12 +51,14 @@ engine::Text* Pill(Node* parent, const std::string& name, const char* icon, Vec2
 
 }  // namespace
 
-CurrencyController* BuildWallet(Node* parent, GameManager& state) {
+CurrencyController* BuildWallet(Node* parent, GameManager& state,
+                                const std::function<void(CurrencyController&)>& configure) {
     Node* holder = parent->AddChild("Wallet")->SetRect({0, 0}, {1080, 1920});
     holder->SetActive(false);
     auto* wallet = holder->AddComponent<CurrencyController>(state);
     wallet->playerCoins = Pill(holder, "Coins", kCoin, {110, 830}, 240, &wallet->coinIcon, &wallet->buttonAddCoins);
     wallet->playerGems = Pill(holder, "Gems", kGem, {415, 830}, 190, &wallet->gemIcon, &wallet->buttonAddGems);
+    if (configure) configure(*wallet);
     holder->SetActive(true);
     return wallet;
 }

@@ -5,6 +5,7 @@
 #include "game/core/ui/UiSound.h"
 #include "game/economy/Levels.h"
 #include "game/economy/Wallet.h"
+#include "game/economy/screens/CurrencyController.h"
 #include "game/economy/screens/EconomyArt.h"
 
 namespace ludo {
@@ -13,7 +14,9 @@ using engine::Node;
 using engine::Vec2;
 using namespace economy_art;
 
-void LevelUp::Subscribe() { Events::RequestLevelUp += ludo::Event<Action>::Bind(this, &LevelUp::OnShow); }
+void LevelUp::Subscribe() {
+    if (!wallet) Events::RequestLevelUp += ludo::Event<Action>::Bind(this, &LevelUp::OnShow);
+}
 void LevelUp::Unsubscribe() { Events::RequestLevelUp -= ludo::Event<Action>::Bind(this, &LevelUp::OnShow); }
 
 void LevelUp::OnShow(Action continuation) {
@@ -57,14 +60,16 @@ engine::Task LevelUp::Steps() {
     PlayUiSound(m_AudioClipCoin);
     co_await engine::WaitSeconds(0.5);
     coinsLaunched_ = true;
-    Events::RequesCoinsColectionAnimation.Call(collectedCoinPosition, kLevelUpCoins, {});
+    if (wallet) wallet->CoinsCollection(collectedCoinPosition, kLevelUpCoins, {});
+    else Events::RequesCoinsColectionAnimation.Call(collectedCoinPosition, kLevelUpCoins, {});
     co_await engine::WaitSeconds(1.5);
     mGemReward->SetActive(true);
     engine::DOPunchScale(mGemReward, {0.15f, 0.15f, 0}, 0.5f)->SetEase(engine::Ease::InOutBack);
     PlayUiSound(m_AudioClipGem);
     co_await engine::WaitSeconds(0.5);
     gemsLaunched_ = true;
-    Events::RequesGemsColectionAnimation.Call(collectedGemPosition, kLevelUpGems, {});
+    if (wallet) wallet->GemsCollection(collectedGemPosition, kLevelUpGems, {});
+    else Events::RequesGemsColectionAnimation.Call(collectedGemPosition, kLevelUpGems, {});
     co_await engine::WaitSeconds(1.5);
     mChestReward->SetActive(true);
     PlayUiSound(m_AudioClipChest);
@@ -89,9 +94,9 @@ void LevelUp::Close() {
     StopCoroutine(steps_);
     // Rewards whose flights did not start (closed early) are paid here; nothing is paid twice.
     const std::string level = std::to_string(ctx_.player().PlayerLevel());
-    Wallet wallet(ctx_.player());
-    if (!coinsLaunched_) wallet.Settle("LEVEL-" + level + "-COINS");
-    if (!gemsLaunched_) wallet.Settle("LEVEL-" + level + "-GEMS");
+    Wallet owed(ctx_.player());
+    if (!coinsLaunched_) owed.Settle("LEVEL-" + level + "-COINS");
+    if (!gemsLaunched_) owed.Settle("LEVEL-" + level + "-GEMS");
     coinsLaunched_ = gemsLaunched_ = true;
     auto next = std::move(OnComplete);
     OnComplete = nullptr;

@@ -11,6 +11,8 @@
 
 namespace ludo {
 
+class CurrencyController;
+
 class LevelUp : public BasePopup {
 public:
     explicit LevelUp(EconomyContext context) : ctx_(std::move(context)) {}
@@ -33,6 +35,9 @@ public:
     std::string m_AudioClipGem = "sounds/coins.wav";
     std::string m_AudioClipChest = "sounds/pawn_home.wav";
     Action OnComplete;
+    // Set: the coins and gems fly to this display, and the popup opens only through OnShow (it
+    // takes no RequestLevelUp): the match scene's, which must not answer another device's request.
+    CurrencyController* wallet = nullptr;
 
     void Subscribe() override;
     void Unsubscribe() override;

@@ -1,5 +1,6 @@
 #include "game/match/results/MatchRewards.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "game/core/config/Config.h"
@@ -15,6 +16,17 @@ int Plus(int value, int amount) {
 }
 
 }  // namespace
+
+MatchPrizes PrizesForPot(GameType type, int payers, int fee) {
+    MatchPrizes p;
+    if (type == GameType::Private || payers <= 0 || fee <= 0) return p;
+    const long long pot = static_cast<long long>(payers) * fee;
+    const long long second = payers > 2 ? static_cast<long long>(payers - 2) * fee / 2 : 0;
+    const long long cap = std::numeric_limits<int>::max();
+    p.first = static_cast<int>(std::min(cap, pot - second));
+    p.second = static_cast<int>(std::min(cap, second));
+    return p;
+}
 
 PlaceReward RewardForPlace(GameType type, int place, int firstPrize, int secondPrize) {
     PlaceReward r;

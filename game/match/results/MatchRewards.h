@@ -33,6 +33,16 @@ struct PlaceReward {
     bool levelCheck = false;     // paid places of paid matches check the level afterwards
 };
 
+// The two paid places of a match. The pot is what the people of the match paid (computer seats
+// pay nothing): second place takes half a fee for every payer beyond two, first place the rest, so
+// the prizes never pay out more than the fees took in. A place a computer takes is paid to nobody.
+struct MatchPrizes {
+    int first = 0;
+    int second = 0;
+};
+// `payers`: the seats of people at the table when the board was prepared (each paid `fee`).
+MatchPrizes PrizesForPot(GameType type, int payers, int fee);
+
 // Place 1 to 4 (4 also for a seat that never finished). Private matches pay nothing but the win;
 // the other types pay the first prize to place 1 and the second to place 2, and experience for a
 // win of a random match (20 for two seats, 40 for four).

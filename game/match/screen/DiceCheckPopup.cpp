@@ -21,10 +21,11 @@ std::string TwoLines(const std::string& hex) {
     return hex.substr(0, 32) + "\n" + hex.substr(32);
 }
 
-void DiceCheckPopup::Subscribe() { Events::RequestDiceCheck += ludo::Event<>::Bind(this, &DiceCheckPopup::OnRequest); }
-void DiceCheckPopup::Unsubscribe() { Events::RequestDiceCheck -= ludo::Event<>::Bind(this, &DiceCheckPopup::OnRequest); }
+void DiceCheckPopup::Subscribe() { Events::RequestDiceCheck += ludo::Event<std::string, std::vector<std::string>>::Bind(this, &DiceCheckPopup::OnRequest); }
+void DiceCheckPopup::Unsubscribe() { Events::RequestDiceCheck -= ludo::Event<std::string, std::vector<std::string>>::Bind(this, &DiceCheckPopup::OnRequest); }
 
-void DiceCheckPopup::OnRequest() {
+void DiceCheckPopup::OnRequest(std::string, std::vector<std::string>) {
+    // The rolls are checked as the room service announced them, not as the window kept them.
     const auto& dice = match_->dice;
     const Theme& theme = Theme::Current();
     std::string verdict;

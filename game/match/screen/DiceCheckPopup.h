@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <memory>
 
 #include "engine/core/Components.h"
@@ -24,7 +27,7 @@ public:
 
     void Subscribe() override;
     void Unsubscribe() override;
-    void OnRequest();
+    void OnRequest(std::string prizeId, std::vector<std::string> rolls);
     // Whether the last check passed (for tests).
     bool passed() const { return passed_; }
 

@@ -1,5 +1,6 @@
 #include "game/match/screen/GameGUIController.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/core/Engine.h"
@@ -15,6 +16,7 @@
 #include "game/match/TurnRules.h"
 #include "game/match/screen/DiceCheckPopup.h"
 #include "game/match/screen/GameDiceController.h"
+#include "game/match/screen/GameFinishWindowController.h"
 #include "game/match/screen/LudoGameController.h"
 #include "game/match/screen/LudoPawnController.h"
 #include "game/match/screen/MatchRoom.h"
@@ -100,7 +102,8 @@ void GameGUIController::Awake() { instance_ = this; }
 
 bool GameGUIController::Online() const { return room != nullptr; }
 
-void GameGUIController::Record(const std::string& line) const {
+void GameGUIController::Record(const std::string& line) {
+    if (line.rfind("roll ", 0) == 0) diceRecord_.push_back(line);
     if (match_->record) match_->record(line);
 }
 
@@ -139,6 +142,7 @@ void GameGUIController::OnEnable() {
     }
     match_->room = room.get();
     finishWindowStarted_ = false;
+    diceRecord_.clear();
     mAutoPlay.Reset();
     if (autoPlay) autoPlay->SetActive(false);
     gm.StopTimer = false;
@@ -266,23 +270,29 @@ void GameGUIController::PrepareBoard() {
     if (Online() && gm.Type == GameType::Private) gm.RequiredPlayers = gm.mPlayersCount;
     requiredToStart = gm.RequiredPlayers;
     if (Online()) {
-        const int players = flow->ActivePlayersInRoom();
-        const bool paid = gm.Type != GameType::Private;
-        firstPlacePrize = paid ? players * gm.PayoutCoins : 0;
-        secondPlacePrize = paid ? (players - 2) * gm.PayoutCoins : 0;
+        // The pot is what the people at the table paid; computer seats pay nothing.
+        payers = 0;
+        for (PlayerController* seat : gm.mActivePlayers)
+            if (!seat->IsBot) ++payers;
+        const MatchPrizes prizes = PrizesForPot(gm.Type, payers, gm.PayoutCoins);
+        firstPlacePrize = prizes.first;
+        secondPlacePrize = prizes.second;
         // The entry fee is taken when the board is ready, also if the player leaves at once; a match
         // rebuilt after a restart took it already.
         if (!room->feeTaken()) {
-            // The coins may have gone elsewhere since the bet was chosen: no match on credit.
+            // The coins, the game played and the kept seat's mark reach the disk in one save.
+            PlayerData::SaveBatch together(gm.PlayerData);
             Wallet wallet(gm.PlayerData);
-            if (!wallet.Spend(Currency::Coins, gm.PayoutCoins)) {
-                engine::Log::Warning("The entry fee of " + std::to_string(gm.PayoutCoins) + " is more than the wallet holds");
+            const int fee = gm.Type == GameType::Private ? 0 : std::max(0, gm.PayoutCoins);
+            // The coins may have gone elsewhere since the bet was chosen: no match on credit.
+            if (!wallet.Spend(Currency::Coins, fee)) {
+                engine::Log::Warning("The entry fee of " + std::to_string(fee) + " is more than the wallet holds");
                 LeaveNow();
                 return;
             }
             const int played = ParseDecimalInt(gm.PlayerData.GetKeyValue(StoredKeys::GAMES_PLAYED_KEY)).value_or(0);
             gm.PlayerData.UpdateOrAddUserData(StoredKeys::GAMES_PLAYED_KEY, std::to_string(played + 1));
-            // Saved with the coins in one step: a restart never takes the fee twice, nor never.
+            // The kept seat's save carries the coins: a restart never takes the fee twice, nor never.
             room->MarkFeeTaken();
         }
         room->SendReady();
@@ -643,15 +653,26 @@ void GameGUIController::Update() {
 
 void GameGUIController::SendFinishTurn() {
     if (IsGameFinished || !flow || flow->ActivePlayersInRoom() <= 1) return;
-    if (!rules->movedThisTurn && match::IsStalled(rules->pos)) {
-        // Nobody can ever move again: rolling would go on forever.
-        flow->FinishStalled();
-        for (int s : flow->playersFinished()) ShowPlace(s);
-        StopAndFinishGame();
-        return;
-    }
-    if (room && mPlayers[static_cast<std::size_t>(rules->pos.currentSeat)]->mId == myId) room->SendTurnEnd();
+    const bool own = room && mPlayers[static_cast<std::size_t>(rules->pos.currentSeat)]->mId == myId;
+    // The others learn of the turn's end also when it ends the match: they judge the stall alike.
+    if (own) room->SendTurnEnd();
+    if (FinishIfStalled()) return;
     PassTurnOn();
+}
+
+void GameGUIController::RemoteTurnEnded() {
+    if (IsGameFinished || !flow || flow->ActivePlayersInRoom() <= 1) return;
+    if (FinishIfStalled()) return;
+    PassTurnOn();
+}
+
+bool GameGUIController::FinishIfStalled() {
+    if (rules->movedThisTurn || !match::IsStalled(rules->pos)) return false;
+    // Nobody can ever move again: rolling would go on forever.
+    flow->FinishStalled();
+    for (int s : flow->playersFinished()) ShowPlace(s);
+    StopAndFinishGame();
+    return true;
 }
 
 void GameGUIController::PassTurnOn() {
@@ -746,6 +767,20 @@ engine::Task GameGUIController::ShowGameFinishWindow() {
     UpdateStatus();
     co_await engine::WaitSeconds(1.5);
     const auto& order = flow->playersFinished();
+    if (room && finishWindow) {
+        // Online: the results window shows the order and pays.
+        if (Popup_WatchorLeave && Popup_WatchorLeave->panel) Popup_WatchorLeave->panel->SetActive(false);
+        if (Popup_Finish) Popup_Finish->SetActive(false);
+        std::vector<PlayerController*> seats;
+        for (int s : order) seats.push_back(mPlayers[static_cast<std::size_t>(s)]);
+        // Seats that never finished (left the room) come last.
+        for (PlayerController* seat : match_->state->mActivePlayers)
+            if (std::find(seats.begin(), seats.end(), seat) == seats.end()) seats.push_back(seat);
+        if (!order.empty() && mPlayers[static_cast<std::size_t>(order.front())]->mId == myId) PlaySound(WinSoundClip);
+        ReportResultAchievements();
+        finishWindow->ShowWindow(std::move(seats), firstPlacePrize, secondPlacePrize, result_);
+        co_return;
+    }
     GameOver(order.empty() ? std::string() : mPlayers[static_cast<std::size_t>(order.front())]->mName);
 }
 
@@ -763,7 +798,6 @@ void GameGUIController::GameOver(const std::string& name) {
     if (!playersFinished().empty() && mPlayers[static_cast<std::size_t>(playersFinished().front())]->mId == myId)
         PlaySound(WinSoundClip);
     ReportResultAchievements();
-    PayResult();
     if (mGameOverPopup) mGameOverPopup->AnimateShow();
 }
 
@@ -791,15 +825,6 @@ void GameGUIController::GrantResult() {
                       std::to_string(r.coins) + " coins, " + std::to_string(r.xp) + " xp" +
                       (result_->chest ? ", chest " + result_->chest->mName : std::string()) +
                       (result_->granted ? "" : " (granted before)"));
-}
-
-void GameGUIController::PayResult() {
-    if (!result_) return;
-    GameManager& gm = *match_->state;
-    Wallet wallet(gm.PlayerData);
-    wallet.Settle(result_->prizeId);
-    if (!result_->reward.levelCheck || !mConfig) return;
-    if (CheckLevel(gm.PlayerData, wallet, *mConfig, Clock())) Events::RequestLevelUp.Call([] {});
 }
 
 void GameGUIController::ReportResultAchievements() {

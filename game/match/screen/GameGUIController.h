@@ -21,6 +21,7 @@ class Config;
 class PlayerController;
 class LudoGameController;
 class MatchRoom;
+class GameFinishWindowController;
 
 // One match on screen: prepares the board and the seats, shows the start, finish, watch-or-leave
 // and winner popups, starts each turn, runs the seat rings and auto-play, places the finishers and
@@ -69,6 +70,7 @@ public:
     engine::Text* winnerText = nullptr;
     engine::Text* resultsText = nullptr;  // the finishing order under the winner line
     LudoGameController* rules = nullptr;
+    GameFinishWindowController* finishWindow = nullptr;  // online matches end on it
     std::string WinSoundClip, myTurnAudioClip, oppoTurnAudioClip, messageClip, m_AudioClipOut, m_AudioClipIn;
 
     // Match state.
@@ -78,6 +80,7 @@ public:
     int firstPlacePrize = 0;
     int secondPlacePrize = 0;
     int requiredToStart = 0;
+    int payers = 0;  // the people at the table when the board was prepared: each paid the fee
     // What the end of this match gave the local player (online; absent before the end or offline).
     const std::optional<GrantedResult>& result() const { return result_; }
     bool IsGameFinished = false;
@@ -118,10 +121,14 @@ public:
     void SendFinishTurn();
     // The turn passes on from the seat in turn (after its end here, or reported by its device).
     void PassTurnOn();
+    // Another device's seat ended its turn: the match may be stalled here too.
+    void RemoteTurnEnded();
     // The player of a seat left the room: the seat shows it, its pawns go home, its turns pass.
     void SetPlayerDisconnected(PlayerController* seat);
     // One line of the match's record (MatchContext::record).
-    void Record(const std::string& line) const;
+    void Record(const std::string& line);
+    // The match's rolls as its record has them ("roll <id> <value>"), what the dice check reads.
+    const std::vector<std::string>& diceRecord() const { return diceRecord_; }
     bool Online() const;
     void FinishedGame();
     void PauseTimers();
@@ -162,6 +169,8 @@ private:
     void SetCurrentPlayerIndex(const std::string& id);
     void ShowPlace(int seat);
     void CheckStalled();
+    // Ends the match by progress when no seat can ever move again (after a turn without a move).
+    bool FinishIfStalled();
     void StopAndFinishGame();
     void UpdateStatus();
     // Starts the turn of the seat in turn: a fresh turn, or (`fresh` false) another roll in it.
@@ -179,13 +188,13 @@ private:
     // What the end of the match reports for the local player's place (achievements, the score).
     void ReportResultAchievements();
     // Online, when the places are decided: the local place's coins owed, its statistics,
-    // experience and chest, in one save (once per match). PayResult pays the owed coins and checks
-    // the level when the results show.
+    // experience and chest, in one save (once per match). The results window pays the owed coins
+    // and checks the level.
     void GrantResult();
-    void PayResult();
     static inline GameGUIController* instance_ = nullptr;
     bool finishWindowStarted_ = false;
-    std::optional<GrantedResult> result_;  // what this match gave the local player (online)
+    std::optional<GrantedResult> result_;
+    std::vector<std::string> diceRecord_;  // what this match gave the local player (online)
     bool pointerWasHeld_ = false;
     std::optional<match::SavedMatch> saved_;  // the match going on, until its turn has started
     int boardTurn_ = 0;

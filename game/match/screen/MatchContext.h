@@ -11,6 +11,7 @@ namespace ludo {
 class Config;
 class GameManager;
 class GameGUIController;
+class GameFinishWindowController;
 class LudoGameController;
 class MatchRoom;
 namespace services {
@@ -30,6 +31,8 @@ struct MatchContext {
     // A room match: the room service (null offline) and the part that talks through it.
     services::RoomService* rooms = nullptr;
     MatchRoom* room = nullptr;
+    // The results window (online matches): room events of the finished match go to it.
+    GameFinishWindowController* finishWindow = nullptr;
     // Every roll, move, capture, finish and turn as a line of text (see docs/online-match.md).
     std::function<void(const std::string&)> record;
     // The dice of a room match whose server draws them: the seed hash from the start, the

@@ -11,6 +11,7 @@
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/Events.h"
 #include "game/match/screen/GameDiceController.h"
+#include "game/match/screen/GameFinishWindowController.h"
 #include "game/match/screen/GameGUIController.h"
 #include "game/match/screen/LudoGameController.h"
 #include "game/match/screen/LudoPawnController.h"
@@ -261,6 +262,15 @@ void MatchRoom::SendAddFriend(const std::string& ownName, const std::string& fri
     Send(Code(EnumRoom::AddFriend), match_->gui->myId + ";" + ownName + ";" + friendId);
 }
 
+void MatchRoom::SendStartGame() {
+    // Raised at once: the scene that sends it is replaced right after.
+    if (rooms_ && roomsAlive_.lock()) rooms_->RaiseEvent(Code(EnumRoom::StartGame), std::monostate{});
+}
+
+void MatchRoom::ReopenForJoiners() {
+    if (rooms_ && roomsAlive_.lock()) rooms_->SetRoomOpen(true, true);
+}
+
 void MatchRoom::SetAllowance(double seconds) {
     if (rooms_) rooms_->SetBackgroundTimeout(seconds);
 }
@@ -324,8 +334,17 @@ void MatchRoom::OnEvent(const services::RoomEvent& event) {
             (restoring_ ? live_ : inbox_).push_back({false, event, event.senderId, rooms_->frameRs()});
             Update();
             break;
+        case Code(EnumRoom::StartGame):
+            // Another device took this device's rematch.
+            if (match_->finishWindow && match_->finishWindow->IsOpen()) match_->finishWindow->OnRoomEvent(event.code, "");
+            break;
         case Code(EnumRoom::PlayAgain):
         case Code(EnumRoom::CanNotPlayAgain): {
+            if (const auto* text = std::get_if<std::string>(&event.content);
+                text && match_->finishWindow && match_->finishWindow->IsOpen()) {
+                match_->finishWindow->OnRoomEvent(event.code, *text);
+                break;
+            }
             const auto* text = std::get_if<std::string>(&event.content);
             if (!text) break;
             const auto fields = SplitFields(*text);
@@ -350,6 +369,10 @@ void MatchRoom::OnEvent(const services::RoomEvent& event) {
         case Code(EnumRoom::SendChatEmojiMessage): {
             const auto* text = std::get_if<std::string>(&event.content);
             if (!text) break;
+            if (match_->finishWindow && match_->finishWindow->IsOpen()) {
+                match_->finishWindow->OnRoomEvent(event.code, *text);
+                break;
+            }
             const auto fields = SplitFields(*text);
             if (fields.size() < 2) break;
             spdlog::info("Received message {} from {}", fields[0], fields[1]);
@@ -503,7 +526,7 @@ void MatchRoom::Apply(const Incoming& in) {
             break;
         case Code(EnumRoom::NextPlayerTurn):
             phase_ = Phase::Idle;
-            gui->PassTurnOn();
+            gui->RemoteTurnEnded();
             break;
         case Code(EnumRoom::FinishedGame):
             phase_ = Phase::Idle;

@@ -49,6 +49,11 @@ public:
     void SendCanNotPlayAgain();
     // Asks another person of the room to be friends ("AddFriend": own id, own name, its id).
     void SendAddFriend(const std::string& ownName, const std::string& friendId);
+    // The rematch taken: the room's start event (no content).
+    void SendStartGame();
+    // After a private match: the room takes joiners again.
+    void ReopenForJoiners();
+    const std::string& roomName() const { return roomName_; }
     void SetAllowance(double seconds);
     void Leave();
     bool InRoom(const std::string& userId) const;

@@ -13,6 +13,7 @@
 #include "game/core/ui/ToastMessage.h"
 #include "game/core/ui/Widgets.h"
 #include "game/match/screen/GameDiceController.h"
+#include "game/match/screen/GameFinishWindowController.h"
 #include "game/match/screen/GameGUIController.h"
 #include "game/match/screen/DiceCheckPopup.h"
 #include "game/match/screen/LeaveRoomPopup.h"
@@ -412,6 +413,13 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
         });
 
     BuildMatchPopupCanvas(engine, match);
+    if (match->rooms || options.resultsWindow) {
+        // Online matches end on the results window.
+        controller->finishWindow = BuildGameFinishWindow(engine, match);
+        match->finishWindow = controller->finishWindow;
+        if (Node* loading = engine.Find("MatchPopupCanvas/LoadingScreen"))
+            controller->finishWindow->loading = loading->GetComponent<Loading>();
+    }
     if (options.extraScreens) options.extraScreens(engine);
     gui->SetActive(true);
 }

@@ -27,6 +27,8 @@ struct MatchSceneOptions {
     std::function<void(const std::string&)> record;
     // Screens of layers above the match (the friend-request dialog), built into every match scene.
     std::function<void(engine::Engine&)> extraScreens;
+    // Builds the results window also without a room (pictures of it); room matches always have it.
+    bool resultsWindow = false;
 };
 
 inline constexpr int kMatchSceneIndex = 2;

@@ -45,6 +45,12 @@ void MatchController::Subscribe() {
     // This device's room side tells who sat down or left and when the room starts (on its owner
     // directly, elsewhere through the owner's event); its hooks rather than the named events, which
     // every device of a test process shares.
+    if (!state_.returnToRoom.empty()) {
+        // The results window of a private match came back to its room: its waiting screen shows.
+        std::string room = std::move(state_.returnToRoom);
+        state_.returnToRoom.clear();
+        DelayAction(0, [this, room] { OnRequestGameMatch(room); }, false);
+    }
     if (!rooms_) return;
     rooms_->onOpponentJoined = [this](const Opponent& o) { OnOpponentJoined(o); };
     rooms_->onOpponentLeft = [this](const Opponent& o) { OnOpponentLeft(o); };

@@ -233,9 +233,12 @@ int main(int argc, char** argv) {
     menu.backend = connection.services().backend;
     menu.remoteConfig = connection.services().remoteConfig;
     menu.askAge = true;
+    menu.shell.account = &backend;
+    menu.shell.links = config->links;
     ludo::RegisterMenuScene(engine, menu);
     ludo::MatchSceneOptions match;
     match.rooms = connection.services().rooms;
+    match.shell = menu.shell;
     ludo::RegisterMatchScene(engine, match);
     engine.scenes().LoadScene(ludo::kStartupSceneIndex);
 

@@ -90,6 +90,14 @@ void MainMenu::OnShowChests() { Events::RequestChests.Call(); }
 void MainMenu::OnFreeRewards() { Events::RequestFreeRewards.Call(); }
 void MainMenu::OnDailyRewards() { Events::RequestDailyRewards.Call(); }
 void MainMenu::OnFortuneWheel() { Events::RequestFortuneWheel.Call(); }
+void MainMenu::OnSettings() { Events::RequestSettings.Call(); }
+void MainMenu::OnRemoveAds() { Events::RequestRemoveAds.Call(); }
+void MainMenu::ShowAchivements() {
+    if (showAchievements) showAchievements();
+}
+void MainMenu::ShowLeaderboard() {
+    if (showLeaderboard) showLeaderboard();
+}
 
 void MainMenu::ShowLocked(engine::Node* control, bool locked) {
     engine::Node* lock = control->Find("Lock");

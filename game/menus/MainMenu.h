@@ -60,6 +60,13 @@ public:
     void OnFreeRewards();
     void OnDailyRewards();
     void OnFortuneWheel();
+    void OnSettings();
+    void OnRemoveAds();
+    // The game services' achievements and leaderboard screens (nothing when unset: no account).
+    void ShowAchivements();
+    void ShowLeaderboard();
+    std::function<void()> showAchievements;
+    std::function<void()> showLeaderboard;
     // A game-start button: 0 two players, 1 four players, 2 a private room; after an interstitial.
     void OnShowConfig(int index);
     void ShowOfflinePanel();

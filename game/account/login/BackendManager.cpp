@@ -1,5 +1,7 @@
 #include "game/account/login/BackendManager.h"
 
+#include "game/account/PlayerNameRule.h"
+
 #include <spdlog/spdlog.h>
 
 #include <charconv>
@@ -162,7 +164,11 @@ void BackendManager::RegisterNewAccountWithID(const std::string& email, const st
             secrets_.SetString(StoredKeys::PASSWORD_KEY, password);
             (void)secrets_.Save();
             SetLoginType(StoredKeys::EMAIL_ACCOUNT_KEY);
-            AfterLogin("email", true, [this, nickname] { state_.PlayerData.SetPlayerName(nickname); });
+            AfterLogin("email", true, [this, nickname] {
+                // The server refuses a stored name that breaks the rule (and with it the upload).
+                std::string fitted = names::Fit(nickname);
+                state_.PlayerData.SetPlayerName(fitted.empty() ? CreateGuestName() : fitted);
+            });
         });
 }
 
@@ -188,7 +194,8 @@ void BackendManager::LoginWithIdentity(const std::string& provider, const std::s
             SetLoginType(facebook ? StoredKeys::FACEBOOK_KEY
                                   : provider == "apple" ? StoredKeys::APPLE_KEY : StoredKeys::GOOGLE_KEY);
             AfterLogin(provider, result->newlyCreated, [this] {
-                state_.PlayerData.SetPlayerName(pendingName_.size() > 2 ? pendingName_ : CreateGuestName());
+                if (std::string fitted = names::Fit(pendingName_); !fitted.empty()) state_.PlayerData.SetPlayerName(fitted);
+                else state_.PlayerData.SetPlayerName(CreateGuestName());
             });
             if (facebook && !pendingFacebookId_.empty())
                 state_.PlayerData.UpdateOrAddUserData(StoredKeys::FACEBOOK_ID_KEY, pendingFacebookId_);

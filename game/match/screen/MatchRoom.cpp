@@ -210,6 +210,14 @@ void MatchRoom::SendCanNotPlayAgain() {
     Send(Code(EnumRoom::CanNotPlayAgain), "Can't Play right now;" + match_->gui->myId);
 }
 
+void MatchRoom::SendChat(const std::string& phrase) {
+    Send(Code(EnumRoom::SendChatMessage), phrase + ";" + match_->gui->myId);
+}
+
+void MatchRoom::SendChatEmoji(int index) {
+    Send(Code(EnumRoom::SendChatEmojiMessage), std::to_string(index) + ";" + match_->gui->myId);
+}
+
 void MatchRoom::SetAllowance(double seconds) {
     if (rooms_) rooms_->SetBackgroundTimeout(seconds);
 }

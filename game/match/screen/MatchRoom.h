@@ -47,6 +47,9 @@ public:
     // A rematch asked for, or refused (the results window's).
     void SendPlayAgain(const std::string& playerName);
     void SendCanNotPlayAgain();
+    // The local player's chat phrase or emoji index (its own bubble shows it already).
+    void SendChat(const std::string& phrase);
+    void SendChatEmoji(int index);
     void SetAllowance(double seconds);
     void Leave();
     bool InRoom(const std::string& userId) const;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "game/settings/ShellPopups.h"
 
 namespace ludo {
 
@@ -25,6 +26,8 @@ struct MatchSceneOptions {
     services::RoomService* rooms = nullptr;
     // Receives the match's record: one line per roll, move, capture, finish, turn and departure.
     std::function<void(const std::string&)> record;
+    // The settings, profiles and name editor: the account and the links they use.
+    ShellOptions shell = {};
 };
 
 inline constexpr int kMatchSceneIndex = 2;

@@ -169,6 +169,7 @@ engine::Toggle* SwitchRow(Node* parent, const char* name, const char* label, flo
     t->AddComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
     Node* off = AddImage(t, "Off", kToggleOff, {0, 0}, {168, 88})->node();
     Node* on = AddImage(t, "On", kToggleOn, {0, 0}, {168, 88})->node();
+    on->SetActive(false);  // the toggle starts off
     auto* toggle = t->AddComponent<engine::Toggle>();
     toggle->onGraphic = on;
     toggle->offGraphic = off;
@@ -183,7 +184,7 @@ std::pair<Node*, engine::Text*> AccountRow(Node* parent, const char* name, const
     Node* row = parent->AddChild(name)->SetRect({0, std::string_view(name) == "Facebook" ? 65.0f : -65.0f}, {820, 130});
     Line(row, "Kind", kind, 38, theme.Color("textDark"), FontRole::Bold, {-200, 0}, {420, 60})->align =
         engine::TextAlign::Left;
-    auto* button = AddButton(row, "Button", "", style, {220, 0}, {340, 118});
+    auto* button = AddButton(row, "Button", "LOGIN", style, {220, 0}, {340, 118});
     button->AddListener(std::move(action));
     return {row, button->node()->Find("Label")->GetComponent<engine::Text>()};
 }
@@ -200,8 +201,9 @@ engine::Button* LinkButton(Node* parent, const char* name, const char* label, Ve
 
 SettingsScreen* BuildSettingsScreen(Node* canvas, GameManager& state, SettingsLinks links, AccountActions account) {
     const Theme& theme = Theme::Current();
-    const Vec2 frameSize{960, 1640};
+    const Vec2 frameSize{960, 1600};
     PopupLayout layout = BuildPopupLayout(canvas, "SettingsScreen", frameSize);
+    layout.frame->anchoredPosition.y = -110;  // the wallet stays in sight above the header
     auto* screen = layout.root->AddComponent<SettingsScreen>(state);
     screen->target = layout.frame;
     screen->m_AudioClipOut = art::kPopupOpenSound;
@@ -215,7 +217,7 @@ SettingsScreen* BuildSettingsScreen(Node* canvas, GameManager& state, SettingsLi
     const char* names[] = {"Sound", "Music", "Notifications", "Vibration", "FriendRequests", "PrivateRooms"};
     const char* labels[] = {"SOUND", "MUSIC", "NOTIFICATIONS", "VIBRATION", "FRIEND REQUESTS", "ROOM INVITATIONS"};
     for (int i = 0; i < SettingsScreen::kSwitches; ++i)
-        screen->toggles[i] = SwitchRow(frame, names[i], labels[i], 630 - 120.0f * i);
+        screen->toggles[i] = SwitchRow(frame, names[i], labels[i], 610 - 118.0f * i);
 
     Node* accounts = frame->AddChild("Account")->SetRect({0, -175}, {820, 260});
     auto [fb, fbText] = AccountRow(accounts, "Facebook", "Facebook", ButtonStyle::Secondary, [screen] { screen->OnFbSignIn(); });

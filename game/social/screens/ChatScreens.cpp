@@ -229,7 +229,7 @@ ChatController* BuildChatScreens(Node* canvas, GameManager& state, const Config*
     Node* frame = layout.frame;
     Panel(frame, "EmojiPanel", {0, 465}, {920, 380}, theme.Color("headerBottom"));
     chat->emojiGrid = frame->AddChild("Emojis")->SetRect({0, 580}, {900, 10});
-    Node* listNode = frame->AddChild("Phrases")->SetRect({0, -170}, {900, 860});
+    Node* listNode = frame->AddChild("Phrases")->SetRect({0, -150}, {900, 816});  // seven rows at a time
     listNode->AddComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
     auto* list = listNode->AddComponent<engine::ScrollList>();
     list->spacing = 12;
@@ -241,7 +241,7 @@ ChatController* BuildChatScreens(Node* canvas, GameManager& state, const Config*
     list->content->sizeDelta = {0, 0};
     chat->phraseList = list;
     chat->phraseContent = list->content;
-    AddButton(frame, "Packs", "MORE PACKS", ButtonStyle::Primary, {0, -670}, {480, 120})->AddListener([canvas] {
+    AddButton(frame, "Packs", "MORE PACKS", ButtonStyle::Primary, {0, -645}, {480, 120})->AddListener([canvas] {
         if (Node* n = canvas->Find("ChatShop"))
             if (auto* shop = n->GetComponent<ChatShop>()) shop->AnimateShow();
     });

@@ -17,8 +17,8 @@ using namespace economy_art;
 namespace {
 using LockedEvent = ludo::Event<int, int, int>;
 constexpr const char* kFailedToast = "Unable get user data.\nTry again later!";
-constexpr float kCardStep = 150;
-constexpr int kCardColumns = 6;
+constexpr float kCardStep = 110;
+constexpr int kCardColumns = 8;
 
 std::string AvatarFile(const Config* config, int index, bool bot) {
     if (!config) return {};
@@ -39,7 +39,7 @@ void ProfileView::Fill(const Config* config, const profiles::PlayerStats& s, int
     if (frame) frame->sprite = FrameFile(config, s.frameIndex);
     if (flag && config) flag->sprite = Art(config->GetCountryFlag(s.country).name);
     Set(name, s.name);
-    Set(id, "ID: " + s.idText);
+    Set(id, s.idText.empty() ? std::string() : "ID: " + s.idText);
     Set(rank, std::string(Config::GetRankName(s.level)));
     Set(level, std::to_string(s.level));
     const profiles::Progress p = profiles::LevelProgress(s.level, s.experience);
@@ -91,13 +91,13 @@ void PlayerProfileController::OnStartShowing() {
             const Vec2 at{(slot % kCardColumns - (kCardColumns - 1) / 2.0f) * kCardStep, -(slot / kCardColumns) * kCardStep};
             ++slot;
             const bool avatar = kind == profiles::ItemKind::Avatar;
-            Node* n = grid->AddChild((avatar ? "Avatar_" : "Frame_") + std::to_string(id))->SetRect(at, {140, 140});
+            Node* n = grid->AddChild((avatar ? "Avatar_" : "Frame_") + std::to_string(id))->SetRect(at, {106, 106});
             n->AddComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
             AddImage(n, "Picture", avatar ? AvatarFile(config_, id, false) : AvatarFile(config_, player.AvatarIndex(), false),
-                     {0, 0}, {96, 96});
-            AddImage(n, "Frame", FrameFile(config_, avatar ? player.AvatarFrameIndex() : id), {0, 0}, {124, 124});
-            Node* lock = AddImage(n, "Lock", kLock, {40, -40}, {50, 50})->node();
-            Node* selected = AddImage(n, "Selected", kStar, {42, 42}, {46, 46})->node();
+                     {0, 0}, {76, 76});
+            AddImage(n, "Frame", FrameFile(config_, avatar ? player.AvatarFrameIndex() : id), {0, 0}, {100, 100});
+            Node* lock = AddImage(n, "Lock", kLock, {32, -32}, {42, 42})->node();
+            Node* selected = AddImage(n, "Selected", kStar, {34, 34}, {40, 40})->node();
             auto* b = n->AddComponent<engine::Button>();
             b->clickSound = art::kClickSound;
             b->AddListener([this, kind, id] { OnCard(kind, id); });
@@ -332,7 +332,7 @@ void BuildHead(Node* parent, ProfileView& v, float y) {
     v.avatar = AddImage(head, "Avatar", "", {-320, 10}, {190, 190});
     v.frame = AddImage(head, "Frame", "", {-320, 10}, {240, 240});
     v.flag = AddImage(head, "Flag", "", {-230, -90}, {84, 56});
-    v.name = Line(head, "Name", "", 52, theme.Color("textLight"), FontRole::Display, {90, 92}, {540, 70});
+    v.name = Line(head, "Name", "", 52, theme.Color("textLight"), FontRole::Display, {10, 92}, {380, 70});
     v.name->align = engine::TextAlign::Left;
     v.id = Line(head, "Id", "", 26, theme.Color("textMuted"), FontRole::Bold, {90, 42}, {540, 40});
     v.id->align = engine::TextAlign::Left;
@@ -373,8 +373,9 @@ void BuildStats(Node* parent, ProfileView& v, float y) {
 void BuildProfileScreens(Node* canvas, GameManager& state, const Config* config, services::BackendService* backend) {
     const Theme& theme = Theme::Current();
     {
-        const Vec2 size{980, 1780};
+        const Vec2 size{980, 1560};
         PopupLayout layout = BuildPopupLayout(canvas, "PlayerProfile", size);
+        layout.frame->anchoredPosition.y = -150;  // the wallet stays in sight above the header
         auto* p = layout.root->AddComponent<PlayerProfileController>(state, config);
         p->target = layout.frame;
         p->m_AudioClipOut = art::kPopupOpenSound;
@@ -382,20 +383,20 @@ void BuildProfileScreens(Node* canvas, GameManager& state, const Config* config,
         layout.title->text = "PROFILE";
         layout.message->node()->SetActive(false);
         Node* f = layout.frame;
-        BuildHead(f, p->view, 660);
-        AddButton(f, "EditName", "EDIT", ButtonStyle::Primary, {330, 590}, {180, 96})->AddListener([] {
+        BuildHead(f, p->view, 540);
+        AddButton(f, "EditName", "EDIT", ButtonStyle::Primary, {350, 632}, {150, 84})->AddListener([] {
             Events::RequestNameChange.Call();
         });
-        BuildStats(f, p->view, 280);
-        Line(f, "AvatarsTitle", "AVATARS", 40, theme.Color("textDark"), FontRole::Display, {0, 20}, {600, 60});
-        p->avatarGrid = f->AddChild("Avatars")->SetRect({0, -60}, {900, 10});
-        Line(f, "FramesTitle", "FRAMES", 40, theme.Color("textDark"), FontRole::Display, {0, -465}, {600, 60});
-        p->frameGrid = f->AddChild("Frames")->SetRect({0, -545}, {900, 10});
-        AddButton(f, "ViewDice", "DICE", ButtonStyle::Secondary, {-200, -800}, {300, 104})->AddListener([p] {
+        BuildStats(f, p->view, 165);
+        Line(f, "AvatarsTitle", "AVATARS", 40, theme.Color("textDark"), FontRole::Display, {0, -65}, {600, 60});
+        p->avatarGrid = f->AddChild("Avatars")->SetRect({0, -140}, {900, 10});
+        Line(f, "FramesTitle", "FRAMES", 40, theme.Color("textDark"), FontRole::Display, {0, -330}, {600, 60});
+        p->frameGrid = f->AddChild("Frames")->SetRect({0, -405}, {900, 10});
+        AddButton(f, "ViewDice", "DICE", ButtonStyle::Secondary, {-200, -590}, {300, 104})->AddListener([p] {
             Events::RequestEquipments.Call(0, false);
             p->AnimateHide();
         });
-        AddButton(f, "ViewPawns", "PAWNS", ButtonStyle::Secondary, {200, -800}, {300, 104})->AddListener([p] {
+        AddButton(f, "ViewPawns", "PAWNS", ButtonStyle::Secondary, {200, -590}, {300, 104})->AddListener([p] {
             Events::RequestEquipments.Call(1, false);
             p->AnimateHide();
         });

@@ -23,6 +23,7 @@
 #include "game/economy/screens/EquipmentsController.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/SoundSwitch.h"
+#include "game/core/sound/SoundsController.h"
 #include "game/online/setup/OfflineConfigPopup.h"
 #include "game/account/login/BackendManager.h"
 #include "game/social/screens/ProfileScreens.h"
@@ -289,6 +290,9 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     if (adsManager.UserAge() <= 0 && options.askAge) age->AnimateShow();
     else adsManager.InitialiseAll();
     BuildShellPopups(engine, state, config, options.shell);
+    // The menu's music, at the settings' music volume.
+    if (!SoundsController::m_Instance) engine.CreateRoot("Sounds")->AddComponent<SoundsController>();
+    if (SoundsController::m_Instance) SoundsController::m_Instance->PlayMusic("sounds/menu_music.wav");
     BuildPopupCanvas(engine);
     menuNode->SetActive(true);
 }

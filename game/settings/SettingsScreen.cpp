@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/account/StoredKeys.h"
+#include "game/core/startup/Reminder.h"
 #include "game/core/ui/Events.h"
 #include "game/core/ui/Theme.h"
 #include "game/economy/screens/EconomyArt.h"
@@ -102,7 +103,11 @@ void SettingsScreen::OnSwitch(int index, bool on) {
     if (engine::Status saved = store.Save(); !saved.ok())
         engine::Log::Warning("a setting is not saved yet: " + saved.ToString());
     if (index == 0) engine().uiVolume = on ? 1.0f : 0.0f;
-    if (index == 2 && !on) engine::Log::Info("Clear notifications!");
+    if (index == 2 && !on) {
+        engine::Log::Info("Clear notifications!");
+        // Off means no reminder arrives any more, not only none scheduled at the next start.
+        CancelReminder(engine().platform(), store);
+    }
 }
 
 void SettingsScreen::OnBack() {

@@ -23,6 +23,9 @@ void MainMenu::OnDestroy() {
 void MainMenu::OnEnable() {
     Events::RequestHome += Event<>::Bind(this, &MainMenu::OnRequestHome);
     Events::RequestShop += Event<>::Bind(this, &MainMenu::OnShop);
+    // The chest slots are the home page's: asking for the chest list, or closing it, shows home.
+    Events::RequestChests += Event<>::Bind(this, &MainMenu::OnRequestChests);
+    Events::RequestPopupClose += Event<>::Bind(this, &MainMenu::OnRequestChests);
     // Every time the menu becomes active it refreshes itself (and logs the visit).
     Events::RequestHome.Call();
     Events::RequestUpdateUI += Event<>::Bind(this, &MainMenu::UpdateUI);
@@ -32,6 +35,8 @@ void MainMenu::OnEnable() {
 void MainMenu::OnDisable() {
     Events::RequestHome -= Event<>::Bind(this, &MainMenu::OnRequestHome);
     Events::RequestShop -= Event<>::Bind(this, &MainMenu::OnShop);
+    Events::RequestChests -= Event<>::Bind(this, &MainMenu::OnRequestChests);
+    Events::RequestPopupClose -= Event<>::Bind(this, &MainMenu::OnRequestChests);
     Events::RequestUpdateUI -= Event<>::Bind(this, &MainMenu::UpdateUI);
     Events::ShowUILoader -= Event<bool>::Bind(this, &MainMenu::ShowUILoader);
     Base::OnDisable();
@@ -41,6 +46,8 @@ void MainMenu::OnRequestHome() {
     UpdateUI();
     if (logEvent) logEvent("Entering_MainMenu");
 }
+
+void MainMenu::OnRequestChests() { SetTab(0); }
 
 void MainMenu::OnHome(bool on) {
     if (on) Events::RequestHome.Call();

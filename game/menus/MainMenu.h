@@ -80,6 +80,7 @@ public:
 
 private:
     void OnRequestHome();
+    void OnRequestChests();
     void SetTab(int index);
     GameManager& state_;
 };

@@ -249,11 +249,14 @@ bool EditProfileController::Save() {
 
 // ---- The short profile ----
 
+// An opponent's slot on the matchmaking screens asks the same way.
 void PlayerProfileInfo::Subscribe() {
     Events::RequestPlayerInfo += ludo::Event<std::string>::Bind(this, &PlayerProfileInfo::OnRequest);
+    Events::RequestOpponentProfile += ludo::Event<std::string>::Bind(this, &PlayerProfileInfo::OnRequest);
 }
 void PlayerProfileInfo::Unsubscribe() {
     Events::RequestPlayerInfo -= ludo::Event<std::string>::Bind(this, &PlayerProfileInfo::OnRequest);
+    Events::RequestOpponentProfile -= ludo::Event<std::string>::Bind(this, &PlayerProfileInfo::OnRequest);
 }
 
 void PlayerProfileInfo::OnRequest(std::string accountId) {

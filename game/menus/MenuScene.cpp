@@ -68,8 +68,8 @@ void BuildPlayerCard(Node* canvas, MainMenu* menu, const Config* config, GameMan
     button->AddListener([picture] { picture->OnOpenProfile(); });
 }
 
-// The round buttons of the right-hand column and the ad removal on the left: settings and sound
-// always, the game services' screens and the ad removal online.
+// The round buttons of the right-hand column, top down: settings and sound always, the ad removal
+// while connected (and not bought), the game services' achievements and leaderboard online.
 void BuildSideButtons(Node* canvas, MainMenu* menu) {
     auto round = [canvas](const char* name, const char* icon, Vec2 at) {
         engine::Button* b = AddButton(canvas, name, "", ButtonStyle::Round, at, {112, 112});
@@ -77,13 +77,13 @@ void BuildSideButtons(Node* canvas, MainMenu* menu) {
         return b;
     };
     round("Settings", "art/ui/icon_settings.svg", {452, 690})->AddListener([menu] { menu->OnSettings(); });
-    engine::Button* trophies = round("Achievements", "art/ui/icon_trophy.svg", {452, 430});
+    engine::Button* trophies = round("Achievements", "art/ui/icon_trophy.svg", {452, 300});
     trophies->AddListener([menu] { menu->ShowAchivements(); });
-    engine::Button* ranks = round("Leaderboard", "art/ui/icon_crown.svg", {452, 300});
+    engine::Button* ranks = round("Leaderboard", "art/ui/icon_crown.svg", {452, 170});
     ranks->AddListener([menu] { menu->ShowLeaderboard(); });
     menu->mTopButtons.push_back(trophies->node());
     menu->mTopButtons.push_back(ranks->node());
-    engine::Button* noAds = AddButton(canvas, "RemoveAds", "", ButtonStyle::Round, {-448, 520}, {112, 112});
+    engine::Button* noAds = AddButton(canvas, "RemoveAds", "", ButtonStyle::Round, {452, 430}, {112, 112});
     AddImage(noAds->node(), "Icon", "art/store/ludo_remove_ads.svg", {0, 2}, {84, 84});
     noAds->AddListener([menu] { menu->OnRemoveAds(); });
     menu->mRemoveAds = noAds->node();

@@ -71,22 +71,23 @@ void BuildPlayerCard(Node* canvas, MainMenu* menu, const Config* config, GameMan
 // The round buttons of the right-hand column, top down: settings and sound always, the ad removal
 // while connected (and not bought), the game services' achievements and leaderboard online.
 void BuildSideButtons(Node* canvas, MainMenu* menu) {
-    auto round = [canvas](const char* name, const char* icon, Vec2 at) {
-        engine::Button* b = AddButton(canvas, name, "", ButtonStyle::Round, at, {112, 112});
-        AddImage(b->node(), "Icon", icon, {0, 2}, {64, 64});
+    auto round = [](Node* parent, const char* name, const char* icon, Vec2 at, Vec2 iconSize) {
+        engine::Button* b = AddButton(parent, name, "", ButtonStyle::Round, at, {112, 112});
+        AddImage(b->node(), "Icon", icon, {0, 2}, iconSize);
         return b;
     };
-    round("Settings", "art/ui/icon_settings.svg", {452, 690})->AddListener([menu] { menu->OnSettings(); });
-    engine::Button* trophies = round("Achievements", "art/ui/icon_trophy.svg", {452, 300});
+    round(canvas, "Settings", "art/ui/icon_settings.svg", {452, 690}, {64, 64})->AddListener([menu] { menu->OnSettings(); });
+    // The rest belong to the home page: the other tabs' pages reach up to the sound button.
+    Node* home = canvas->Find("Home");
+    engine::Button* noAds = round(home, "RemoveAds", "art/store/ludo_remove_ads.svg", {452, 430}, {84, 84});
+    noAds->AddListener([menu] { menu->OnRemoveAds(); });
+    menu->mRemoveAds = noAds->node();
+    engine::Button* trophies = round(home, "Achievements", "art/ui/icon_trophy.svg", {452, 300}, {64, 64});
     trophies->AddListener([menu] { menu->ShowAchivements(); });
-    engine::Button* ranks = round("Leaderboard", "art/ui/icon_crown.svg", {452, 170});
+    engine::Button* ranks = round(home, "Leaderboard", "art/ui/icon_crown.svg", {452, 170}, {64, 64});
     ranks->AddListener([menu] { menu->ShowLeaderboard(); });
     menu->mTopButtons.push_back(trophies->node());
     menu->mTopButtons.push_back(ranks->node());
-    engine::Button* noAds = AddButton(canvas, "RemoveAds", "", ButtonStyle::Round, {452, 430}, {112, 112});
-    AddImage(noAds->node(), "Icon", "art/store/ludo_remove_ads.svg", {0, 2}, {84, 84});
-    noAds->AddListener([menu] { menu->OnRemoveAds(); });
-    menu->mRemoveAds = noAds->node();
 }
 
 // A control of a screen that is not built yet: muted, with a lock on its right (MainMenu::ShowLocked
@@ -226,12 +227,12 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     menu->config = config;
     BuildPlayerCard(menuNode, menu, config, state);
     BuildSoundSwitch(menuNode);
-    BuildSideButtons(menuNode, menu);
     if (BackendManager* account = options.shell.account) {
         menu->showAchievements = [account] { account->achievements().ShowAchivements(); };
         menu->showLeaderboard = [account] { account->achievements().ShowLeaderboard(); };
     }
     BuildHomePage(menuNode, menu);
+    BuildSideButtons(menuNode, menu);
     // The economy: chest slots on the home page (online only), the equipment tab, the wallet and
     // the popups of chests, sales and level-ups.
     const EconomyContext economy = DefaultEconomyContext(state, options.seed, options.clock);

@@ -47,7 +47,7 @@ TEST_F(MenuActions, EveryControlOpensItsScreen) {
     const Case cases[] = {
         {"Settings", "ShellCanvas/SettingsScreen"},
         {"PlayerCard", kProfile},
-        {"RemoveAds", "ShopPopups/RemoveAds"},
+        {"Home/RemoveAds", "ShopPopups/RemoveAds"},
     };
     for (const Case& c : cases) {
         ToMenu(true);
@@ -64,15 +64,15 @@ TEST_F(MenuActions, EveryControlOpensItsScreen) {
 TEST_F(MenuActions, TheGameServicesButtonsShowOnlyOnline) {
     ToMenu(false);
     EXPECT_TRUE(bot.IsActive(std::string(kMenu) + "/Settings")) << "settings are there offline too";
-    EXPECT_FALSE(bot.IsActive(std::string(kMenu) + "/Achievements"));
-    EXPECT_FALSE(bot.IsActive(std::string(kMenu) + "/Leaderboard"));
+    EXPECT_FALSE(bot.IsActive(std::string(kMenu) + "/Home/Achievements"));
+    EXPECT_FALSE(bot.IsActive(std::string(kMenu) + "/Home/Leaderboard"));
     ToMenu(true);
-    EXPECT_TRUE(bot.IsActive(std::string(kMenu) + "/Achievements"));
-    EXPECT_TRUE(bot.IsActive(std::string(kMenu) + "/Leaderboard"));
+    EXPECT_TRUE(bot.IsActive(std::string(kMenu) + "/Home/Achievements"));
+    EXPECT_TRUE(bot.IsActive(std::string(kMenu) + "/Home/Leaderboard"));
     GameManager::Instance().PlayerData.UpdateOrAddUserData("REMOVE_ADS", "TRUE");
     Events::RequestUpdateUI.Call();
     bot.StepFrames(1);
-    EXPECT_FALSE(bot.IsActive(std::string(kMenu) + "/RemoveAds")) << "bought: the button goes";
+    EXPECT_FALSE(bot.IsActive(std::string(kMenu) + "/Home/RemoveAds")) << "bought: the button goes";
 }
 
 TEST_F(MenuActions, ALockedAvatarIsBoughtWithGemsOrOffersThem) {

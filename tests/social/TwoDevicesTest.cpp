@@ -10,8 +10,7 @@
 #include "game/social/Profiles.h"
 #include "game/social/screens/ChatScreens.h"
 #include "game/social/screens/ProfileScreens.h"
-#include "tests/online/OnlineClients.h"
-#include "tests/server/support/TestServer.h"
+#include "tests/online/OnlineDevices.h"
 
 namespace ludo {
 namespace {
@@ -19,21 +18,10 @@ namespace {
 using testing::Client;
 using testing::RunAll;
 
-class TwoDevices : public ::testing::Test {
+class TwoDevices : public testing::OnlineDevices {
 protected:
-    test::TestServer server_{"sqlite"};
-    std::shared_ptr<const Config> config_ = testing::LoadConfig();
-
-    void SetUp() override {
-        engine::Log::SetQuiet(true);
-        Events::ClearAll();
-        ASSERT_TRUE(config_);
-    }
-    void TearDown() override { Events::ClearAll(); }
-
     std::unique_ptr<Client> NewClient(const std::string& name, std::uint64_t seed) {
-        auto c = std::make_unique<Client>(server_.port(), config_, name, seed);
-        EXPECT_TRUE(c->rooms && c->rooms->isInLobby) << name << " did not reach the lobby";
+        auto c = OnlineDevices::NewClient(name, seed);
         // The player's data on the device's store, so that its changes wait for the upload.
         c->state.PlayerData.AttachStores(&c->engine.settings());
         return c;

@@ -6,6 +6,7 @@
 #include "game/core/ui/Theme.h"
 #include "game/economy/screens/EconomyArt.h"
 #include "game/social/ChatPacks.h"
+#include "game/social/screens/ShellPopup.h"
 
 namespace ludo {
 
@@ -166,23 +167,8 @@ namespace {
 ChatShop* BuildChatShop(Node* canvas, GameManager& state, const Config* config) {
     const Theme& theme = Theme::Current();
     const Vec2 frameSize{980, 1560};
-    PopupLayout layout = BuildPopupLayout(canvas, "ChatShop", frameSize);
-    auto* shop = layout.root->AddComponent<ChatShop>(state, config);
-    shop->target = layout.frame;
-    shop->m_AudioClipOut = art::kPopupOpenSound;
-    shop->m_AudioClipIn = art::kPopupCloseSound;
-    layout.title->text = "CHAT PACKS";
-    layout.message->node()->SetActive(false);
-    Node* listNode = layout.frame->AddChild("List")->SetRect({0, -40}, {900, 1360});
-    listNode->AddComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
-    auto* list = listNode->AddComponent<engine::ScrollList>();
-    list->spacing = 14;
-    list->padding = 10;
-    list->content = listNode->AddChild("Content");
-    list->content->anchorMin = {0, 1};
-    list->content->anchorMax = {1, 1};
-    list->content->pivot = {0.5f, 1};
-    list->content->sizeDelta = {0, 0};
+    auto [shop, layout] = ShellPopup<ChatShop>(canvas, "ChatShop", frameSize, "CHAT PACKS", state, config);
+    engine::ScrollList* list = VerticalList(layout.frame, "List", {0, -40}, {900, 1360}, 14, 10);
     auto entry = [&](bool emoji, int pack, const std::string& name, int price) {
         Node* card = Panel(list->content, (emoji ? "EmojiPack_" : "PhrasePack_") + std::to_string(pack), {0, 0},
                            {880, 176})->node();
@@ -218,27 +204,12 @@ ChatShop* BuildChatShop(Node* canvas, GameManager& state, const Config* config) 
 ChatController* BuildChatScreens(Node* canvas, GameManager& state, const Config* config) {
     const Theme& theme = Theme::Current();
     const Vec2 frameSize{980, 1500};
-    PopupLayout layout = BuildPopupLayout(canvas, "ChatPopup", frameSize);
-    auto* chat = layout.root->AddComponent<ChatController>(state, config);
-    chat->target = layout.frame;
-    chat->m_AudioClipOut = art::kPopupOpenSound;
-    chat->m_AudioClipIn = art::kPopupCloseSound;
+    auto [chat, layout] = ShellPopup<ChatController>(canvas, "ChatPopup", frameSize, "CHAT", state, config);
     chat->messageClip = "sounds/message.wav";
-    layout.title->text = "CHAT";
-    layout.message->node()->SetActive(false);
     Node* frame = layout.frame;
     Panel(frame, "EmojiPanel", {0, 465}, {920, 380}, theme.Color("headerBottom"));
     chat->emojiGrid = frame->AddChild("Emojis")->SetRect({0, 580}, {900, 10});
-    Node* listNode = frame->AddChild("Phrases")->SetRect({0, -150}, {900, 816});  // seven rows at a time
-    listNode->AddComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
-    auto* list = listNode->AddComponent<engine::ScrollList>();
-    list->spacing = 12;
-    list->padding = 8;
-    list->content = listNode->AddChild("Content");
-    list->content->anchorMin = {0, 1};
-    list->content->anchorMax = {1, 1};
-    list->content->pivot = {0.5f, 1};
-    list->content->sizeDelta = {0, 0};
+    engine::ScrollList* list = VerticalList(frame, "Phrases", {0, -150}, {900, 816}, 12, 8);  // seven rows at a time
     chat->phraseList = list;
     chat->phraseContent = list->content;
     AddButton(frame, "Packs", "MORE PACKS", ButtonStyle::Primary, {0, -645}, {480, 120})->AddListener([canvas] {

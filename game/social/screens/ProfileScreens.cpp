@@ -7,6 +7,7 @@
 #include "game/core/ui/Events.h"
 #include "game/core/ui/Theme.h"
 #include "game/economy/screens/EconomyArt.h"
+#include "game/social/screens/ShellPopup.h"
 
 namespace ludo {
 
@@ -377,14 +378,8 @@ void BuildProfileScreens(Node* canvas, GameManager& state, const Config* config,
     const Theme& theme = Theme::Current();
     {
         const Vec2 size{980, 1560};
-        PopupLayout layout = BuildPopupLayout(canvas, "PlayerProfile", size);
+        auto [p, layout] = ShellPopup<PlayerProfileController>(canvas, "PlayerProfile", size, "PROFILE", state, config);
         layout.frame->anchoredPosition.y = -150;  // the wallet stays in sight above the header
-        auto* p = layout.root->AddComponent<PlayerProfileController>(state, config);
-        p->target = layout.frame;
-        p->m_AudioClipOut = art::kPopupOpenSound;
-        p->m_AudioClipIn = art::kPopupCloseSound;
-        layout.title->text = "PROFILE";
-        layout.message->node()->SetActive(false);
         Node* f = layout.frame;
         BuildHead(f, p->view, 540);
         AddButton(f, "EditName", "EDIT", ButtonStyle::Primary, {350, 632}, {150, 84})->AddListener([] {
@@ -425,12 +420,8 @@ void BuildProfileScreens(Node* canvas, GameManager& state, const Config* config,
     }
     {
         const Vec2 size{900, 700};
-        PopupLayout layout = BuildPopupLayout(canvas, "EditProfile", size);
-        auto* e = layout.root->AddComponent<EditProfileController>(state, backend);
-        e->target = layout.frame;
-        e->m_AudioClipOut = art::kPopupOpenSound;
-        e->m_AudioClipIn = art::kPopupCloseSound;
-        layout.title->text = "YOUR NAME";
+        auto [e, layout] = ShellPopup<EditProfileController>(canvas, "EditProfile", size, "YOUR NAME", state, backend);
+        layout.message->node()->SetActive(true);
         layout.message->text = "3 to 20 letters, digits, spaces or _ - . '";
         layout.message->fontSize = 34;
         layout.message->node()->SetRect({0, 180}, {780, 100});
@@ -445,13 +436,7 @@ void BuildProfileScreens(Node* canvas, GameManager& state, const Config* config,
     }
     {
         const Vec2 size{980, 1000};
-        PopupLayout layout = BuildPopupLayout(canvas, "PlayerInfo", size);
-        auto* info = layout.root->AddComponent<PlayerProfileInfo>(state, config, backend);
-        info->target = layout.frame;
-        info->m_AudioClipOut = art::kPopupOpenSound;
-        info->m_AudioClipIn = art::kPopupCloseSound;
-        layout.title->text = "PLAYER";
-        layout.message->node()->SetActive(false);
+        auto [info, layout] = ShellPopup<PlayerProfileInfo>(canvas, "PlayerInfo", size, "PLAYER", state, config, backend);
         Node* content = layout.frame->AddChild("Content")->Stretch();
         BuildHead(content, info->view, 250);
         BuildStats(content, info->view, -160);

@@ -70,7 +70,10 @@ TEST_F(TwoDevices, ChatFromThePopupShowsInTheSendersBubbleOnTheOtherDeviceAndOnl
     PlayerController* annOnBob = SeatOf(*bob, ann->id());
     PlayerController* annOwn = ann->Gui()->mPlayers[0];
     ASSERT_NE(annOnBob, nullptr);
+    // What the chat button does (through the event hub, which both devices of this process share).
+    auto open = [&] { chat->OnRequest(annOwn->mChatBubble, annOwn->mChatBubbleText, annOwn->mChatbubbleImage); };
 
+    open();
     ASSERT_TRUE(chat->SendMessageEvent("Well played"));
     EXPECT_TRUE(annOwn->mChatBubble->activeSelf()) << "the own bubble shows it at once";
     ASSERT_TRUE(RunAll(all, [&] { return annOnBob->mChatBubble->activeSelf(); }, 3, true));
@@ -84,6 +87,7 @@ TEST_F(TwoDevices, ChatFromThePopupShowsInTheSendersBubbleOnTheOtherDeviceAndOnl
     RunAll(all, [] { return false; }, 1.5, true);
     EXPECT_FALSE(annOnBob->mChatBubble->activeSelf());
 
+    open();
     ASSERT_TRUE(chat->SendMessageEventEmoji(2));
     ASSERT_TRUE(RunAll(all, [&] { return annOnBob->mChatBubble->activeSelf(); }, 3, true));
     EXPECT_TRUE(annOnBob->mChatbubbleImage->activeSelf());
@@ -98,6 +102,7 @@ TEST_F(TwoDevices, ChatFromThePopupShowsInTheSendersBubbleOnTheOtherDeviceAndOnl
     EXPECT_EQ(ann->state.PlayerData.Coins(), 10000);
     shop->Buy(false, 3);
     EXPECT_EQ(ann->state.PlayerData.Coins(), 10000) << "an owned pack is not charged again";
+    open();
     ASSERT_TRUE(chat->SendMessageEvent("OMG"));
     ASSERT_TRUE(RunAll(all, [&] { return annOnBob->mChatBubble->activeSelf(); }, 3, true));
     EXPECT_EQ(BubbleText(annOnBob), "OMG");

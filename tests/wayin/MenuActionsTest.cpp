@@ -64,6 +64,8 @@ TEST_F(MenuActions, EveryControlOpensItsScreen) {
 TEST_F(MenuActions, TheGameServicesButtonsShowOnlyOnline) {
     ToMenu(false);
     EXPECT_TRUE(bot.IsActive(std::string(kMenu) + "/Settings")) << "settings are there offline too";
+    EXPECT_FALSE(bot.Find(std::string(kMenu) + "/PlayerCard")->GetComponent<engine::Button>()->interactable)
+        << "the profile is the account's";
     EXPECT_FALSE(bot.IsActive(std::string(kMenu) + "/Home/Achievements"));
     EXPECT_FALSE(bot.IsActive(std::string(kMenu) + "/Home/Leaderboard"));
     ToMenu(true);

@@ -435,9 +435,11 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
         if (emoji) controller->room->SendChatEmoji(std::stoi(payload));
         else controller->room->SendChat(payload);
     };
-    chat->showOwn = [me, config = match->config](const std::string* text, int emoji) {
+    chat->showOwn = [me, config = match->config](Node* bubble, const std::string* text, int emoji) {
+        if (bubble != me->mChatBubble) return false;
         const Picture* picture = config ? config->GetEmoji(emoji) : nullptr;
         me->ShowMessage(text, text ? nullptr : picture, 3.0);
+        return true;
     };
     chatCanvas->AddComponent<CanvasManager>();
     BuildShellPopups(engine, *match->state, match->config.get(), options.shell);

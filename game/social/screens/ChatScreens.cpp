@@ -101,7 +101,7 @@ void ChatController::Rebuild() {
 }
 
 void ChatController::ShowOwnBubble(const std::string* text, int emoji) {
-    if (showOwn) return showOwn(text, emoji);
+    if (showOwn && showOwn(myChatBubble, text, emoji)) return;
     if (!myChatBubble) return;
     myChatBubble->SetActive(true);
     if (myChatBubbleImage) {

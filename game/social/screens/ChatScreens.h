@@ -29,9 +29,10 @@ public:
     std::string messageClip;
     // Sends a phrase (false) or an emoji index (true) to the other devices; unset: nothing is sent.
     std::function<void(bool emoji, const std::string& payload)> send;
-    // Shows the own message in the own seat's bubble with its animation and time (the match's
-    // seat); unset: the three bubble objects are switched here.
-    std::function<void(const std::string* text, int emoji)> showOwn;
+    // Shows the own message with its animation and time where the bubble handed in is the match
+    // seat's; false (or unset) for another bubble (the results window's), whose three objects are
+    // then switched here.
+    std::function<bool(engine::Node* bubble, const std::string* text, int emoji)> showOwn;
     std::vector<engine::Button*> mTextChat;
     std::vector<engine::Button*> mEmojiChat;
 

@@ -309,12 +309,15 @@ engine::Task PlayerProfileInfo::FillAfter(double seconds, profiles::PlayerStats 
 
 // ---- The picture widget ----
 
+// The menu's refresh (RequestUpdateUI) switches it between the online and the offline look too.
 void ProfilePictureController::OnEnable() {
     Events::RequestProfileUpdateUI += ludo::Event<>::Bind(this, &ProfilePictureController::Refresh);
+    Events::RequestUpdateUI += ludo::Event<>::Bind(this, &ProfilePictureController::Refresh);
     Refresh();
 }
 void ProfilePictureController::OnDisable() {
     Events::RequestProfileUpdateUI -= ludo::Event<>::Bind(this, &ProfilePictureController::Refresh);
+    Events::RequestUpdateUI -= ludo::Event<>::Bind(this, &ProfilePictureController::Refresh);
     Base::OnDisable();
 }
 void ProfilePictureController::Refresh() {
@@ -324,6 +327,8 @@ void ProfilePictureController::Refresh() {
     Set(level, "Level " + std::to_string(player.PlayerLevel()));
     const std::string n = player.PlayerName();
     Set(name, n.empty() ? std::string("Player_1") : n);
+    // The profile is the account's: it opens only while connected and not playing offline.
+    if (auto* button = node()->GetComponent<engine::Button>()) button->interactable = state_.IsConnected() && !state_.OfflineMode;
 }
 
 // ---- Building ----

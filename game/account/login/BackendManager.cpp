@@ -83,7 +83,7 @@ std::string BackendManager::DeviceSecret() {
 std::string BackendManager::CreateGuestName() {
     if (engine_.settings().HasKey(StoredKeys::PLAYER_NAME_KEY)) {
         std::string stored = engine_.settings().GetString(StoredKeys::PLAYER_NAME_KEY);
-        if (stored.size() > 2) return stored;
+        if (stored.size() > 2 && !names::Problem(stored)) return stored;
     }
     std::uniform_int_distribution<int> digit(0, 8);
     std::string name = "Guest_";
@@ -268,6 +268,13 @@ void BackendManager::CheckIfFirstTitleLogin(const std::string& accountId) {
 void BackendManager::UpdateDisplayName() {
     std::string name = state_.PlayerData.PlayerName();
     if (name.empty()) return;
+    // A name kept from before the name rule is fitted to it: the server refuses every upload that
+    // carries a name breaking it.
+    if (names::Problem(name)) {
+        std::string fitted = names::Fit(name);
+        name = fitted.empty() ? CreateGuestName() : fitted;
+        state_.PlayerData.SetPlayerName(name);
+    }
     services_.backend->SetDisplayName(name, [](Status status) {
         if (!status.ok()) spdlog::info("Title Display name updated error: {}", status.ToString());
     });

@@ -46,8 +46,14 @@ void SettingsScreen::Open() { AnimateShow(); }
 
 void SettingsScreen::OnStartShowing() {
     const bool online = !state_.OfflineMode;
-    for (engine::Button* b : {BtnMoreGames, BtnRate, BtnTnC, BtnPrivacy})
-        if (b) b->interactable = online;
+    for (engine::Button* b : {BtnMoreGames, BtnRate, BtnTnC, BtnPrivacy}) {
+        if (!b) continue;
+        b->interactable = online;
+        // A link that needs the connection looks muted without it.
+        if (auto* face = b->node()->GetComponent<engine::Image>())
+            face->color = online ? engine::Color{} : engine::Color{0.50f, 0.48f, 0.66f, 1};
+    }
+    SetShown(offlineNote, !online);
     // The handlers are attached before the refresh, so a switch whose shown state changes there
     // writes its value at once.
     for (int i = 0; i < kSwitches; ++i)
@@ -234,6 +240,9 @@ SettingsScreen* BuildSettingsScreen(Node* canvas, GameManager& state, SettingsLi
     screen->guestLogin = guest, screen->guestLoginText = guestText;
     screen->emailLogin = email, screen->emailLoginText = emailText;
     screen->appleLogin = apple, screen->appleText = appleText;
+    auto* note = AddLabel(accounts, "OfflineNote", "Playing offline: log in from the start screen to keep your progress online.",
+                          34, theme.Color("textOnLight"), FontRole::Text, {0, 0}, {780, 160});
+    screen->offlineNote = note->node();
 
     screen->BtnSupport = LinkButton(frame, "Support", "SUPPORT", {-280, -385}, [screen] { screen->OnOpenSuport(); });
     screen->BtnPrivacy = LinkButton(frame, "Privacy", "PRIVACY", {0, -385}, [screen] { screen->OnOpenPrivacy(); });

@@ -61,6 +61,7 @@ public:
     engine::Text* gameVersionText = nullptr;
     engine::Text* userIdText = nullptr;
     engine::Node* MainMenuLoading = nullptr;
+    engine::Node* offlineNote = nullptr;  // in place of the account rows while offline
     std::string buildVersion = "1.4", buildCode = "1";
     SettingsLinks links;
     AccountActions account;

@@ -1,6 +1,7 @@
 #include "game/menus/MainMenu.h"
 
 #include "engine/core/Engine.h"
+#include "game/ads/BannerConroller.h"
 #include "game/core/config/StaticDataController.h"
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/Events.h"
@@ -176,14 +177,24 @@ void MainMenu::ShowUILoader(bool show) {
     if (UILoader) UILoader->SetActive(show);
 }
 
+void MainMenu::ShowMainBanner() {
+    if (MainBanner) MainBanner->ShowAdsOnDemand();
+}
+
 void MainMenu::OnShowConfig(int index) {
     // The state outlives the menu, so the choice lands even if an ad ran past the menu's end.
-    auto open = [&state = state_, index] {
+    auto choose = [&state = state_, index] {
         if (index == 0) state.Type = GameType::TwoPlayer;
         else if (index == 1) state.Type = GameType::FourPlayer;
         else if (index == 2) state.Type = GameType::Private;
         if (state.Type == GameType::Private) Events::RequestPrivateConfig.Call(0);
         else Events::RequestGameConfig.Call();
+    };
+    // With a banner holder the set-up opens once its banner has had its time (the long hide).
+    BannerConroller* banner = MainBanner;
+    auto open = [banner, choose, life = LifeToken()] {
+        if (banner && !life.expired()) banner->HideAds(choose, false);
+        else choose();
     };
     if (showInterstitial) showInterstitial(open);
     else open();

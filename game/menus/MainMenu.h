@@ -10,6 +10,7 @@
 namespace ludo {
 
 class Config;
+class BannerConroller;
 
 // The hub of the menu scene: tab bar, game-start buttons, top row, chest slots and the player's
 // name, switched between an online and an offline look. It opens other screens only through their
@@ -30,6 +31,9 @@ public:
     // The page behind each tab (null: none yet); one page shows at a time.
     std::vector<engine::Node*> mTabPages;
     engine::Node* mRemoveAds = nullptr;
+    // The menu's banner holder; none is placed yet (the home page has no free strip), and every
+    // banner step is skipped without one.
+    BannerConroller* MainBanner = nullptr;
     engine::Node* UILoader = nullptr;
     engine::Text* LoadingTitle = nullptr;
     engine::Text* PlayerName = nullptr;
@@ -74,6 +78,8 @@ public:
     void UpdatePlayerInfo();
     void UpdateUI();
     void ShowUILoader(bool show);
+    // The banner holder's banners again (the daily calendar and the set-up screens ask on closing).
+    void ShowMainBanner();
 
     // A control that cannot be used yet looks it: muted, with its lock (a child "Lock") showing.
     static void ShowLocked(engine::Node* control, bool locked);

@@ -150,6 +150,8 @@ void BackendManager::RegisterNewAccountWithID(const std::string& email, const st
     if (!services_.backend) return;
     if (!IsValidEmail(email) || password.size() < 6 || nickname.empty())
         return Events::RequestIdRegisterFailed.Call("Invalid input specified");
+    // The nickname becomes the account's name: it follows the name rule, as the server requires.
+    if (auto problem = names::Problem(nickname)) return Events::RequestIdRegisterFailed.Call(*problem);
     services_.backend->RegisterEmail(
         email, password, nickname,
         [this, email, password, nickname,

@@ -105,7 +105,7 @@ void SettingsScreen::OnSwitch(int index, bool on) {
     const SettingSwitch& s = kSwitchKeys[index];
     if (s.isFloat) store.SetFloat(s.key, on ? 1.0f : 0.0f);
     else store.SetInt(s.key, on ? 1 : 0);
-    // Saved at once (the spec's close-time flush would lose a switch to a kill while open).
+    // Saved at once: a flush only when the popup closes would lose a switch to a kill while open.
     if (engine::Status saved = store.Save(); !saved.ok())
         engine::Log::Warning("a setting is not saved yet: " + saved.ToString());
     if (index == 0) engine().uiVolume = on ? 1.0f : 0.0f;

@@ -1,5 +1,7 @@
 #include "game/social/screens/ProfileScreens.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/account/PlayerNameRule.h"
@@ -29,6 +31,14 @@ std::string AvatarFile(const Config* config, int index, bool bot) {
     return Art(list[index >= 0 && index < static_cast<int>(list.size()) ? index : 0].name);
 }
 std::string FrameFile(const Config* config, int index) { return config ? Art(config->GetFrame(index).name) : ""; }
+constexpr float kSideBarY = 100, kSideBarHeight = 84;  // the dice's side bars in the statistics block
+constexpr const char* kTierNames[kSkinTierCount] = {"Classic", "Palladium", "Silver",   "Gold",
+                                                    "Ruthenium", "Iridium", "Platinum", "Rhodium"};
+// "Gold", or "Lucky · Gold" when the skin's name is not its tier's.
+std::string SkinLine(const std::string& name, int tier) {
+    const char* tierName = tier >= 0 && tier < kSkinTierCount ? kTierNames[tier] : "";
+    return name == tierName || !*tierName ? name : name + " \u00b7 " + tierName;
+}
 void Set(engine::Text* t, const std::string& v) {
     if (t) t->text = v;
 }
@@ -57,12 +67,19 @@ void ProfileView::Fill(const Config* config, const profiles::PlayerStats& s, int
     for (const Dice& d : config->customDices)
         if (d.id == s.dice) {
             if (diceIcon) diceIcon->sprite = Art(d.mIcon.name);
-            Set(diceName, d.mName);
+            Set(diceName, SkinLine(d.mName, ToInt(d.mType)));
+            for (std::size_t i = 0; i < sideBars.size(); ++i) {
+                const float share = i < d.mSides.size() ? std::clamp(d.mSides[i].Probability / 100.0f, 0.0f, 1.0f) : 0;
+                // The bar grows from the track's foot.
+                engine::Node* bar = sideBars[i]->node();
+                bar->sizeDelta.y = kSideBarHeight * share;
+                bar->anchoredPosition.y = kSideBarY - kSideBarHeight / 2 * (1 - share);
+            }
         }
     for (const Pawn& pawn : config->customPawns)
         if (pawn.id == s.pawn) {
             if (pawnIcon) pawnIcon->sprite = Art(pawn.mIcon.name);
-            Set(pawnName, pawn.mName);
+            Set(pawnName, SkinLine(pawn.mName, ToInt(pawn.mType)));
         }
 }
 
@@ -372,8 +389,14 @@ void BuildStats(Node* parent, ProfileView& v, float y) {
                               FontRole::Display, {10, rowY}, {220, 46});
         (*rows[i].value)->align = engine::TextAlign::Left;
     }
-    v.diceIcon = AddImage(stats, "Dice", "", {300, 90}, {110, 110});
-    v.diceName = Line(stats, "DiceName", "", 28, theme.Color("textGold"), FontRole::Bold, {300, 15}, {220, 40});
+    v.diceIcon = AddImage(stats, "Dice", "", {255, 100}, {100, 100});
+    // The dice's sides: how often each comes up, as the equipment's cards show it.
+    for (int i = 0; i < 6; ++i) {
+        const engine::Vec2 at{328 + 18.0f * i, kSideBarY};
+        AddImage(stats, "SideTrack" + std::to_string(i), "", at, {12, kSideBarHeight}, theme.Color("shadow").WithAlpha(0.55f));
+        v.sideBars.push_back(AddImage(stats, "Side" + std::to_string(i), "", at, {12, kSideBarHeight}, theme.Color("accent")));
+    }
+    v.diceName = Line(stats, "DiceName", "", 28, theme.Color("textGold"), FontRole::Bold, {300, 25}, {240, 40});
     v.pawnIcon = AddImage(stats, "Pawn", "", {300, -95}, {80, 100});
     v.pawnName = Line(stats, "PawnName", "", 28, theme.Color("textGold"), FontRole::Bold, {300, -170}, {220, 40});
 }

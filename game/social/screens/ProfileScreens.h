@@ -39,7 +39,8 @@ struct ProfileView {
     engine::Text* worldRank = nullptr;
     engine::Text* countryRank = nullptr;
     engine::Image* diceIcon = nullptr;
-    engine::Text* diceName = nullptr;
+    engine::Text* diceName = nullptr;      // "<name> · <tier>"
+    std::vector<engine::Image*> sideBars;  // one per side, filled to its probability
     engine::Image* pawnIcon = nullptr;
     engine::Text* pawnName = nullptr;
 

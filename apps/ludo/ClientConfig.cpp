@@ -57,6 +57,21 @@ engine::StatusOr<ClientConfig> ClientConfig::Load(const std::filesystem::path& f
             return Status::InvalidArgument(file.string() + ": \"request_timeout_ms\" must be 100 to 120000");
         config.requestTimeoutMs = it->get<int>();
     }
+    // The settings' links; optional, each an http(s) address (the platform opens nothing else).
+    if (auto it = j.find("links"); it != j.end()) {
+        if (!it->is_object()) return Status::InvalidArgument(file.string() + ": \"links\" must be an object");
+        const std::pair<const char*, std::string*> links[] = {{"support", &config.links.support},
+                                                              {"privacy", &config.links.privacy},
+                                                              {"store_page", &config.links.storePage},
+                                                              {"more_games", &config.links.moreGames}};
+        for (auto [key, out] : links) {
+            auto l = it->find(key);
+            if (l == it->end()) continue;
+            if (!l->is_string() || !(l->get<std::string>().starts_with("https://") || l->get<std::string>().starts_with("http://")))
+                return Status::InvalidArgument(file.string() + ": \"links\"." + key + " must be an http or https address");
+            *out = l->get<std::string>();
+        }
+    }
     return config;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/status/Status.h"
+#include "game/settings/SettingsScreen.h"
 #include "services/net/HttpTransport.h"
 
 namespace ludo {
@@ -15,6 +16,7 @@ struct ClientConfig {
     std::string titleId;
     std::string roomAppId;  // surrounding blanks removed
     int requestTimeoutMs = 10000;
+    SettingsLinks links;  // "links": support, privacy, store_page ("{0}": the app id), more_games
 
     static engine::StatusOr<ClientConfig> Load(const std::filesystem::path& file);
 };

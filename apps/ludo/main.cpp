@@ -262,11 +262,14 @@ int main(int argc, char** argv) {
         rooms.JoinChallenge(room, region, mode);
     };
     menu.social.createChallengeRoom = [&rooms](const std::string& room) { rooms.CreatePrivateRoom(room); };
+    menu.shell.account = &backend;
+    menu.shell.links = config->links;
     ludo::RegisterMenuScene(engine, menu);
     ludo::MatchSceneOptions match;
     match.rooms = connection.services().rooms;
     if (robotTask->count()) match.record = ludo::RobotMatchLog(robot);
     match.extraScreens = [](engine::Engine& e) { ludo::BuildChatListener(e); };
+    match.shell = menu.shell;
     ludo::RegisterMatchScene(engine, match);
     engine.scenes().LoadScene(ludo::kStartupSceneIndex);
 

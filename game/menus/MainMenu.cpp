@@ -1,6 +1,7 @@
 #include "game/menus/MainMenu.h"
 
 #include "engine/core/Engine.h"
+#include "game/ads/BannerConroller.h"
 #include "game/core/config/StaticDataController.h"
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/Events.h"
@@ -23,6 +24,9 @@ void MainMenu::OnDestroy() {
 void MainMenu::OnEnable() {
     Events::RequestHome += Event<>::Bind(this, &MainMenu::OnRequestHome);
     Events::RequestShop += Event<>::Bind(this, &MainMenu::OnShop);
+    // The chest slots are the home page's: asking for the chest list, or closing it, shows home.
+    Events::RequestChests += Event<>::Bind(this, &MainMenu::OnRequestChests);
+    Events::RequestPopupClose += Event<>::Bind(this, &MainMenu::OnRequestChests);
     // Every time the menu becomes active it refreshes itself (and logs the visit).
     Events::RequestHome.Call();
     Events::RequestUpdateUI += Event<>::Bind(this, &MainMenu::UpdateUI);
@@ -32,6 +36,8 @@ void MainMenu::OnEnable() {
 void MainMenu::OnDisable() {
     Events::RequestHome -= Event<>::Bind(this, &MainMenu::OnRequestHome);
     Events::RequestShop -= Event<>::Bind(this, &MainMenu::OnShop);
+    Events::RequestChests -= Event<>::Bind(this, &MainMenu::OnRequestChests);
+    Events::RequestPopupClose -= Event<>::Bind(this, &MainMenu::OnRequestChests);
     Events::RequestUpdateUI -= Event<>::Bind(this, &MainMenu::UpdateUI);
     Events::ShowUILoader -= Event<bool>::Bind(this, &MainMenu::ShowUILoader);
     Base::OnDisable();
@@ -41,6 +47,8 @@ void MainMenu::OnRequestHome() {
     UpdateUI();
     if (logEvent) logEvent("Entering_MainMenu");
 }
+
+void MainMenu::OnRequestChests() { SetTab(0); }
 
 void MainMenu::OnHome(bool on) {
     if (on) Events::RequestHome.Call();
@@ -90,6 +98,14 @@ void MainMenu::OnShowChests() { Events::RequestChests.Call(); }
 void MainMenu::OnFreeRewards() { Events::RequestFreeRewards.Call(); }
 void MainMenu::OnDailyRewards() { Events::RequestDailyRewards.Call(); }
 void MainMenu::OnFortuneWheel() { Events::RequestFortuneWheel.Call(); }
+void MainMenu::OnSettings() { Events::RequestSettings.Call(); }
+void MainMenu::OnRemoveAds() { Events::RequestRemoveAds.Call(); }
+void MainMenu::ShowAchivements() {
+    if (showAchievements) showAchievements();
+}
+void MainMenu::ShowLeaderboard() {
+    if (showLeaderboard) showLeaderboard();
+}
 
 void MainMenu::ShowLocked(engine::Node* control, bool locked) {
     engine::Node* lock = control->Find("Lock");
@@ -162,14 +178,24 @@ void MainMenu::ShowUILoader(bool show) {
     if (UILoader) UILoader->SetActive(show);
 }
 
+void MainMenu::ShowMainBanner() {
+    if (MainBanner) MainBanner->ShowAdsOnDemand();
+}
+
 void MainMenu::OnShowConfig(int index) {
     // The state outlives the menu, so the choice lands even if an ad ran past the menu's end.
-    auto open = [&state = state_, index] {
+    auto choose = [&state = state_, index] {
         if (index == 0) state.Type = GameType::TwoPlayer;
         else if (index == 1) state.Type = GameType::FourPlayer;
         else if (index == 2) state.Type = GameType::Private;
         if (state.Type == GameType::Private) Events::RequestPrivateConfig.Call(0);
         else Events::RequestGameConfig.Call();
+    };
+    // With a banner holder the set-up opens once its banner has had its time (the long hide).
+    BannerConroller* banner = MainBanner;
+    auto open = [banner, choose, life = LifeToken()] {
+        if (banner && !life.expired()) banner->HideAds(choose, false);
+        else choose();
     };
     if (showInterstitial) showInterstitial(open);
     else open();

@@ -10,6 +10,7 @@
 namespace ludo {
 
 class Config;
+class BannerConroller;
 
 // The hub of the menu scene: tab bar, game-start buttons, top row, chest slots and the player's
 // name, switched between an online and an offline look. It opens other screens only through their
@@ -31,6 +32,9 @@ public:
     std::vector<engine::Node*> mTabPages;
     engine::Node* mRemoveAds = nullptr;
     engine::Node* onlineNote = nullptr;  // says why the online entries are locked
+    // The menu's banner holder; none is placed yet (the home page has no free strip), and every
+    // banner step is skipped without one.
+    BannerConroller* MainBanner = nullptr;
     engine::Node* UILoader = nullptr;
     engine::Text* LoadingTitle = nullptr;
     engine::Text* PlayerName = nullptr;
@@ -61,6 +65,13 @@ public:
     void OnFreeRewards();
     void OnDailyRewards();
     void OnFortuneWheel();
+    void OnSettings();
+    void OnRemoveAds();
+    // The game services' achievements and leaderboard screens (nothing when unset: no account).
+    void ShowAchivements();
+    void ShowLeaderboard();
+    std::function<void()> showAchievements;
+    std::function<void()> showLeaderboard;
     // A game-start button: 0 two players, 1 four players, 2 a private room; after an interstitial.
     void OnShowConfig(int index);
     void ShowOfflinePanel();
@@ -68,12 +79,15 @@ public:
     void UpdatePlayerInfo();
     void UpdateUI();
     void ShowUILoader(bool show);
+    // The banner holder's banners again (the daily calendar and the set-up screens ask on closing).
+    void ShowMainBanner();
 
     // A control that cannot be used yet looks it: muted, with its lock (a child "Lock") showing.
     static void ShowLocked(engine::Node* control, bool locked);
 
 private:
     void OnRequestHome();
+    void OnRequestChests();
     void SetTab(int index);
     GameManager& state_;
 };

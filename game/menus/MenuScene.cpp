@@ -24,9 +24,12 @@
 #include "game/match/screen/LeaveRoomPopup.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/SoundSwitch.h"
+#include "game/account/login/BackendManager.h"
+#include "game/core/sound/SoundsController.h"
 #include "game/online/matchmaking/MatchController.h"
 #include "game/online/setup/OfflineConfigPopup.h"
 #include "game/online/setup/OnlineSetup.h"
+#include "game/social/screens/ProfileScreens.h"
 
 namespace ludo {
 
@@ -46,27 +49,48 @@ constexpr const char* kIconShop = "art/ui/icon_shop.svg";
 constexpr const char* kIconSoundOn = "art/ui/icon_sound_on.svg";
 constexpr const char* kIconSoundOff = "art/ui/icon_sound_off.svg";
 
-void BuildPlayerCard(Node* canvas, MainMenu* menu, const Config* config, const ludo::PlayerData& player) {
+void BuildPlayerCard(Node* canvas, MainMenu* menu, const Config* config, GameManager& state) {
     const Theme& theme = Theme::Current();
     Node* card = canvas->AddChild("PlayerCard")->SetRect({-300, 830}, {420, 170});
-    std::string avatar = "art/avatars/avatar_01.svg", frame = "art/frames/frame_01.svg";
-    if (config) {
-        int index = player.AvatarIndex();
-        if (index >= 0 && index < static_cast<int>(config->customAvatars.size()))
-            avatar = ArtFile(config->customAvatars[index].name);
-        frame = ArtFile(config->GetFrame(player.AvatarFrameIndex()).name);
-    }
-    AddImage(card, "Avatar", avatar, {-130, 0}, {128, 128});
-    AddImage(card, "Frame", frame, {-130, 0}, {160, 160});
+    card->AddComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};  // the whole card takes the tap
+    auto* picture = card->AddComponent<ProfilePictureController>(state, config);
+    picture->avatar = AddImage(card, "Avatar", "", {-130, 0}, {128, 128});
+    picture->frame = AddImage(card, "Frame", "", {-130, 0}, {160, 160});
     menu->PlayerName = AddLabel(card, "PlayerName", "", 44, theme.Color("textLight"), FontRole::Display, {90, 24},
                                 {260, 60});
     menu->PlayerName->wrap = false;
     menu->PlayerName->align = engine::TextAlign::Left;
-    auto* level = AddLabel(card, "Level", "Level " + std::to_string(player.PlayerLevel()), 30,
-                           theme.Color("textMuted"), FontRole::Bold, {90, -28}, {260, 44});
+    auto* level = AddLabel(card, "Level", "", 30, theme.Color("textMuted"), FontRole::Bold, {90, -28}, {260, 44});
     level->wrap = false;
     level->align = engine::TextAlign::Left;
     menu->LevelText = level;
+    picture->name = menu->PlayerName;
+    picture->level = level;
+    auto* button = card->AddComponent<engine::Button>();
+    button->clickSound = art::kClickSound;
+    button->AddListener([picture] { picture->OnOpenProfile(); });
+}
+
+// The round buttons of the right-hand column, top down: settings and sound always, the ad removal
+// while connected (and not bought), the game services' achievements and leaderboard online.
+void BuildSideButtons(Node* canvas, MainMenu* menu) {
+    auto round = [](Node* parent, const char* name, const char* icon, Vec2 at, Vec2 iconSize) {
+        engine::Button* b = AddButton(parent, name, "", ButtonStyle::Round, at, {112, 112});
+        AddImage(b->node(), "Icon", icon, {0, 2}, iconSize);
+        return b;
+    };
+    round(canvas, "Settings", "art/ui/icon_settings.svg", {452, 690}, {64, 64})->AddListener([menu] { menu->OnSettings(); });
+    // The rest belong to the home page: the other tabs' pages reach up to the sound button.
+    Node* home = canvas->Find("Home");
+    engine::Button* noAds = round(home, "RemoveAds", "art/store/ludo_remove_ads.svg", {452, 430}, {84, 84});
+    noAds->AddListener([menu] { menu->OnRemoveAds(); });
+    menu->mRemoveAds = noAds->node();
+    engine::Button* trophies = round(home, "Achievements", "art/ui/icon_trophy.svg", {452, 300}, {64, 64});
+    trophies->AddListener([menu] { menu->ShowAchivements(); });
+    engine::Button* ranks = round(home, "Leaderboard", "art/ui/icon_crown.svg", {452, 170}, {64, 64});
+    ranks->AddListener([menu] { menu->ShowLeaderboard(); });
+    menu->mTopButtons.push_back(trophies->node());
+    menu->mTopButtons.push_back(ranks->node());
 }
 
 // A control of a screen that is not built yet: muted, with a lock on its right (MainMenu::ShowLocked
@@ -170,7 +194,7 @@ void BuildTabBar(Node* canvas, MainMenu* menu) {
 
 // Sound on or off, until the settings screen holds the switch.
 void BuildSoundSwitch(Node* canvas) {
-    engine::Button* button = AddButton(canvas, "Sound", "", ButtonStyle::Round, {452, 690}, {112, 112});
+    engine::Button* button = AddButton(canvas, "Sound", "", ButtonStyle::Round, {452, 560}, {112, 112});
     auto* sound = button->node()->AddComponent<SoundSwitch>();
     sound->icon = AddImage(button->node(), "Icon", kIconSoundOn, {0, 2}, {64, 64});
     sound->onIcon = kIconSoundOn;
@@ -206,10 +230,14 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     menuNode->SetActive(false);
     auto* menu = menuNode->AddComponent<MainMenu>(state);
     menu->config = config;
-    const ludo::PlayerData& player = state.PlayerData;
-    BuildPlayerCard(menuNode, menu, config, player);
+    BuildPlayerCard(menuNode, menu, config, state);
     BuildSoundSwitch(menuNode);
+    if (BackendManager* account = options.shell.account) {
+        menu->showAchievements = [account] { account->achievements().ShowAchivements(); };
+        menu->showLeaderboard = [account] { account->achievements().ShowLeaderboard(); };
+    }
     BuildHomePage(menuNode, menu);
+    BuildSideButtons(menuNode, menu);
     // The economy: chest slots on the home page (online only), the equipment tab, the wallet and
     // the popups of chests, sales and level-ups.
     const EconomyContext economy = DefaultEconomyContext(state, options.seed, options.clock);
@@ -279,6 +307,10 @@ void BuildMenuScene(engine::Engine& engine, const MenuSceneOptions& options) {
     };
     if (adsManager.UserAge() <= 0 && options.askAge) age->AnimateShow();
     else adsManager.InitialiseAll();
+    BuildShellPopups(engine, state, config, options.shell);
+    // The menu's music, at the settings' music volume.
+    if (!SoundsController::m_Instance) engine.CreateRoot("Sounds")->AddComponent<SoundsController>();
+    if (SoundsController::m_Instance) SoundsController::m_Instance->PlayMusic("sounds/menu_music.wav");
     BuildPopupCanvas(engine);
     menuNode->SetActive(true);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "game/social/screens/SocialScreens.h"
 #include "engine/time/WallClock.h"
+#include "game/settings/ShellPopups.h"
 
 namespace ludo {
 
@@ -30,6 +31,7 @@ struct MenuSceneOptions {
     services::StandInStore* store = nullptr;      // purchases; null: a stand-in store that cannot sign
     services::BackendService* backend = nullptr;  // verifies receipts; null: no purchases
     services::RemoteConfigService* remoteConfig = nullptr;  // the ad caps; null: 11 of each per run
+    ShellOptions shell = {};  // the settings' account rows and links, the profiles' backend
     bool askAge = false;  // ask the age once before ads start (the app does; tests of other screens do not)
     BackendRooms* rooms = nullptr;  // the room side the online screens use; null: no online play
     std::shared_ptr<const Config> config = nullptr;  // the catalogues; null: the loaded ones

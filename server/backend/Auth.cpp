@@ -4,6 +4,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "game/account/PlayerNameRule.h"
 #include "server/auth/SignedToken.h"
 #include "server/backend/Api.h"
 #include "server/core/Log.h"
@@ -127,6 +128,9 @@ Result<Json> Api::EmailRegister(const HttpRequest& request, const std::string&, 
     if (body.contains("display_name")) {
         auto name = GetString(body, "display_name", 64, true);
         if (!name.ok()) return name.error();
+        // The account's name, shown to other players: the same rule as every later change.
+        if (!name->empty())
+            if (auto problem = names::Problem(*name)) return BadRequest("invalid_name", *problem);
         displayName = *name;
     }
     const std::string subject = Lower(*email);

@@ -2,6 +2,7 @@
 // leaderboards.
 #include <set>
 
+#include "game/account/PlayerNameRule.h"
 #include "server/backend/Api.h"
 #include "server/core/Url.h"
 
@@ -57,6 +58,7 @@ Result<Json> Api::GetAccount(const HttpRequest&, const std::string& caller, cons
 Result<Json> Api::SetDisplayName(const HttpRequest&, const std::string& caller, const Json& body) {
     auto name = GetString(body, "display_name", 64);
     if (!name.ok()) return name.error();
+    if (auto problem = names::Problem(*name)) return BadRequest("invalid_name", *problem);
     LUDO_TRY(store_.SetDisplayName(caller, *name));
     return Json{{"ok", true}, {"display_name", *name}};
 }
@@ -122,6 +124,9 @@ Result<Json> Api::PutUserData(const HttpRequest&, const std::string& caller, con
         if (v.size() > config_.maxValueBytes) return BadRequest("value_too_large", "the value of \"" + key + "\" is too large");
         // Both databases must keep exactly what was written: no NUL, no other control character.
         if (!IsCleanText(v)) return BadRequest("invalid_field", "the value of \"" + key + "\" holds control characters");
+        // Other devices show the name as it stands: it follows the same rule as the display name.
+        if (key == "PLAYER_NAME")
+            if (auto problem = names::Problem(v)) return BadRequest("invalid_name", *problem);
         if (ServerOwnedKey(key)) {
             ignored.push_back(key);
             continue;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "game/account/PlayerNameRule.h"
 #include "game/account/StoredKeys.h"
 #include "tests/login/OnlineApp.h"
 #include "tests/server/support/TestServer.h"
@@ -22,6 +23,30 @@ struct TempDir {
     }
     ~TempDir() { std::filesystem::remove_all(path); }
 };
+
+// A name kept on the device from before the name rule would make the server refuse every upload
+// that carries it: the login keeps no such name (a new guest gets its own), and the upload goes
+// through.
+TEST(GuestLogin, AStoredNameThatBreaksTheNameRuleIsFittedAndUploaded) {
+    test::TestServer server;
+    TempDir device("ludo-guest-name");
+    {
+        auto stores = engine::OpenUserStores(device.path);
+        ASSERT_TRUE(stores.ok());
+        stores->settings->SetString(StoredKeys::PLAYER_NAME_KEY, "Ann;<Smith>");
+        ASSERT_TRUE(stores->settings->Save().ok());
+    }
+    OnlineApp app(device.path, server.port());
+    app.Start();
+    ASSERT_TRUE(app.bot.Tap(testing::kGuestButton).ok());
+    ASSERT_TRUE(app.WaitFor([&] { return app.InMenu(); })) << "the menu never came";
+    ASSERT_TRUE(app.WaitFor([&] { return app.Uploaded(); })) << "the upload is stuck";
+    const std::string name = GameManager::Instance().PlayerData.PlayerName();
+    EXPECT_FALSE(names::Problem(name)) << name;
+    auto data = server.Http(app.connection->http().token()).Get("/v1/userdata");
+    ASSERT_EQ(data.status, 200);
+    EXPECT_EQ(data.body["data"]["PLAYER_NAME"]["value"], name);
+}
 
 TEST(GuestLogin, ATapReachesTheMenuWithTheDataUploadedAndARestartResumesTheSameAccount) {
     test::TestServer server;

@@ -102,6 +102,7 @@ struct Client {
         options.config = config;
         options.rooms = s.rooms;
         options.record = [this](const std::string& line) { record.push_back(line); };
+        options.shell.backend = s.backend;  // the short profiles read other players' data
         RegisterMatchScene(engine, options);
         rooms->ConnectAfterLogin();
         Pump([&] { return rooms->isInLobby || connection->rooms().inRoom(); });

@@ -16,7 +16,7 @@
 #include "game/match/screen/GameFinishWindowController.h"
 #include "game/match/screen/PlayAgainRequestNotification.h"
 #include "game/online/rooms/RoomCodes.h"
-#include "tests/online/OnlineClients.h"
+#include "tests/online/OnlineDevices.h"
 #include "tests/server/support/TestServer.h"
 
 namespace ludo {
@@ -25,24 +25,8 @@ namespace {
 using testing::Client;
 using testing::RunAll;
 
-class OnlineMatch : public ::testing::Test {
+class OnlineMatch : public testing::OnlineDevices {
 protected:
-    test::TestServer server_{"sqlite"};
-    std::shared_ptr<const Config> config_ = testing::LoadConfig();
-
-    void SetUp() override {
-        engine::Log::SetQuiet(true);
-        Events::ClearAll();
-        ASSERT_TRUE(config_);
-    }
-    void TearDown() override { Events::ClearAll(); }
-
-    std::unique_ptr<Client> NewClient(const std::string& name, std::uint64_t seed) {
-        auto c = std::make_unique<Client>(server_.port(), config_, name, seed);
-        EXPECT_TRUE(c->rooms && c->rooms->isInLobby) << name << " did not reach the lobby";
-        return c;
-    }
-
     static std::string Joined(const std::vector<std::string>& lines) {
         std::string all;
         for (const auto& l : lines) all += l + "\n";

@@ -26,6 +26,8 @@
 #include "game/economy/Wallet.h"
 #include "game/economy/screens/CurrencyController.h"
 #include "game/menus/MainMenu.h"
+#include "game/social/ChatPacks.h"
+#include "game/social/Profiles.h"
 #include "game/ads/AdScreens.h"
 #include "game/ads/AdsManager.h"
 #include "game/shop/screens/ShopScreens.h"
@@ -307,6 +309,47 @@ ludo::PlayerData& OnlineMenu(Stage& s) {
     ludo::Events::RequestUpdateUI.Call();
     s.bot().StepFrames(2);
     return gm.PlayerData;
+}
+
+// A player with a history: statistics, a level, two avatars and a frame bought.
+void ProfilePlayer(ludo::PlayerData& player) {
+    player.SetPlayerName("Annika_7");
+    player.SetPlayerLevel(12);
+    player.SetPlayerXp(1234);
+    player.SetPlayedGames(48);
+    player.SetTwoPlayerWins(19);
+    player.SetFourPlayerWins(8);
+    player.SetTotalWins(27);
+    player.SetTotalEarnings(184500);
+    player.SetGems(35);
+    player.SetPlayerCountryFlag("DE");
+    const auto& config = *ludo::StaticDataController::Instance()->mConfig;
+    player.SetAvatarIndex(3);
+    auto avatars = player.AvatarsList(static_cast<int>(config.customAvatars.size()));
+    for (auto& a : avatars)
+        if (a.id <= 5) a.isLocked = false, a.isRevealed = true;
+    player.SetAvatarsList(avatars);
+    auto frames = player.AvatarFramesList(static_cast<int>(config.customAvatarFrames.size()));
+    for (auto& f : frames)
+        if (f.id <= 2) f.isLocked = false, f.isRevealed = true;
+    player.SetAvatarFramesList(frames);
+    player.SetAvatarFrameIndex(2);
+    ludo::Events::RequestProfileUpdateUI.Call();
+}
+
+// The chat popup over the local seat, as its button opens it in a room match (an offline match
+// has no button: its messages would only show on this device).
+template <typename S>
+void OpenChat(S& s) {
+    ludo::PlayerController* me = s.seat(0);
+    ludo::Events::RequestChatPopup.Call(me->mChatBubble, me->mChatBubbleText, me->mChatbubbleImage);
+}
+
+// A guest logged in, as the settings' account rows read it.
+void SignedInGuest() {
+    ludo::GameManager& gm = ludo::GameManager::Instance();
+    gm.isLogedIn = true;
+    gm.PlayerData.SetLoginType("GUEST");
 }
 
 // A component of a screen the shot drives directly.
@@ -1136,6 +1179,76 @@ std::vector<Shot> Shots() {
              player.SetLocal(ludo::DailyRewards::kLastRewardTimeKey,
                              ludo::RoundTripText(MenuClock().UtcTicks() - 5 * ludo::kTicksPerHour));
              s.bot().StepSeconds(1);
+         }},
+        {"settings", "the settings of a signed-in guest: the six switches, the Facebook and log-out rows, the links",
+         [](Stage& s) {
+             OnlineMenu(s);
+             SignedInGuest();
+             s.engine().settings().SetInt("VIBRATION", 1);
+             s.engine().settings().SetFloat("MUSIC_VOLUME", 0.0f);
+             s.Tap("MenuCanvas/MainMenu/Settings");
+             s.bot().StepSeconds(1);
+         }},
+        {"settings-offline", "the settings offline: no account row, the links that need a connection muted",
+         [](Stage& s) {
+             s.ToMenu();
+             s.Tap("MenuCanvas/MainMenu/Settings");
+             s.bot().StepSeconds(1);
+         }},
+        {"profile", "the own profile: level, statistics, the dice and pawn in use, the avatars and frames",
+         [](Stage& s) {
+             ProfilePlayer(OnlineMenu(s));
+             s.Tap("MenuCanvas/MainMenu/PlayerCard");
+             s.bot().StepSeconds(1);
+         }},
+        {"profile-locked", "a locked avatar offered for gems over the profile",
+         [](Stage& s) {
+             ProfilePlayer(OnlineMenu(s));
+             s.Tap("MenuCanvas/MainMenu/PlayerCard");
+             s.bot().StepSeconds(1);
+             s.Tap("ShellCanvas/PlayerProfile/Frame/Avatars/Avatar_9");
+             s.bot().StepSeconds(0.3);
+         }},
+        {"name-editor", "the name editor refusing a name with a ';'",
+         [](Stage& s) {
+             ProfilePlayer(OnlineMenu(s));
+             ludo::Events::RequestNameChange.Call();
+             s.bot().StepSeconds(1);
+             (void)s.bot().Type("ShellCanvas/EditProfile/Frame/Name", ";x");
+             s.Tap("ShellCanvas/EditProfile/Frame/Save");
+             s.bot().StepSeconds(0.3);
+         }},
+        {"player-info", "the short profile of a computer seat, opened by a tap on its seat",
+         [](Stage& s) {
+             s.AtMyTurn(GameMode::Classic, 4, 5);
+             s.Tap("GameCanvas/Seat1");
+             s.bot().StepSeconds(1.6);
+         }},
+        {"chat", "the chat popup in a match: the free emojis and phrases, the packs not bought locked",
+         [](Stage& s) {
+             s.AtMyTurn(GameMode::Quick, 4, 5);
+             ludo::GameManager::Instance().PlayerData.SetEmoji(";'0'");
+             OpenChat(s);
+             s.bot().StepSeconds(1);
+         }},
+        {"chat-packs", "the chat's pack shop: a phrase pack owned, the others for coins",
+         [](Stage& s) {
+             s.AtMyTurn(GameMode::Quick, 4, 5);
+             ludo::GameManager::Instance().PlayerData.SetChats(";'1'");
+             OpenChat(s);
+             s.bot().StepSeconds(1);
+             s.Tap("ChatCanvas/ChatPopup/Frame/Packs");
+             s.bot().StepSeconds(1);
+         }},
+        {"chat-sent", "a phrase just sent in the own seat's bubble while an emoji arrives over another seat",
+         [](Stage& s) {
+             s.AtMyTurn(GameMode::Quick, 4, 5);
+             OpenChat(s);
+             s.bot().StepSeconds(1);
+             s.Tap("ChatCanvas/ChatPopup/Frame/Phrases/Content/Row_2/Phrase_4");
+             const auto& emojis = ludo::StaticDataController::Instance()->mConfig->emojis;
+             s.seat(2)->ShowMessage(nullptr, &emojis[13], 3);
+             s.bot().StepSeconds(0.8);
          }},
     };
 }

@@ -236,12 +236,12 @@ TEST_F(WayInFixture, TheSoundButtonMutesEverySoundAndRemembersIt) {
     const auto* store = dynamic_cast<engine::MemorySettingsStore*>(&retrying->store());
     ASSERT_NE(store, nullptr);
     EXPECT_GT(store->SaveCount(), 0);
-    // Every later sound plays at volume 0: a button's click, a popup's.
+    // Every later sound is silent: a button's click, a popup's; a muted clip is not even started.
     const std::size_t before = audio->played.size();
     ASSERT_TRUE(bot.Tap(kMenuOffline).ok());
     bot.StepSeconds(0.8);
-    ASSERT_GT(audio->played.size(), before);
-    for (std::size_t i = before; i < audio->played.size(); ++i) EXPECT_EQ(audio->played[i].volume, 0.0f) << audio->played[i].clip;
+    ASSERT_TRUE(bot.IsActive(kPopup));
+    for (std::size_t i = before; i < audio->played.size(); ++i) ADD_FAILURE() << "played " << audio->played[i].clip;
     // A new menu shows the stored state; a second tap turns sound back on.
     ASSERT_TRUE(bot.Tap(std::string(kFrame) + "/Close").ok());
     engine.scenes().LoadScene(kMenuSceneIndex);

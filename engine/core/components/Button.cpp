@@ -26,7 +26,7 @@ void Button::OnDisable() {
 
 void Button::OnPointerClick(const PointerEvent&) {
     if (!interactable) return;
-    if (!clickSound.empty()) engine().audio().Play(clickSound, engine().uiVolume, false);
+    if (!clickSound.empty() && engine().uiVolume > 0) engine().audio().Play(clickSound, engine().uiVolume, false);
     auto life = LifeToken();
     auto listeners = onClick;  // a listener may destroy this button
     for (auto& fn : listeners) {

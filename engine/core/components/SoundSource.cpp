@@ -11,7 +11,8 @@ void SoundSource::Play() {
 }
 
 void SoundSource::PlayOneShot(const std::string& oneShotClip, float volumeScale) {
-    if (!oneShotClip.empty()) engine().audio().Play(oneShotClip, volume * volumeScale, false);
+    // A muted one-shot is not started at all: nothing to hear, no channel taken.
+    if (!oneShotClip.empty() && volume * volumeScale > 0) engine().audio().Play(oneShotClip, volume * volumeScale, false);
 }
 
 void SoundSource::Stop() {

@@ -13,7 +13,7 @@ void Toggle::SetIsOn(bool on, bool notify) {
 
 void Toggle::OnPointerClick(const PointerEvent&) {
     if (!interactable) return;
-    if (!clickSound.empty()) engine().audio().Play(clickSound, engine().uiVolume, false);
+    if (!clickSound.empty() && engine().uiVolume > 0) engine().audio().Play(clickSound, engine().uiVolume, false);
     SetIsOn(!isOn_);
 }
 

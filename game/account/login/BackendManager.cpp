@@ -1,5 +1,7 @@
 #include "game/account/login/BackendManager.h"
 
+#include "game/account/PlayerNameRule.h"
+
 #include <spdlog/spdlog.h>
 
 #include <charconv>
@@ -81,7 +83,7 @@ std::string BackendManager::DeviceSecret() {
 std::string BackendManager::CreateGuestName() {
     if (engine_.settings().HasKey(StoredKeys::PLAYER_NAME_KEY)) {
         std::string stored = engine_.settings().GetString(StoredKeys::PLAYER_NAME_KEY);
-        if (stored.size() > 2) return stored;
+        if (stored.size() > 2 && !names::Problem(stored)) return stored;
     }
     std::uniform_int_distribution<int> digit(0, 8);
     std::string name = "Guest_";
@@ -148,6 +150,8 @@ void BackendManager::RegisterNewAccountWithID(const std::string& email, const st
     if (!services_.backend) return;
     if (!IsValidEmail(email) || password.size() < 6 || nickname.empty())
         return Events::RequestIdRegisterFailed.Call("Invalid input specified");
+    // The nickname becomes the account's name: it follows the name rule, as the server requires.
+    if (auto problem = names::Problem(nickname)) return Events::RequestIdRegisterFailed.Call(*problem);
     services_.backend->RegisterEmail(
         email, password, nickname,
         [this, email, password, nickname,
@@ -162,7 +166,11 @@ void BackendManager::RegisterNewAccountWithID(const std::string& email, const st
             secrets_.SetString(StoredKeys::PASSWORD_KEY, password);
             (void)secrets_.Save();
             SetLoginType(StoredKeys::EMAIL_ACCOUNT_KEY);
-            AfterLogin("email", true, [this, nickname] { state_.PlayerData.SetPlayerName(nickname); });
+            AfterLogin("email", true, [this, nickname] {
+                // The server refuses a stored name that breaks the rule (and with it the upload).
+                std::string fitted = names::Fit(nickname);
+                state_.PlayerData.SetPlayerName(fitted.empty() ? CreateGuestName() : fitted);
+            });
         });
 }
 
@@ -188,7 +196,8 @@ void BackendManager::LoginWithIdentity(const std::string& provider, const std::s
             SetLoginType(facebook ? StoredKeys::FACEBOOK_KEY
                                   : provider == "apple" ? StoredKeys::APPLE_KEY : StoredKeys::GOOGLE_KEY);
             AfterLogin(provider, result->newlyCreated, [this] {
-                state_.PlayerData.SetPlayerName(pendingName_.size() > 2 ? pendingName_ : CreateGuestName());
+                if (std::string fitted = names::Fit(pendingName_); !fitted.empty()) state_.PlayerData.SetPlayerName(fitted);
+                else state_.PlayerData.SetPlayerName(CreateGuestName());
             });
             if (facebook && !pendingFacebookId_.empty())
                 state_.PlayerData.UpdateOrAddUserData(StoredKeys::FACEBOOK_ID_KEY, pendingFacebookId_);
@@ -268,6 +277,13 @@ void BackendManager::CheckIfFirstTitleLogin(const std::string& accountId) {
 void BackendManager::UpdateDisplayName() {
     std::string name = state_.PlayerData.PlayerName();
     if (name.empty()) return;
+    // A name kept from before the name rule is fitted to it: the server refuses every upload that
+    // carries a name breaking it.
+    if (names::Problem(name)) {
+        std::string fitted = names::Fit(name);
+        name = fitted.empty() ? CreateGuestName() : fitted;
+        state_.PlayerData.SetPlayerName(name);
+    }
     services_.backend->SetDisplayName(name, [](Status status) {
         if (!status.ok()) spdlog::info("Title Display name updated error: {}", status.ToString());
     });

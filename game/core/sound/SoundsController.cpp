@@ -23,7 +23,35 @@ void SoundsController::Awake() {
 }
 
 void SoundsController::Update() {
-    if (registered_) engine().uiVolume = Volume();
+    if (!registered_) return;
+    engine().uiVolume = Volume();
+    if (!musicSource_ || musicClip_.empty()) return;
+    const float music = MusicVolume();
+    if (music <= 0) {
+        if (musicSource_->isPlaying()) musicSource_->Stop();
+    } else if (!musicSource_->isPlaying()) {
+        musicSource_->volume = music;
+        musicSource_->Play();
+    } else if (musicSource_->volume != music) {
+        musicSource_->SetVolume(music);
+    }
+}
+
+float SoundsController::MusicVolume() const { return engine().settings().GetFloat(kMusicVolumeKey, 1.0f); }
+
+void SoundsController::PlayMusic(const std::string& clip) {
+    if (!musicSource_) musicSource_ = node()->AddChild("Music")->AddComponent<engine::SoundSource>();
+    if (musicClip_ == clip && musicSource_->isPlaying()) return;
+    musicSource_->Stop();
+    musicSource_->clip = clip;
+    musicSource_->loop = true;
+    musicClip_ = clip;
+    Update();
+}
+
+void SoundsController::StopMusic() {
+    musicClip_.clear();
+    if (musicSource_) musicSource_->Stop();
 }
 
 void SoundsController::OnDestroy() {

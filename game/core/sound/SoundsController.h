@@ -19,6 +19,12 @@ public:
     engine::SoundSource* uiSource = nullptr;
 
     float Volume() const;
+    // The music: one looping clip at the stored "MUSIC_VOLUME" (default 1), followed once a frame,
+    // so the settings' switch takes effect at once; not started while the volume is 0.
+    static constexpr std::string_view kMusicVolumeKey = StoredKeys::MUSIC_VOLUME_KEY;
+    float MusicVolume() const;
+    void PlayMusic(const std::string& clip);
+    void StopMusic();
     void PlayAudio(const std::string& clip, bool loop, bool stop);
     void PlayOneShot(const std::string& clip) override;
     void PlayOneShot(engine::SoundSource* source, const std::string& clip);
@@ -31,6 +37,8 @@ public:
 
 private:
     bool registered_ = false;
+    engine::SoundSource* musicSource_ = nullptr;
+    std::string musicClip_;
 };
 
 }  // namespace ludo

@@ -1,18 +1,24 @@
 #include "game/core/startup/Reminder.h"
 
 #include "engine/core/Log.h"
+#include "game/account/StoredKeys.h"
 
 namespace ludo {
+
+void CancelReminder(engine::Platform& platform, engine::SettingsStore& store) {
+    if (!store.HasKey(kReminderIdKey)) return;
+    int previous = store.GetInt(kReminderIdKey);
+    if (platform.GetNotificationStatus(previous) != engine::NotificationStatus::Unknown)
+        platform.CancelNotification(previous);
+}
 
 int ScheduleReminder(engine::Platform& platform, engine::SettingsStore& store, const engine::WallClock& clock,
                      std::mt19937& random, const ReminderIdentity& identity) {
     std::string channel = identity.packageId + "notificaiton";
     platform.RegisterNotificationChannel(channel, identity.productName + "_Channel", "Someone viewed your profile in Ludo.");
-    if (store.HasKey(kReminderIdKey)) {
-        int previous = store.GetInt(kReminderIdKey);
-        if (platform.GetNotificationStatus(previous) != engine::NotificationStatus::Unknown)
-            platform.CancelNotification(previous);
-    }
+    CancelReminder(platform, store);
+    // The settings' notifications switch (missing: on) keeps the reminder away while it is off.
+    if (store.GetInt(StoredKeys::NOTIFICATIONS_KEY, 1) != 1) return -1;
     engine::LocalNotification n;
     n.channel = channel;
     n.title = "Someone viewed your profile.";

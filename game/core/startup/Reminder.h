@@ -18,8 +18,12 @@ inline constexpr const char* kReminderIdKey = "NotificationId24";
 
 // Schedules the "someone viewed your profile" reminder: first after 12 hours, then every 6.
 // The previous reminder (its id is kept under "NotificationId24") is replaced, so repeated starts
-// do not pile up repeating reminders. Returns the new id.
+// do not pile up repeating reminders. Returns the new id; -1 (nothing scheduled) while the settings'
+// "NOTIFICATIONS" is 0.
 int ScheduleReminder(engine::Platform& platform, engine::SettingsStore& store, const engine::WallClock& clock,
                      std::mt19937& random, const ReminderIdentity& identity = {});
+
+// Cancels the scheduled reminder, if any (the notifications switch turned off).
+void CancelReminder(engine::Platform& platform, engine::SettingsStore& store);
 
 }  // namespace ludo

@@ -271,6 +271,14 @@ void MatchRoom::ReopenForJoiners() {
     if (rooms_ && roomsAlive_.lock()) rooms_->SetRoomOpen(true, true);
 }
 
+void MatchRoom::SendChat(const std::string& phrase) {
+    Send(Code(EnumRoom::SendChatMessage), phrase + ";" + match_->gui->myId);
+}
+
+void MatchRoom::SendChatEmoji(int index) {
+    Send(Code(EnumRoom::SendChatEmojiMessage), std::to_string(index) + ";" + match_->gui->myId);
+}
+
 void MatchRoom::SetAllowance(double seconds) {
     if (rooms_) rooms_->SetBackgroundTimeout(seconds);
 }

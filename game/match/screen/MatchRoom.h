@@ -54,6 +54,9 @@ public:
     // After a private match: the room takes joiners again.
     void ReopenForJoiners();
     const std::string& roomName() const { return roomName_; }
+    // The local player's chat phrase or emoji index (its own bubble shows it already).
+    void SendChat(const std::string& phrase);
+    void SendChatEmoji(int index);
     void SetAllowance(double seconds);
     void Leave();
     bool InRoom(const std::string& userId) const;

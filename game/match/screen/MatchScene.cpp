@@ -22,6 +22,9 @@
 #include "game/match/screen/MatchArt.h"
 #include "game/match/screen/PlayerController.h"
 #include "game/match/screen/UpdatePlayerTimer.h"
+#include "game/match/screen/MatchRoom.h"
+#include "game/social/screens/ChatScreens.h"
+#include "game/core/ui/Events.h"
 
 namespace ludo {
 namespace {
@@ -316,7 +319,12 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
     engine::Button* info = RoundButton(canvas, "InfoButton", match_art::kIconInfo, {452, 868});
     info->AddListener([controller] { controller->ShowInfo(); });
     controller->mInfoButton = info;
-    controller->mChatButton = RoundButton(canvas, "ChatButton", match_art::kIconChat, {-452, -868})->node();
+    engine::Button* chatButton = RoundButton(canvas, "ChatButton", match_art::kIconChat, {-452, -868});
+    controller->mChatButton = chatButton->node();
+    PlayerController* me = controller->mPlayers[0];
+    chatButton->AddListener([me] {
+        Events::RequestChatPopup.Call(me->mChatBubble, me->mChatBubbleText, me->mChatbubbleImage);
+    });
     // People sharing the device: turn the board to the person in turn, or keep it (kept).
     engine::Button* turnBoard = RoundButton(canvas, "TurnBoardButton", match_art::kIconTurnBoard, {452, -868});
     turnBoard->AddListener([controller] { controller->ToggleTurnBoard(); });
@@ -399,19 +407,40 @@ void BuildMatchScene(engine::Engine& engine, const MatchSceneOptions& options) {
         infoTween->AnimateHide();
     });
 
-    controller->mMenuObject = TweenPopup(canvas, "MenuPanel", {860, 640}, "MENU", &layout);
+    controller->mMenuObject = TweenPopup(canvas, "MenuPanel", {860, 800}, "MENU", &layout);
     layout.message->text = "The match goes on while this is open.";
-    layout.message->node()->anchoredPosition = {0, 150};
+    layout.message->node()->anchoredPosition = {0, 210};
     PlayTween* menuTween = controller->mMenuObject;
-    AddButton(layout.frame, "Resume", "RESUME", ButtonStyle::Primary, {0, -20}, {460, 124})->AddListener([menuTween] {
+    AddButton(layout.frame, "Resume", "RESUME", ButtonStyle::Primary, {0, 60}, {460, 124})->AddListener([menuTween] {
         menuTween->AnimateHide();
     });
-    AddButton(layout.frame, "Leave", "LEAVE MATCH", ButtonStyle::Danger, {0, -170}, {460, 124})
+    AddButton(layout.frame, "Settings", "SETTINGS", ButtonStyle::Secondary, {0, -80}, {460, 124})
+        ->AddListener([controller, menuTween] {
+            menuTween->AnimateHide();
+            controller->OnShowSettings();
+        });
+    AddButton(layout.frame, "Leave", "LEAVE MATCH", ButtonStyle::Danger, {0, -220}, {460, 124})
         ->AddListener([controller, menuTween] {
             menuTween->AnimateHide();
             controller->OnLeave();
         });
 
+    // The chat: sent through the match's room, shown in the own seat's bubble with its timing.
+    Node* chatCanvas = engine.CreateRoot("ChatCanvas", 6)->Stretch();
+    ChatController* chat = BuildChatScreens(chatCanvas, *match->state, match->config.get());
+    chat->send = [controller](bool emoji, const std::string& payload) {
+        if (!controller->room) return;
+        if (emoji) controller->room->SendChatEmoji(std::stoi(payload));
+        else controller->room->SendChat(payload);
+    };
+    chat->showOwn = [me, config = match->config](Node* bubble, const std::string* text, int emoji) {
+        if (bubble != me->mChatBubble) return false;
+        const Picture* picture = config ? config->GetEmoji(emoji) : nullptr;
+        me->ShowMessage(text, text ? nullptr : picture, 3.0);
+        return true;
+    };
+    chatCanvas->AddComponent<CanvasManager>();
+    BuildShellPopups(engine, *match->state, match->config.get(), options.shell);
     BuildMatchPopupCanvas(engine, match);
     if (match->rooms || options.resultsWindow) {
         // Online matches end on the results window.

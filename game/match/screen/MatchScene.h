@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "game/settings/ShellPopups.h"
 
 namespace ludo {
 
@@ -29,6 +30,8 @@ struct MatchSceneOptions {
     std::function<void(engine::Engine&)> extraScreens;
     // Builds the results window also without a room (pictures of it); room matches always have it.
     bool resultsWindow = false;
+    // The settings, profiles and name editor: the account and the links they use.
+    ShellOptions shell = {};
 };
 
 inline constexpr int kMatchSceneIndex = 2;

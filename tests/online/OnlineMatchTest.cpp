@@ -609,7 +609,7 @@ TEST_F(MatchResults, ARematchTakenStartsANewMatchInTheSameRoomAndOneLeftUnanswer
     EXPECT_TRUE(Wallet(winner.state.PlayerData).WasPaid("LEVEL-2-GEMS"));
     RunAll(all, [] { return false; }, 1);  // the level-up popup flies out
     for (Client* c : all) {
-        EXPECT_FALSE(c->bot.IsActive(std::string(kWindow) + "/Frame/CheckDice")) << c->name << ": nothing would open";
+        EXPECT_TRUE(c->bot.IsActive(std::string(kWindow) + "/Frame/CheckDice")) << c->name << ": the dice check listens";
         EXPECT_TRUE(c->bot.IsActive(std::string(kWindow) + "/Frame/Rematch")) << c->name << ": the rematch is offered";
         EXPECT_TRUE(c->bot.IsActive(std::string(kWindow) + "/Frame/Row1")) << c->name << ": both rows";
         EXPECT_FALSE(c->bot.IsActive(std::string(kWindow) + "/Frame/Row2"));

@@ -13,6 +13,7 @@
 #include "game/core/ui/Widgets.h"
 #include "game/online/rooms/BackendRooms.h"
 #include "game/online/setup/OfflineConfigPopup.h"
+#include "game/social/FriendActions.h"
 
 namespace ludo {
 
@@ -291,8 +292,9 @@ void ChallengeConfigration::UpdateUI() {
 }
 
 void ChallengeConfigration::OnSendChallenge() {
-    // Sending it and the friend's answer are the challenges' own; the choice is made here.
     spdlog::info("Challenge to {} at table {} ({})", mFriend.mId, state_.mRegion, ToString(state_.Mode));
+    // The friend's answer comes back as a push; the challenges' side takes it from there.
+    if (FriendActions* social = FriendActions::Instance()) social->ChallengeFriend(mFriend, state_.mRegion);
 }
 
 void ChallengeConfigration::OnBack() { Hide(); }

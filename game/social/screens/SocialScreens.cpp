@@ -223,7 +223,7 @@ void FriendsController::Rebuild() {
         item->statusText->align = engine::TextAlign::Left;
         auto* challenge = SmallButton(row, "Challenge", "", ButtonStyle::Secondary, {250, 0}, {130, 110}, kIconDice);
         challenge->AddListener([f] {
-            // The challenge set-up picks the table; until it exists, the current table is taken.
+            // The challenge set-up picks the table; without one (tests of the tab alone) the current table.
             if (Events::RequestChallengeConfig.Count() > 0) return Events::RequestChallengeConfig.Call(f, Picture{});
             if (Social()) Social()->ChallengeFriend(f, GameManager::Instance().mRegion);
         });

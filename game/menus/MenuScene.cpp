@@ -44,7 +44,7 @@ using art::kIconComputer;
 using art::kIconLock;
 constexpr const char* kIconHome = "art/ui/icon_home.svg";
 using art::kIconFriends;
-constexpr const char* kIconDice = "art/ui/icon_dice.svg";
+using art::kIconDice;
 constexpr const char* kIconShop = "art/ui/icon_shop.svg";
 constexpr const char* kIconSoundOn = "art/ui/icon_sound_on.svg";
 constexpr const char* kIconSoundOff = "art/ui/icon_sound_off.svg";

@@ -13,7 +13,7 @@ namespace ludo {
 using engine::Node;
 
 namespace {
-constexpr const char* kIconDice = "art/ui/icon_dice.svg";
+using art::kIconDice;
 }
 
 std::string TwoLines(const std::string& hex) {

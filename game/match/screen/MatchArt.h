@@ -25,7 +25,7 @@ inline constexpr const char* kIconChat = "art/ui/icon_chat.svg";
 inline constexpr const char* kIconTurnBoard = "art/ui/icon_turn_board.svg";
 inline constexpr const char* kIconSettings = "art/ui/icon_settings.svg";
 inline constexpr const char* kIconCoin = art::kIconCoin;
-inline constexpr const char* kIconTrophy = "art/ui/icon_trophy.svg";
+inline constexpr const char* kIconTrophy = art::kIconTrophy;
 inline constexpr const char* kIconComputer = art::kIconComputer;
 
 inline constexpr const char* kDiceRollSound = "sounds/dice_roll.wav";

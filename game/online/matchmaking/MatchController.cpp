@@ -18,10 +18,10 @@ using engine::Vec2;
 
 namespace {
 
-constexpr const char* kIconBack = "art/ui/icon_back.svg";
-constexpr const char* kIconCoin = "art/ui/icon_coin.svg";
-constexpr const char* kIconPlay = "art/ui/icon_play.svg";
-constexpr const char* kIconFriends = "art/ui/icon_friends.svg";
+using art::kIconBack;
+using art::kIconCoin;
+using art::kIconPlay;
+using art::kIconFriends;
 constexpr const char* kDefaultAvatar = "art/avatars/avatar_01.svg";
 constexpr const char* kDefaultFrame = "art/frames/frame_01.svg";
 constexpr int kCoinsPerSeat = 6;  // coins drawn for one seat's entry fee

@@ -22,12 +22,12 @@ using engine::Vec2;
 
 namespace {
 
-constexpr const char* kIconCoin = "art/ui/icon_coin.svg";
-constexpr const char* kIconTrophy = "art/ui/icon_trophy.svg";
-constexpr const char* kIconBack = "art/ui/icon_back.svg";
-constexpr const char* kIconPlay = "art/ui/icon_play.svg";
-constexpr const char* kIconFriends = "art/ui/icon_friends.svg";
-constexpr const char* kInputField = "art/ui/input_field.svg";
+using art::kIconCoin;
+using art::kIconTrophy;
+using art::kIconBack;
+using art::kIconPlay;
+using art::kIconFriends;
+using art::kInputField;
 constexpr float kPopupSwap = 0.6f;  // the hide animation of one private popup before the next shows
 
 std::string Upper(std::string_view text) {

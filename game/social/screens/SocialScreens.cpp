@@ -27,11 +27,11 @@ using namespace economy_art;
 namespace {
 
 constexpr const char* kIconGift = "art/rewards/icon_gift.svg";
-constexpr const char* kIconGem = "art/ui/icon_gem.svg";
+using art::kIconGem;
 constexpr const char* kIconOnline = "art/ui/icon_online.svg";
 constexpr const char* kIconOffline = "art/ui/icon_offline.svg";
-constexpr const char* kIconPlay = "art/ui/icon_play.svg";
-constexpr const char* kIconDice = "art/ui/icon_dice.svg";
+using art::kIconPlay;
+using art::kIconDice;
 constexpr const char* kToggleOn = "art/ui/toggle_on.svg";
 constexpr const char* kToggleOff = "art/ui/toggle_off.svg";
 

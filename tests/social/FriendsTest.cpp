@@ -302,7 +302,7 @@ TEST_F(Friends, AChallengeIsAcceptedAndPlayedInTheRoomOfTheChallengersId) {
         this, "accepted", [&](const PlayerFriend& f, std::string room, int r, GameMode m) { accepted = {f.mId, room, r, m}; });
     // The matchmaking screen's part: the challenged device makes the room it is asked for.
     Events::RequestGameMatch += Event<std::string>::Of(this, "match", [&](std::string room) {
-        if (room.rfind("CH-", 0) == 0 && bob->client->state.Type == GameType::Challange && !bob->client->rooms->roomOwner)
+        if (room.starts_with("CH-") && bob->client->state.Type == GameType::Challange && !bob->client->rooms->roomOwner)
             bob->client->rooms->CreatePrivateRoom(room);
     });
 

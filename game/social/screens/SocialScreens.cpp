@@ -1076,11 +1076,11 @@ SocialScreens BuildSocialScreens(engine::Engine& engine, Node* menu, SocialHooks
     SocialScreens screens;
     Node* page = menu->AddChild("Friends")->Stretch();
     auto* social = page->AddComponent<SocialPage>();
-    // The three page buttons under the top row.
+    // The three page buttons under the top row, clear of the menu's right-hand column.
     const char* labels[] = {"FRIENDS", "INBOX", "GIFTS"};
     for (int i = 0; i < 3; ++i) {
         auto* b = SmallButton(page, std::string("Page") + labels[i], labels[i], ButtonStyle::Secondary,
-                              {-330.0f + 330.0f * i, 545}, {320, 104});
+                              {-375.0f + 295.0f * i, 545}, {280, 104});
         b->AddListener([social, i] { social->ShowPage(i); });
         social->buttons.push_back(b->node()->GetComponent<engine::Image>());
     }

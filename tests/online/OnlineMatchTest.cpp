@@ -32,6 +32,15 @@ protected:
         for (const auto& l : lines) all += l + "\n";
         return all;
     }
+    // A record's departures, and the record without them. A device records its own roll when it
+    // rolls, and a departure when the server's notice comes: a leave that reached the server just
+    // before that roll stands after it on the roller's device and before it on the others.
+    static std::string Departures(const std::vector<std::string>& lines, bool only) {
+        std::string out;
+        for (const auto& l : lines)
+            if ((l.rfind("left ", 0) == 0) == only) out += l + "\n";
+        return out;
+    }
 };
 
 TEST_F(OnlineMatch, TwoPeopleMeetInARandomClassicRoomAndEveryDeviceRecordsTheSameMatch) {
@@ -308,7 +317,8 @@ TEST_F(OnlineMatch, TheMasterLeavesAndASeatThatStaysAwayIsMarkedLeftAndTheOthers
         return Contains(bob.record, "left " + dee.id()) && Contains(cid.record, "left " + dee.id());
     }, std::chrono::milliseconds(500), std::chrono::milliseconds(15000)));
     ASSERT_TRUE(RunAll(two, [&] { return bob.Finished() && cid.Finished(); }, 6000)) << "the match did not end";
-    EXPECT_EQ(Joined(bob.record), Joined(cid.record));
+    EXPECT_EQ(Departures(bob.record, false), Departures(cid.record, false));
+    EXPECT_EQ(Departures(bob.record, true), Departures(cid.record, true));
     EXPECT_TRUE(bob.Ignored().empty()) << Joined(bob.Ignored());
     // After Dee left no turn of Dee's came.
     const auto since = std::find(bob.record.begin(), bob.record.end(), "left " + dee.id());

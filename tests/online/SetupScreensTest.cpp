@@ -346,6 +346,17 @@ TEST_F(SetupScreens, APrivateRoomMadeInTheDialogsIsJoinedByItsCodeAndAShortCodeI
     ASSERT_TRUE(ann->bot.Tap("OnlineCanvas/MatchScreen/Header/Private/Code/Start").ok());
     ASSERT_TRUE(RunAll(all, [&] { return ann->InMatch() && bob->InMatch(); }, 20, true));
     EXPECT_EQ(bob->state.Mode, GameMode::Master);
+
+    // The results window of a private match goes back to its room: the wait shows the people still
+    // in it, and the host can start again.
+    ann->state.returnToRoom = code;
+    ann->state.gameSceneStarted = false;
+    ann->engine.scenes().LoadScene(kMenuSceneIndex);
+    ASSERT_TRUE(RunAll(all, [&] { return ann->Shown(kWaiting); }, 10, true)) << "the room's wait did not show";
+    RunAll(all, [] { return false; }, 1, true);
+    EXPECT_EQ(ann->bot.ReadText("OnlineCanvas/MatchScreen/Players/Opponent1/Name").value_or(""), "Bob");
+    EXPECT_EQ(ann->state.mPlayersCount, 2);
+    EXPECT_TRUE(ann->bot.Find("OnlineCanvas/MatchScreen/Header/Private/Code/Start")->GetComponent<engine::Button>()->interactable);
 }
 
 }  // namespace

@@ -49,7 +49,11 @@ void MatchController::Subscribe() {
         // The results window of a private match came back to its room: its waiting screen shows.
         std::string room = std::move(state_.returnToRoom);
         state_.returnToRoom.clear();
-        DelayAction(0, [this, room] { OnRequestGameMatch(room); }, false);
+        returning_ = state_.mOpponents;
+        // After the scene's set-up, which leaves this screen inactive and its own timers paused.
+        engine().mainThread().Post([this, alive = LifeToken(), room] {
+            if (!alive.expired()) OnRequestGameMatch(room);
+        });
     }
     if (!rooms_) return;
     rooms_->onOpponentJoined = [this](const Opponent& o) { OnOpponentJoined(o); };
@@ -172,6 +176,7 @@ void MatchController::MatchingSteps() {
             if (!s.connected) s.animating = !isPrivate;
             Refresh(s);
         }
+        SeatReturning();
         After(0.1f, [this] {
             const bool inRoom = rooms_ && rooms_->rooms() && rooms_->rooms()->inRoom();
             if (!inRoom && rooms_) {
@@ -187,6 +192,24 @@ void MatchController::MatchingSteps() {
                 timeout_ = DelayAction(static_cast<float>(kTimeout), [this] { TimeOut(); }, false);
         });
     });
+}
+
+void MatchController::SeatReturning() {
+    std::vector<Opponent> people = std::move(returning_);
+    returning_.clear();
+    if (people.empty() || !rooms_ || !rooms_->rooms()) return;
+    // Those still in the room sit down again, in the order they had; computers and leavers do not.
+    const auto& members = rooms_->rooms()->members();
+    state_.mPlayersCount = 1;
+    for (const Opponent& o : people) {
+        const bool here = std::any_of(members.begin(), members.end(), [&](const services::RoomMember& m) {
+            return m.userId == o.mId;
+        });
+        if (!here) continue;
+        state_.mOpponents.push_back(o);
+        ++state_.mPlayersCount;
+        OnOpponentJoined(o);
+    }
 }
 
 void MatchController::Refresh(MatchSlot& s) {

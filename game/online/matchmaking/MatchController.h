@@ -91,6 +91,7 @@ private:
     void StopSearchSound();
     engine::TaskHandle After(float seconds, std::function<void()> step);
     void CancelSteps();
+    void SeatReturning();
 
     GameManager& state_;
     BackendRooms* rooms_;
@@ -98,6 +99,8 @@ private:
     std::vector<engine::TaskHandle> steps_;
     engine::TaskHandle timeout_;
     int searchChannel_ = -1;
+    // The people of a private match coming back to its room, seated again once the slots show.
+    std::vector<Opponent> returning_;
     bool starting_ = false;
     double searchFlip_ = 0;
     int searchFace_ = 0;

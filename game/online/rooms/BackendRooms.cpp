@@ -290,14 +290,7 @@ void BackendRooms::JoinRoomByID(const std::string& name, int region, GameMode mo
         state_.PayoutCoins = 0;
         state_.mRegion = region;
         state_.Mode = mode;
-        if (services_.rooms) services_.rooms->SetBackgroundTimeout(kMatchmakingAllowance);
-        if (!services_.rooms) return Toast("Room not avalible");
-        const auto& list = services_.rooms->roomList();
-        // The lobby lists one page of rooms, so a room missing from it may still exist: the join
-        // itself tells, and a room that is not there is answered in OnJoinFailed.
-        if (std::any_of(list.begin(), list.end(), [&](const services::RoomInfo& r) { return r.name == name; }))
-            Events::RequestGameMatch.Call(name);
-        services_.rooms->JoinRoom(name);
+        JoinNamedRoom(name, kMatchmakingAllowance);
     });
 }
 
@@ -311,15 +304,19 @@ void BackendRooms::JoinChallenge(const std::string& name, int region, GameMode m
         if (Cfg() && region >= 0 && region < static_cast<int>(Cfg()->bidCards.size()))
             state_.PayoutCoins = Cfg()->bidCards[static_cast<std::size_t>(region)].entryFee;
         state_.Mode = mode;
-        if (services_.rooms) services_.rooms->SetBackgroundTimeout(kLongAllowance);
-        if (!services_.rooms) return Toast("Room not avalible");
-        const auto& list = services_.rooms->roomList();
-        // The lobby lists one page of rooms, so a room missing from it may still exist: the join
-        // itself tells, and a room that is not there is answered in OnJoinFailed.
-        if (std::any_of(list.begin(), list.end(), [&](const services::RoomInfo& r) { return r.name == name; }))
-            Events::RequestGameMatch.Call(name);
-        services_.rooms->JoinRoom(name);
+        JoinNamedRoom(name, kLongAllowance);
     });
+}
+
+void BackendRooms::JoinNamedRoom(const std::string& name, double allowance) {
+    if (!services_.rooms) return Toast("Room not avalible");
+    services_.rooms->SetBackgroundTimeout(allowance);
+    const auto& list = services_.rooms->roomList();
+    // The lobby lists one page of rooms, so a room missing from it may still exist: the join
+    // itself tells, and a room that is not there is answered in OnJoinFailed.
+    if (std::any_of(list.begin(), list.end(), [&](const services::RoomInfo& r) { return r.name == name; }))
+        Events::RequestGameMatch.Call(name);
+    services_.rooms->JoinRoom(name);
 }
 
 void BackendRooms::OnJoinFailed(const engine::Status& why) {

@@ -112,6 +112,8 @@ public:
     void OnEvent(const services::RoomEvent& event) override;
 
 private:
+    // Joins a room by its name (a code or "CH-" + id) with the pause allowance of that kind of room.
+    void JoinNamedRoom(const std::string& name, double allowance);
     void OnFrame();
     double Now() const;
     const Config* Cfg() const;  // the one handed in, else the loaded one

@@ -12,54 +12,28 @@
 #include "game/economy/screens/EquipmentsController.h"
 #include "game/economy/screens/OpenChestPopup.h"
 #include "tests/economy/Fixture.h"
+#include "tests/economy/ScreensFixture.h"
 
 namespace ludo {
 namespace {
 
 using testing::CrashableStore;
 
-class EconomyScreensTest : public ::testing::Test {
+class EconomyScreensTest : public testing::ScreensOnAKillableStore {
 protected:
-    EconomyScreensTest() {
-        Events::ClearAll();
-        store_ = std::make_unique<CrashableStore>();
-        Build();
-    }
-    ~EconomyScreensTest() override {
-        engine_.reset();
-        Events::ClearAll();
-    }
+    EconomyScreensTest() { Build(); }
 
     // A fresh app on the saved settings: new state, new engine, the economy's screens and slots.
-    void Build() {
-        engine_.reset();
-        Events::ClearAll();
-        state_ = std::make_unique<GameManager>();
-        state_->PlayerData.AttachStores(store_.get());
-        engine_ = std::make_unique<engine::Engine>();
-        EconomyContext ctx;
-        ctx.state = state_.get();
-        ctx.config = &testing::ShippedConfig();
-        ctx.clock = clock_;
-        ctx.random = std::make_shared<match::SeededRandom>(5);
+    void Build() override {
+        EconomyContext ctx = NewApp(5);
         engine::Node* canvas = engine_->CreateRoot("MenuCanvas")->Stretch();
         slots_ = BuildChestSlots(canvas, ctx, {0, -700});
         equipment_ = BuildEquipmentsPage(canvas, ctx);
         screens_ = BuildEconomyScreens(*engine_, ctx);
-        bot_ = std::make_unique<engine::Automation>(*engine_);
-        Run(0.1);
-    }
-    // Killed now: only what was saved survives; then started again.
-    void KillAndRestart() {
-        store_ = store_->Kill();
-        Build();
-    }
-    void Run(double seconds) {
-        for (; seconds > 1e-9; seconds -= 0.02) engine_->Step(std::min(0.02, seconds));
+        StartBot();
     }
     void Tap(const std::string& path) { ASSERT_TRUE(bot_->Tap(path).ok()) << path; }
     std::string Text(const std::string& path) { return bot_->ReadText(path).value_or("<none>"); }
-    PlayerData& player() { return state_->PlayerData; }
     Chest AddChest(int kind, int chestState) {
         auto chest = testing::ShippedConfig().CreateChest(kind, *store_, *clock_);
         chest->mId += "-" + std::to_string(player().ChestList().size());
@@ -90,11 +64,6 @@ protected:
     }
     OpenChest* opener() { return engine_->Find("EconomyPopups/OpenChest")->GetComponent<OpenChest>(); }
 
-    std::shared_ptr<engine::FixedWallClock> clock_ = std::make_shared<engine::FixedWallClock>(638'000'000'000'000'000LL);
-    std::unique_ptr<CrashableStore> store_;
-    std::unique_ptr<GameManager> state_;
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<engine::Automation> bot_;
     ChestController* slots_ = nullptr;
     EquipmentsController* equipment_ = nullptr;
     EconomyScreens screens_;

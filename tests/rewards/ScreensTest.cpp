@@ -18,6 +18,7 @@
 #include "game/economy/screens/RewardsTopRow.h"
 #include "services/ads/StandInAdNetwork.h"
 #include "tests/economy/Fixture.h"
+#include "tests/economy/ScreensFixture.h"
 
 namespace ludo {
 namespace {
@@ -25,30 +26,18 @@ namespace {
 using testing::CrashableStore;
 constexpr std::int64_t kHour = 3600 * engine::kTicksPerSecond;
 
-class RewardScreensTest : public ::testing::Test {
+class RewardScreensTest : public testing::ScreensOnAKillableStore {
 protected:
-    RewardScreensTest() {
-        store_ = std::make_unique<CrashableStore>();
-        Build();
-    }
+    RewardScreensTest() { Build(); }
     ~RewardScreensTest() override {
-        engine_.reset();
+        engine_.reset();  // before the ad network it holds
         Events::ClearAll();
         RewardBadges::ResetRun();
     }
 
     // A fresh app on the saved settings: the reward screens, the top row, the wallet, the popups.
-    void Build() {
-        engine_.reset();
-        Events::ClearAll();
-        state_ = std::make_unique<GameManager>();
-        state_->PlayerData.AttachStores(store_.get());
-        engine_ = std::make_unique<engine::Engine>();
-        EconomyContext ctx;
-        ctx.state = state_.get();
-        ctx.config = &testing::ShippedConfig();
-        ctx.clock = clock_;
-        ctx.random = std::make_shared<match::SeededRandom>(9);
+    void Build() override {
+        EconomyContext ctx = NewApp(9);
         engine::Node* canvas = engine_->CreateRoot("MenuCanvas")->Stretch();
         badges_ = BuildRewardsTopRow(canvas, ctx, {0, 700});
         screens_ = BuildRewardScreens(*engine_, ctx);
@@ -57,23 +46,10 @@ protected:
         BuildRewardedAdStandIn(ads, &network_);
         ads->AddComponent<CanvasManager>();
         BuildPopupCanvas(*engine_);
-        bot_ = std::make_unique<engine::Automation>(*engine_);
-        Run(0.1);
-    }
-    // Killed now: what was saved is all the next run finds; the old run's teardown writes nowhere
-    // the new run reads.
-    void KillAndRestart() {
-        auto saved = store_->Kill();
-        engine_.reset();
-        store_ = std::move(saved);
-        Build();
-    }
-    void Run(double seconds) {
-        for (; seconds > 1e-9; seconds -= 0.02) engine_->Step(std::min(0.02, seconds));
+        StartBot();
     }
     void Tap(const std::string& path) { ASSERT_TRUE(bot_->Tap(path).ok()) << path; }
     bool Active(const std::string& path) { return bot_->IsActive(path); }
-    PlayerData& player() { return state_->PlayerData; }
     int Spins() { return FortuneWheel(player(), testing::ShippedConfig().fortuneWheel, *clock_).Spins(); }
     FortuneWheelManager& wheel() { return *screens_.wheel; }
     void OpenWheel() {
@@ -81,12 +57,7 @@ protected:
         Run(0.1);
     }
 
-    std::shared_ptr<engine::FixedWallClock> clock_ = std::make_shared<engine::FixedWallClock>(638'000'000'000'000'000LL);
     services::StandInAdNetwork network_;
-    std::unique_ptr<CrashableStore> store_;
-    std::unique_ptr<GameManager> state_;
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<engine::Automation> bot_;
     RewardScreens screens_;
     RewardBadges* badges_ = nullptr;
 };

@@ -13,33 +13,18 @@
 #include "game/economy/screens/EconomyScreens.h"
 #include "game/economy/screens/OpenChestPopup.h"
 #include "tests/economy/Fixture.h"
+#include "tests/economy/ScreensFixture.h"
 
 namespace ludo {
 namespace {
 
 using testing::CrashableStore;
 
-class ShopScreensTest : public ::testing::Test {
+class ShopScreensTest : public testing::ScreensOnAKillableStore {
 protected:
-    ShopScreensTest() {
-        store_ = std::make_unique<CrashableStore>();
-        Build();
-    }
-    ~ShopScreensTest() override {
-        engine_.reset();
-        Events::ClearAll();
-    }
-    void Build() {
-        engine_.reset();
-        Events::ClearAll();
-        state_ = std::make_unique<GameManager>();
-        state_->PlayerData.AttachStores(store_.get());
-        engine_ = std::make_unique<engine::Engine>();
-        EconomyContext ctx;
-        ctx.state = state_.get();
-        ctx.config = &testing::ShippedConfig();
-        ctx.clock = clock_;
-        ctx.random = std::make_shared<match::SeededRandom>(5);
+    ShopScreensTest() { Build(); }
+    void Build() override {
+        EconomyContext ctx = NewApp(5);
         engine::Node* canvas = engine_->CreateRoot("MenuCanvas")->Stretch();
         engine::Engine* e = engine_.get();
         engine::Node* page = BuildShopPage(canvas, ctx, nullptr, [e](ChestOpening opened) {
@@ -48,11 +33,7 @@ protected:
         BuildEconomyScreens(*engine_, ctx);
         BuildPopupCanvas(*engine_);
         page->SetActive(true);
-        bot_ = std::make_unique<engine::Automation>(*engine_);
-        Run(0.1);
-    }
-    void Run(double seconds) {
-        for (; seconds > 1e-9; seconds -= 0.02) engine_->Step(std::min(0.02, seconds));
+        StartBot();
     }
     void Tap(const std::string& path) {
         auto tapped = bot_->Tap(path);
@@ -60,13 +41,6 @@ protected:
         Run(0.6);
     }
     void Confirm() { Tap("PopupCanvas/PopupConfirm/Frame/Confirm"); }
-    PlayerData& player() { return state_->PlayerData; }
-
-    std::shared_ptr<engine::FixedWallClock> clock_ = std::make_shared<engine::FixedWallClock>(638'000'000'000'000'000LL);
-    std::unique_ptr<CrashableStore> store_;
-    std::unique_ptr<GameManager> state_;
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<engine::Automation> bot_;
 };
 
 TEST_F(ShopScreensTest, FourHundredGemsBecomeFiftyThousandCoinsAtOnce) {
@@ -116,10 +90,7 @@ TEST_F(ShopScreensTest, KilledRightAfterAChestPurchaseThePriceAndTheCardsAreBoth
     int owedGems = 0;
     for (const auto& owed : Wallet(player()).Owed())
         if (owed.currency == Currency::Gems) owedGems += owed.amount;
-    auto saved = store_->Kill();
-    engine_.reset();
-    store_ = std::move(saved);
-    Build();
+    KillAndRestart();
     // The wallet pays what the chest owed at the start: the price stays taken, the gems come once.
     EXPECT_EQ(player().Gems(), 400 + owedGems);
     EXPECT_TRUE(Wallet(player()).Owed().empty());

@@ -33,6 +33,7 @@ constexpr const char* kEmail = "LoginCanvas/LoginOptions/LoginPanel/Accounts/Ema
 constexpr const char* kErrorPopup = "PopupCanvas/ErrorPopup";
 constexpr const char* kAgeGate = "AdCanvas/AgeGate";
 constexpr const char* kAd = "AdCanvas/FullScreenAd";
+constexpr int kSeedWaitSteps = 100;  // 10 s of the match screen at most
 const std::string kFrame = "LoginCanvas/EmailLogin/Frame";
 const std::string kOnline = "MenuCanvas/MainMenu/Home/Online/";
 const std::string kSetup = "OnlineCanvas/OnlineConfig/";
@@ -229,6 +230,10 @@ public:
         Step("the match ended");
         // The results window has paid the place (its coins landed) and checked the level.
         WaitFor([&] { return Gui() && Gui()->finishWindow && Gui()->finishWindow->settled(); }, "the results");
+        // The server shows the dice's seed once every member has asked; the log ends with it. A
+        // member that left counts as having asked, so it never waits long.
+        for (int i = 0; i < kSeedWaitSteps && Gui() && !Gui()->match().dice.hash.empty() && Gui()->match().dice.seed.empty(); ++i)
+            bot_.StepSeconds(0.1);
         if (GameGUIController* gui = Gui(); gui && gui->result()) {
             const GrantedResult& r = *gui->result();
             WriteMatchLog("me result place " + std::to_string(gui->mPlayers[0]->matchPosition) + " coins " +

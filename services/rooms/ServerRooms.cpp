@@ -32,6 +32,7 @@ struct ServerRooms::Link {
     std::deque<Json> kept;
     static constexpr std::size_t kKeptEvents = 512;
     int loseCode = -1;  // under the lock: the next event of this code dies with its socket
+    static constexpr int kRollCode = 50;  // a roll asked of the server counts as the roll event
     std::atomic<int> lost{0};
     std::thread worker;
 
@@ -46,10 +47,10 @@ struct ServerRooms::Link {
         if (away || (client && client->closed())) {
             away = true;
             held.push_back(std::move(message));
-        } else if (client && message.value("code", -2) == loseCode) {
+        } else if (client && (message.value("code", -2) == loseCode || (loseCode == kRollCode && message.value("t", "") == "roll"))) {
             // Written, as far as the device can tell, but the socket dies with it in its queue.
             loseCode = -1;
-            kept.push_back(std::move(message));
+            if (message.contains("seq")) kept.push_back(std::move(message));
             away = true;
             client->Drop();
             ++lost;

@@ -64,7 +64,8 @@ public:
     // `resume` is false (a device that never comes back: the seat waits out its allowance).
     void DropConnection(bool resume = true);
     // The next room event of this code is lost with the connection, as when a socket dies with
-    // the frame still in its write queue; the worker resumes the seat. `lostEvents` counts them.
+    // the frame still in its write queue (the roll event's code: also a roll asked of the server);
+    // the worker resumes the seat. `lostEvents` counts them.
     // Unless `resume`, the device never comes back on this connection (an app killed then).
     void LoseNextEvent(std::uint8_t code, bool resume = true);
     int lostEvents() const;

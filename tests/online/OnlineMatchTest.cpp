@@ -143,9 +143,9 @@ TEST_F(OnlineMatch, AModifiedClientsIllegalEventsAreIgnoredAndTheMatchGoesOn) {
     ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 3000)) << "the match did not end";
     EXPECT_TRUE(outOfTurn && badRoll && yardPawn && duplicate);
     const auto& ignored = ann->Ignored();
-    EXPECT_TRUE(Contains(ignored, "no roll expected now")) << Joined(ignored);
+    // The server draws the rolls: the ones Bob announced himself never reached Ann.
+    EXPECT_FALSE(Contains(ignored, "ignored 50 ")) << Joined(ignored);
     EXPECT_TRUE(Contains(ignored, "is not in turn")) << Joined(ignored);
-    EXPECT_TRUE(Contains(ignored, "not a roll of 1 to 6")) << Joined(ignored);
     EXPECT_TRUE(Contains(ignored, "no move expected now")) << Joined(ignored);
     EXPECT_TRUE(Contains(ignored, "may not move with")) << Joined(ignored);
     // Ann's match is Bob's honest match: nothing forged moved a pawn.

@@ -23,6 +23,7 @@ std::string SideFile(const Picture& p) { return match_art::PictureFile(p); }
 
 void GameDiceController::PrepareDice(PlayerController* seat) {
     mPlayerId = seat->mId;
+    awaitingServer = false;
     if (auto* rules = LudoGameController::Instance()) framedelay1 = rules->pace.diceFrameSeconds;
     mSides.clear();
     if (const Config* config = match_->config.get()) {
@@ -88,13 +89,19 @@ const DiceSide* GameDiceController::SideFor(int value) const {
 
 void GameDiceController::RollDice() {
     auto* rules = match_->rules;
-    if (!rules || rolling) return;
+    if (!rules || rolling || awaitingServer) return;
     match::BeginRoll(rules->turn);
     if (auto* gui = match_->gui) gui->PauseTimers();
     if (mButton) mButton->interactable = false;
     const int sides = mSides.empty() ? 6 : static_cast<int>(mSides.size());
     MatchRoom* room = match_->room;
     PlayerController* seat = rules->SeatInTurn();
+    if (room && room->ServerDice()) {
+        // Nobody rolls on a device: the room asks the server, and every device shows what it drew.
+        awaitingServer = true;
+        room->RollDue(seat);
+        return;
+    }
     // In a room every device plays the computer seats: their rolls come from the room's script.
     const bool mine = room && seat && seat->mId == match_->gui->myId;
     int value = 0;
@@ -107,6 +114,18 @@ void GameDiceController::RollDice() {
 
 void GameDiceController::RollDice(int value) {
     if (rolling) return;
+    BeginAnimation(value);
+}
+
+void GameDiceController::ServerRolled(int value) {
+    if (rolling) return;
+    if (!awaitingServer) {
+        // Rebuilt from the journal: the roll was asked for before the restart.
+        if (auto* rules = match_->rules) match::BeginRoll(rules->turn);
+        if (auto* gui = match_->gui) gui->PauseTimers();
+        if (mButton) mButton->interactable = false;
+    }
+    awaitingServer = false;
     BeginAnimation(value);
 }
 

@@ -33,6 +33,8 @@ public:
     std::vector<DiceSide> mSides;
     float framedelay1 = 0.05f;
     bool rolling = false;
+    // A roll is due and the room's server draws it: its value comes as the room's roll event.
+    bool awaitingServer = false;
 
     void PrepareDice(PlayerController* seat);
     void EnableShot();
@@ -43,6 +45,9 @@ public:
     void RollDice();
     // A roll with a given value (announced by another device).
     void RollDice(int value);
+    // The roll the server drew for this seat (its own device's or a computer's), which this device
+    // asked for or, rebuilding a match, finds in its journal.
+    void ServerRolled(int value);
     void SetDiceValue();
 
     bool clickable() const { return mButton && mButton->interactable; }

@@ -10,6 +10,7 @@
 #include "game/core/config/Config.h"
 #include "game/core/state/GameManager.h"
 #include "game/core/ui/Events.h"
+#include "game/match/fairdice/FairDice.h"
 #include "game/match/screen/GameDiceController.h"
 #include "game/match/screen/GameFinishWindowController.h"
 #include "game/match/screen/GameGUIController.h"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr double kMoveEventDelay = 0.5;   // a pawn's move goes out this long after it started
 constexpr double kBubbleSeconds = 3.0;    // a received message stays this long over its seat
+constexpr double kContributionWait = 3.0; // the first roll waits this long at most for contributions
+constexpr double kAskAgainSeconds = 1.0;  // after a resume, a roll still missing is asked again
 
 std::string Text(const services::EventContent& c) {
     if (const auto* s = std::get_if<std::string>(&c)) return *s;
@@ -62,12 +65,115 @@ MatchRoom::MatchRoom(std::shared_ptr<MatchContext> match) : match_(std::move(mat
                             .count();
         matchId_ = roomName_ + "-" + std::to_string(ms);
     }
+    match_->dice = {};
+    OnDiceChanged(rooms_->dice());
     Persist();
 }
 
 void MatchRoom::BoardReady() {
+    boardReady_ = true;
+    boardReadyAt_ = match_->gui->engine().time().unscaledTime;
+    Contribute();
     // What the room sent while the match was not standing yet.
     if (rooms_) rooms_->ReleaseHeldEvents();
+}
+bool MatchRoom::ServerDice() const { return rooms_ && rooms_->dice().match > 0; }
+
+void MatchRoom::OnDiceChanged(const services::RoomDice& dice) {
+    // A scene plays one match: a rematch's scene waits for the new seed's hash, and a seed shown
+    // for another match is not this one's.
+    if (dice.match == 0) return;
+    if (diceMatch_ == 0 && dice.seed.empty()) diceMatch_ = dice.match;
+    if (dice.match != diceMatch_) return;
+    match::fair::MatchLogDice& mine = match_->dice;
+    mine.hash = dice.hash;
+    mine.contributions.clear();
+    for (const auto& [id, value] : dice.contributions) mine.contributions.push_back({id, value});
+    if (!dice.seed.empty() && mine.seed.empty()) {
+        mine.seed = dice.seed;
+        match_->gui->Record(match::fair::DiceSeedLine(dice.seed));
+    }
+    match_->gui->ShowDiceHash();
+    Contribute();
+}
+
+void MatchRoom::Contribute() {
+    if (!boardReady_ || contributed_ || restoring_ || !ServerDice()) return;
+    const services::RoomDice& dice = rooms_->dice();
+    if (dice.match != diceMatch_ || !dice.open) return;
+    contributed_ = true;
+    for (const auto& c : dice.contributions)
+        if (c.first == match_->gui->myId) return;  // taken before a restart
+    rooms_->ContributeToDice(match::fair::NewSecret());
+}
+
+bool MatchRoom::EveryoneContributed() const {
+    const auto& contributions = rooms_->dice().contributions;
+    for (const PlayerController* seat : match_->state->mActivePlayers) {
+        if (!seat || seat->IsBot || seat->mId.empty() || !InRoom(seat->mId)) continue;
+        bool found = false;
+        for (const auto& c : contributions) found = found || c.first == seat->mId;
+        if (!found) return false;
+    }
+    return true;
+}
+
+void MatchRoom::RollDue(const PlayerController* seat) {
+    if (!seat) return;
+    rollFor_ = seat->mId;
+    rollAsked_ = false;
+    askAgainAt_ = -1;
+    AskForRoll();
+}
+
+void MatchRoom::OnResumed() {
+    // A request sent as the connection died is lost with it; one the server took comes back with
+    // what the room sent meanwhile. Asked again a moment later only when nothing came, and the
+    // server draws no second roll for one that is due once.
+    if (!rollFor_.empty() && rollAsked_) askAgainAt_ = match_->gui->engine().time().unscaledTime + kAskAgainSeconds;
+}
+
+void MatchRoom::AskForRoll() {
+    // Behind whatever waits to go out: the others must have the move before the roll after it.
+    if (rollFor_.empty() || restoring_ || !outbox_.empty() || !rooms_ || !rooms_->inRoom()) return;
+    const double now = match_->gui->engine().time().unscaledTime;
+    if (rollAsked_) {
+        if (askAgainAt_ < 0 || now < askAgainAt_) return;
+        for (const auto* queue : {&inbox_, &live_})
+            for (const Incoming& in : *queue)
+                if (!in.left && in.event.code == Code(EnumGame::DiceRoll) && Text(in.event.content).ends_with(";" + rollFor_)) {
+                    askAgainAt_ = -1;  // it came
+                    return;
+                }
+        spdlog::info("Asking again for the roll of {}: nothing came after the resume", rollFor_);
+        askAgainAt_ = -1;
+    }
+    const PlayerController* seat = SeatOf(rollFor_);
+    if (!seat) return;
+    if (seat->mId != match_->gui->myId && !(seat->IsBot && rooms_->isMasterClient())) return;
+    // The first roll closes the contributions: it gives every person's a moment to arrive.
+    if (drawnRolls_ == 0 && !EveryoneContributed() && now - boardReadyAt_ < kContributionWait) return;
+    rollAsked_ = true;
+    rooms_->RequestRoll(rollFor_);
+}
+
+void MatchRoom::NoteDrawnRoll(const Incoming& in) {
+    const auto fields = SplitFields(std::get<std::string>(in.event.content));
+    int value = 0;
+    if (fields.size() < 2 || !ParseField(fields[0], value)) return;
+    match::fair::MatchLogDice& dice = match_->dice;
+    if (drawnRolls_++ == 0) {
+        // Every contribution came before the first roll: each device writes the same lines here.
+        match_->gui->Record(match::fair::DiceHashLine(dice.hash));
+        for (const auto& c : dice.contributions)
+            match_->gui->Record(match::fair::DiceContributionLine(c.playerId, c.value));
+    }
+    dice.rolls.push_back({fields[1], value});
+    if (fields[1] == rollFor_) {
+        rollFor_.clear();
+        rollAsked_ = false;
+        askAgainAt_ = -1;
+    }
 }
 
 void MatchRoom::Journal(std::string line) {
@@ -314,6 +420,13 @@ PlayerController* MatchRoom::SeatOf(const std::string& id) const {
 
 void MatchRoom::TurnStarted(const PlayerController* seat) {
     phase_ = IsRemote(seat) ? Phase::AwaitRoll : Phase::Idle;
+    if (!seat || !seat->mDice || !seat->mDice->awaitingServer) {
+        rollFor_.clear();
+        rollAsked_ = false;
+    }
+    // A turn that passed on while its roll was asked for (the seat left) waits for it no more.
+    for (PlayerController* p : match_->gui->mPlayers)
+        if (p && p->mDice && p != seat) p->mDice->awaitingServer = false;
     rolled_ = 0;
     movable_ = 0;
 }
@@ -432,6 +545,7 @@ void MatchRoom::Update() {
         outbox_.pop_front();
         Raise(o);
     }
+    AskForRoll();
     while (!inbox_.empty()) {
         std::string why;
         const Verdict v = Try(inbox_.front(), why);
@@ -439,11 +553,22 @@ void MatchRoom::Update() {
         Incoming in = std::move(inbox_.front());
         inbox_.pop_front();
         if (in.rs > appliedRs_) appliedRs_ = in.rs;
+        // Every roll the server drew counts in its numbering, also one that does not fit here.
+        if (!in.left && in.event.code == Code(EnumGame::DiceRoll) && ServerDice() &&
+            std::holds_alternative<std::string>(in.event.content))
+            NoteDrawnRoll(in);
         if (v == Verdict::Apply) Apply(in);
         else if (!why.empty()) Ignore(in, why);
         if (v != Verdict::Apply) Persist();
     }
-    if (match_->gui->IsGameFinished) ForgetSeat();
+    if (match_->gui->IsGameFinished) {
+        ForgetSeat();
+        // The seed is shown once every member has asked: this device has seen the match out.
+        if (!revealAsked_ && ServerDice() && rooms_->inRoom()) {
+            revealAsked_ = true;
+            rooms_->AskDiceReveal();
+        }
+    }
 }
 
 void MatchRoom::Ignore(const Incoming& in, const std::string& why) {
@@ -462,6 +587,7 @@ MatchRoom::Verdict MatchRoom::Try(const Incoming& in, std::string& why) {
     if (!text) return why = "content is not text", Verdict::Drop;
     const auto fields = SplitFields(*text);
     const std::uint8_t code = in.event.code;
+    int value = 0, steps = 0;
     const std::size_t idField = code == Code(EnumGame::DiceRoll) || code == Code(EnumGame::PawnMove) ? 1 : 0;
     const std::size_t needed = code == Code(EnumGame::PawnMove) ? 3 : code == Code(EnumGame::DiceRoll) ? 2 : 1;
     if (fields.size() < needed) return why = "too few fields", Verdict::Drop;
@@ -470,19 +596,33 @@ MatchRoom::Verdict MatchRoom::Try(const Incoming& in, std::string& why) {
         if (code == Code(EnumRoom::NextPlayerTurn)) spdlog::error("Ghoost {}", fields[0]);
         return why = "no seat has id " + fields[idField], Verdict::Drop;
     }
-    if (!IsRemote(sender)) return why = "not another person's seat", Verdict::Drop;
+    // The server's roll for this device's own seat or a computer's is taken like another person's.
+    const bool drawn = code == Code(EnumGame::DiceRoll) && ServerDice();
+    if (!drawn && !IsRemote(sender)) return why = "not another person's seat", Verdict::Drop;
     if (gui->IsGameFinished) return why = "the match is over", Verdict::Drop;
     // Before the first turn, during a computer turn or an animation, this device has not come to
     // the point the event speaks of yet.
     if (gui->turnSerial == 0 || Busy()) return Verdict::Wait;
     PlayerController* inTurn = rules->SeatInTurn();
-    if (inTurn->IsBot) return Verdict::Wait;
-    if (sender != inTurn) {
-        // A finisher ends its turn after its finish; the turn has already gone on here.
-        if (code == Code(EnumRoom::NextPlayerTurn) && sender->isFinished) return Verdict::Drop;
-        return why = "seat " + sender->mId + " is not in turn", Verdict::Drop;
+    // A finisher ends its turn after its finish; the turn has already gone on here.
+    if (code == Code(EnumRoom::NextPlayerTurn) && sender->isFinished && sender != inTurn) return Verdict::Drop;
+    if (inTurn->IsBot && sender != inTurn) {
+        // A computer's turn is played here; what comes after it waits. With the server's dice
+        // nothing can come before the roll the computer waits for: what stands there is not for later.
+        if (ServerDice() && inTurn->mDice->awaitingServer)
+            return why = "seat " + sender->mId + " is not in turn", Verdict::Drop;
+        return Verdict::Wait;
     }
-    int value = 0, steps = 0;
+    if (drawn && !IsRemote(sender)) {
+        if (sender != inTurn) return why = "seat " + sender->mId + " is not in turn", Verdict::Drop;
+        if (!ParseField(fields[0], value) || value < 1 || value > 6) return why = "not a roll of 1 to 6", Verdict::Drop;
+        GameDiceController* dice = sender->mDice;
+        if (dice->awaitingServer || (!sender->IsBot && dice->clickable())) return Verdict::Apply;
+        // A computer still thinking rolls in a moment; a rebuilt match gets to the roll it kept.
+        if (sender->IsBot || restoring_) return Verdict::Wait;
+        return why = "no roll expected now", Verdict::Drop;
+    }
+    if (sender != inTurn) return why = "seat " + sender->mId + " is not in turn", Verdict::Drop;
     switch (code) {
         case Code(EnumGame::DiceRoll):
             if (phase_ != Phase::AwaitRoll) return why = "no roll expected now", Verdict::Drop;
@@ -521,6 +661,10 @@ void MatchRoom::Apply(const Incoming& in) {
     switch (in.event.code) {
         case Code(EnumGame::DiceRoll):
             ParseField(fields[0], value);
+            if (!IsRemote(seat)) {
+                seat->mDice->ServerRolled(value);
+                break;
+            }
             phase_ = Phase::Rolling;
             match::BeginRoll(rules->turn);
             gui->PauseTimers();

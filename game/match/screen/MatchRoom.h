@@ -68,6 +68,13 @@ public:
     // A seat of another person (not this device's, not a computer).
     bool IsRemote(const PlayerController* seat) const;
 
+    // The room's server draws this match's rolls (docs/fair-dice.md): nobody rolls on a device.
+    bool ServerDice() const;
+    // A roll of `seat` is due on this device (its player tapped, its timer ran out, a computer's
+    // wait is over). The local player's own is asked for, a computer's by the master client; every
+    // device waits for the room's roll event.
+    void RollDue(const PlayerController* seat);
+
     // Once a frame: due sends go out, waiting events are tried.
     void Update();
 
@@ -92,6 +99,8 @@ public:
 
     void OnEvent(const services::RoomEvent& event) override;
     void OnMemberLeft(const services::RoomMember& member, const std::string& reason) override;
+    void OnDiceChanged(const services::RoomDice& dice) override;
+    void OnResumed() override;
 
 private:
     enum class Verdict : std::uint8_t { Apply, Wait, Drop };
@@ -120,6 +129,11 @@ private:
     void Persist();
     void ForgetSeat();
     void Replay();  // hands the journal's next steps to the match as far as it can take them now
+    // The server's dice: this device's contribution, the roll asked for, each drawn roll noted.
+    void Contribute();
+    void AskForRoll();
+    bool EveryoneContributed() const;
+    void NoteDrawnRoll(const Incoming& in);
 
     std::shared_ptr<MatchContext> match_;
     services::RoomService* rooms_;
@@ -144,6 +158,17 @@ private:
     bool forgotten_ = false;
     bool feeTaken_ = false;
     std::string matchId_;
+    // The server's dice of this match: its number in the room (0 until known), the seat whose
+    // roll is due here and whether it was asked for, the rolls drawn so far.
+    int diceMatch_ = 0;
+    bool boardReady_ = false;
+    double boardReadyAt_ = 0;
+    bool contributed_ = false;
+    std::string rollFor_;
+    bool rollAsked_ = false;
+    double askAgainAt_ = -1;  // after a resume: asked again unless the roll came meanwhile
+    int drawnRolls_ = 0;
+    bool revealAsked_ = false;
 };
 
 }  // namespace ludo

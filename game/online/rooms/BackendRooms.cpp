@@ -243,6 +243,7 @@ void BackendRooms::CreateRoomNow() {
     services::RoomOptions options;
     options.maxPlayers = state_.RequiredPlayers;
     options.lobbyProperties = {"m", "v"};
+    options.serverDice = true;
     match::SeededRandom random(std::random_device{}() ^ (static_cast<std::uint64_t>(std::random_device{}()) << 32));
     options.properties["m"] = m;
     options.properties["bt"] = match::generateBotMoves(random, state_.PlayerTime);
@@ -267,6 +268,7 @@ void BackendRooms::CreatePrivateRoom(const std::string& name) {
     services::RoomOptions options;
     options.maxPlayers = 4;
     options.lobbyProperties = {"pc"};
+    options.serverDice = true;
     options.properties["pc"] = std::int64_t{state_.PayoutCoins};
     options.properties["m"] = std::string(ToString(state_.Mode));
     options.properties["host"] = BackendId;

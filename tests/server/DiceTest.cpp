@@ -30,10 +30,12 @@ protected:
         TestAccount account;
         std::unique_ptr<RealtimeClient> ws;
         std::vector<fair::PlayedRoll> rolls;  // every roll event this device received, in order
+        Json welcome = Json();
     };
-    Member NewMember() {
+    // `backgroundTimeout`: how long its seat waits for a resume when the connection is lost.
+    Member NewMember(int backgroundTimeout = 0) {
         Member m{server_.Guest(), nullptr, {}};
-        m.ws = server_.Connect(m.account);
+        m.ws = server_.Connect(m.account, "1.4", backgroundTimeout, &m.welcome);
         return m;
     }
     static Json Expect(RealtimeClient& c, const std::string& type) {
@@ -247,7 +249,7 @@ class RefereeTest : public DiceTest {
 protected:
     void SetUp() override {
         host_ = NewMember();
-        guest_ = NewMember();
+        guest_ = NewMember(30);
         auto created = Request(*host_.ws, {{"t", "create"}, {"max_players", 3}, {"server_dice", true},
                                            {"props", {{"m", "ClassicFourPlayer0"}, {"fp", host_.account.id}}}},
                                "joined");
@@ -390,6 +392,31 @@ TEST_F(RefereeTest, MovesAndRollsTheRulesRefuseAreDroppedNeverSeenAndTheMatchGoe
     host_.rolls.clear();
     guest_.rolls.clear();
     for (int i = 0; i < 30 && !HasFailure(); ++i) ASSERT_TRUE(PlayRoll(i % 3 == 0));
+}
+
+TEST_F(RefereeTest, WhatAResumeReplaysHoldsNoDroppedEvent) {
+    const std::string& h = host_.account.id;
+    const std::string token = guest_.welcome["resume_token"];
+    const auto lastRs = guest_.ws->lastRs();
+    // The guest's connection dies; meanwhile the host sends what the rules refuse, then rolls.
+    guest_.ws->Drop();
+    Expect(*host_.ws, "player_paused");
+    ExpectDropped(host_, 51, MoveText(0, h, 6), "no_move_due");
+    ExpectDropped(host_, 172, h, "turn_not_over");
+    host_.ws->Send({{"t", "roll"}});
+    const auto roll = NextRoll(host_);
+
+    RealtimeClient back;
+    ASSERT_TRUE(back.Connect("127.0.0.1", server_.port()));
+    auto resumed = back.Hello(server_.RoomToken(guest_.account), "1.4", 30, std::make_pair(token, lastRs));
+    ASSERT_TRUE(resumed);
+    ASSERT_EQ((*resumed)["t"], "resumed") << resumed->dump();
+    // The room's view is what it replays: the roll, and nothing it refused.
+    auto replayed = back.WaitType("event", 5s);
+    ASSERT_TRUE(replayed);
+    EXPECT_EQ((*replayed)["code"], 50);
+    EXPECT_EQ((*replayed)["content"], std::to_string(roll.value) + ";" + h);
+    EXPECT_FALSE(back.WaitType("event", 300ms));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ std::string Metrics::Render() const {
     metric("ludo_events_relayed_total", "counter", "Room events delivered to members.", eventsRelayed.load());
     metric("ludo_events_forged_total", "counter", "Room events dropped for a forged sender.", eventsForged.load());
     metric("ludo_events_duplicate_total", "counter", "Room events sent again that had been taken already.", eventsDuplicate.load());
+    metric("ludo_events_illegal_total", "counter", "Match events and roll requests the rules of the match refused.", eventsIllegal.load());
     metric("ludo_ws_messages_total", "counter", "Realtime messages received.", wsMessages.load());
     metric("ludo_ws_bad_frames_total", "counter", "Realtime connections closed for a bad frame.", wsBadFrames.load());
     metric("ludo_ws_frames_sent_total", "counter", "Realtime frames written.", wsFramesSent.load());

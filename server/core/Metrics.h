@@ -23,6 +23,7 @@ public:
     std::atomic<std::int64_t> eventsRelayed{0};        // room event deliveries to members (counter)
     std::atomic<std::int64_t> eventsForged{0};         // room events dropped for a forged sender id
     std::atomic<std::int64_t> eventsDuplicate{0};      // room events sent again after a resume, already taken
+    std::atomic<std::int64_t> eventsIllegal{0};        // match events and roll requests the rules refused
     std::atomic<std::int64_t> wsMessages{0};           // realtime messages received
     std::atomic<std::int64_t> wsBadFrames{0};          // connections closed for a bad frame
     std::atomic<std::int64_t> wsFramesSent{0};         // realtime frames written

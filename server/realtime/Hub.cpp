@@ -633,6 +633,7 @@ void Hub::RaiseEvent(Peer& peer, const Json& msg) {
         return SendError(peer.conn, msg, *problem, "the content does not fit event code " + std::to_string(*code));
     }
     if (DiceRefuses(peer, static_cast<int>(*code), msg)) return;
+    if (RefereeRefuses(peer, static_cast<int>(*code), content, msg)) return;
     Relay(peer, static_cast<int>(*code), content);
 }
 
@@ -641,6 +642,8 @@ bool Hub::RelayPlainEvent(Peer& peer, const PlainEvent& event) {
     const int code = static_cast<int>(event.code);
     if (CheckEvent(code, event.content, peer.userId)) return false;
     if (peer.room->dice && code == 50) return false;  // refused on the general path, which says why
+    // A followed match's moves are judged on the general path, which can answer a refusal.
+    if (peer.room->referee && MatchReferee::Judges(code)) return false;
     if (TakeSeq(peer, event.seq)) Relay(peer, code, event.content);
     return true;
 }
@@ -652,6 +655,7 @@ void Hub::Relay(Peer& peer, int code, const EventContent& content) {
     metrics_.eventsRelayed +=
         Deliver(room, rs, std::make_shared<const std::string>(EventFrameText(peer.actor, code, content, rs)), peer.actor);
     DiceAfterEvent(room, code);
+    RefereeAfterEvent(room, code);
 }
 
 void Hub::SetRoom(Peer& peer, const Json& msg) {
@@ -744,6 +748,7 @@ void Hub::Leave(Peer& peer, const char* reason) {
     if (peer.pauseTimer) peer.pauseTimer->cancel();
     peer.pauseTimer.reset();
     UnsharePause(peer);
+    RefereeMemberLeft(*room, peer.userId);
     DiceMemberLeft(*room, peer.userId);
     if (room->members.empty()) {
         if (room->visible) MarkLobbyDirty(room->version);

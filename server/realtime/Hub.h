@@ -146,6 +146,14 @@ private:
     void DiceReveal(Peer& peer, const Json& msg);
     void DiceMemberLeft(Room& room, const std::string& userId);
     void RevealDice(Room& room);
+    // The match followed with the rules in rooms with server dice (HubReferee.cpp): true when the
+    // rules refuse this event or roll request now; the sender is told and nothing is relayed.
+    bool RefereeRefuses(Peer& peer, int code, const EventContent& content, const Json& msg);
+    bool RefereeRefusesRoll(Peer& peer, Room& room, const std::string& seat, const Json& msg);
+    void RefereeRolled(Room& room, int value);
+    // A start (a match begins: its set-up is read), or a computer seat added.
+    void RefereeAfterEvent(Room& room, int code);
+    void RefereeMemberLeft(Room& room, const std::string& userId);
     // Whether an event with this sequence number (0: none) is new from this member; notes it.
     bool TakeSeq(Peer& peer, std::int64_t seq);
     void RateLimited(RealtimeConnection* conn, ConnState& cs, const Json& msg, std::int64_t now);

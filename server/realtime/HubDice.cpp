@@ -75,6 +75,8 @@ void Hub::DiceRoll(Peer& peer, const Json& msg) {
         spdlog::warn("roll for another seat refused user={} room={} seat={}", peer.userId, room->name, *seat);
         return SendError(peer.conn, msg, "forged_sender", "a member rolls for its own seat only");
     }
+    // Drawn only for the seat in turn when its roll is due: a refused asker may ask again.
+    if (RefereeRefusesRoll(peer, *room, *seat, msg)) return;
     const auto value = room->dice->Draw(*seat);
     if (!value) return SendError(peer.conn, msg, "dice_revealed", "this match's seed is revealed: it rolls no more");
     // The roll event as a device used to raise it, sent to every member, the asker too.
@@ -85,6 +87,7 @@ void Hub::DiceRoll(Peer& peer, const Json& msg) {
     const std::int64_t rs = ++room->rs;
     metrics_.eventsRelayed +=
         Deliver(*room, rs, std::make_shared<const std::string>(EventFrameText(peer.actor, kDiceRollCode, text, rs)), 0);
+    RefereeRolled(*room, *value);
 }
 
 void Hub::DiceReveal(Peer& peer, const Json& msg) {

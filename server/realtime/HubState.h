@@ -11,6 +11,7 @@
 
 #include "server/core/RateLimiter.h"
 #include "server/realtime/Hub.h"
+#include "server/realtime/MatchReferee.h"
 
 namespace ludo::server {
 
@@ -71,6 +72,10 @@ struct Hub::Room {
     std::uint64_t order = 0;
     bool indexed = false;  // in the join_random index
     std::unique_ptr<RoomDice> dice;  // the server draws the rolls ("server_dice")
+    // The match followed with the rules (rooms with server dice; HubReferee.cpp).
+    std::unique_ptr<MatchReferee> referee;
+    std::vector<std::string> computers;  // computer seats added by StartWithBots, in order
+    std::vector<std::string> lastTable;  // the players of the last match started: a rematch seats them again
 
     Member* Find(int actor) {
         for (auto& m : members) {

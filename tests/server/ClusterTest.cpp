@@ -149,6 +149,63 @@ TEST_F(ClusterTest, TheRoomsNodeDrawsTheDiceForAMemberOnTheOtherNode) {
     EXPECT_EQ(Expect(*a.ws, "dice_revealed")["seed"], Expect(*b.ws, "dice_revealed")["seed"]);
 }
 
+TEST_F(ClusterTest, TheRoomsNodeFollowsTheMatchForAMemberOnTheOtherNode) {
+    auto a = NewPlayer(1);
+    auto b = NewPlayer(2);
+    Json create = RandomJoin("ClassicTwoPlayer700", 700);
+    create["create_if_none"]["server_dice"] = true;
+    create["create_if_none"]["props"]["fp"] = a.account.id;
+    Request(*a.ws, create, "joined");
+    ASSERT_FALSE(Request(*b.ws, RandomJoin("ClassicTwoPlayer700", 700), "joined")["created"]);
+    Expect(*a.ws, "player_entered");
+    const auto event = [](int code, const std::string& content) {
+        return Json{{"t", "event"}, {"code", code}, {"content", content}};
+    };
+    const auto nextEvent = [](Player& p) {
+        auto e = p.ws->WaitType("event", 5s);
+        EXPECT_TRUE(e);
+        return e ? *e : Json();
+    };
+    const auto roll = [&](Player& p) {
+        p.ws->Send({{"t", "roll"}});
+        const Json atA = nextEvent(a), atB = nextEvent(b);
+        EXPECT_EQ(atA["content"], atB["content"]);
+        return atA["content"].get<std::string>()[0] - '0';
+    };
+    a.ws->Send({{"t", "event"}, {"code", 174}, {"content", nullptr}});
+    EXPECT_EQ(nextEvent(b)["code"], 174);
+
+    // The member on the other node out of turn: refused at the room's node, never seen by a.
+    b.ws->Send({{"t", "roll"}});
+    EXPECT_EQ(Expect(*b.ws, "error")["code"], "not_your_turn");
+    b.ws->Send(event(172, b.account.id));
+    EXPECT_EQ(Expect(*b.ws, "error")["code"], "not_your_turn");
+    // a plays its turn: pawn 0 out with a six and on with what follows.
+    for (int sixes = 0, out = 0;;) {
+        const int v = roll(a);
+        if (v == 6 && ++sixes < 3) {
+            a.ws->Send(event(51, "0;" + a.account.id + ";6"));
+            EXPECT_EQ(nextEvent(b)["code"], 51);
+            out = 1;
+            continue;
+        }
+        if (v != 6 && out) {
+            a.ws->Send(event(51, "0;" + a.account.id + ";" + std::to_string(v)));
+            EXPECT_EQ(nextEvent(b)["code"], 51);
+        }
+        break;
+    }
+    a.ws->Send(event(172, a.account.id));
+    EXPECT_EQ(nextEvent(b)["content"], a.account.id);
+    // b's roll is drawn through its tunnel; its move of a pawn it does not have is dropped.
+    const int w = roll(b);
+    b.ws->Send(event(51, "4;" + b.account.id + ";" + std::to_string(w)));
+    EXPECT_EQ(Expect(*b.ws, "error")["code"], w == 6 ? "illegal_move" : "no_move_due");
+    const Json honest = w == 6 ? event(51, "0;" + b.account.id + ";6") : event(172, b.account.id);
+    b.ws->Send(honest);
+    EXPECT_EQ(nextEvent(a)["content"], honest["content"]);
+}
+
 TEST_F(ClusterTest, ARoomWhoseMembersShareANodeNeverCrossesTheBroker) {
     auto a = NewPlayer(2);
     auto b = NewPlayer(2);

@@ -168,6 +168,12 @@ TEST_F(RobotFixture, TwoRobotsMeetInARandomRoomAndLogTheSameMatch) {
     ASSERT_EQ(a.status, 0) << a.output;
     ASSERT_EQ(b.status, 0) << b.output;
     ExpectOneMatch(Log("ann.log"), Log("bob.log"));
+    // The server drew the rolls; either log lets anyone check them all.
+    for (const char* log : {"ann.log", "bob.log"}) {
+        const ProgramRun verify = RunProgram(std::string(LUDO_SIM_PATH) + " --verify " + (dir / log).string(), fs::current_path());
+        EXPECT_EQ(verify.status, 0) << log << ": " << verify.output;
+        EXPECT_NE(verify.output.find("rolls of this match check out"), std::string::npos) << verify.output;
+    }
     // Two people, no computer seat.
     EXPECT_EQ(Log("ann.log").find("_BOT_"), std::string::npos) << Log("ann.log");
     // The winner's fee comes back twice over, the other's is gone: the first card's fee each.

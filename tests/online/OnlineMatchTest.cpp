@@ -13,6 +13,7 @@
 #include "game/core/ui/Events.h"
 #include "game/economy/Wallet.h"
 #include "game/economy/screens/CurrencyController.h"
+#include "game/match/fairdice/FairDice.h"
 #include "game/match/screen/GameFinishWindowController.h"
 #include "game/match/screen/PlayAgainRequestNotification.h"
 #include "game/online/rooms/RoomCodes.h"
@@ -92,7 +93,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& part) {
     return false;
 }
 
-TEST_F(OnlineMatch, AModifiedClientsIllegalEventsAreIgnoredAndTheMatchGoesOn) {
+TEST_F(OnlineMatch, AModifiedClientsIllegalEventsAreDroppedByTheServerAndTheMatchGoesOn) {
     auto ann = NewClient("Ann", 21);
     auto bob = NewClient("Bob", 22);
     ann->LookForMatch(GameMode::Classic, GameType::TwoPlayer, 500);
@@ -142,12 +143,9 @@ TEST_F(OnlineMatch, AModifiedClientsIllegalEventsAreIgnoredAndTheMatchGoesOn) {
     };
     ASSERT_TRUE(RunAll(all, [&] { return ann->Finished() && bob->Finished(); }, 3000)) << "the match did not end";
     EXPECT_TRUE(outOfTurn && badRoll && yardPawn && duplicate);
-    const auto& ignored = ann->Ignored();
-    // The server draws the rolls: the ones Bob announced himself never reached Ann.
-    EXPECT_FALSE(Contains(ignored, "ignored 50 ")) << Joined(ignored);
-    EXPECT_TRUE(Contains(ignored, "is not in turn")) << Joined(ignored);
-    EXPECT_TRUE(Contains(ignored, "no move expected now")) << Joined(ignored);
-    EXPECT_TRUE(Contains(ignored, "may not move with")) << Joined(ignored);
+    // The server draws the rolls and follows the match with the rules: nothing Bob forged
+    // reached Ann's device, so it had nothing to ignore.
+    EXPECT_TRUE(ann->Ignored().empty()) << Joined(ann->Ignored());
     // Ann's match is Bob's honest match: nothing forged moved a pawn.
     EXPECT_EQ(Joined(ann->record), Joined(bob->record));
 }
@@ -210,6 +208,20 @@ TEST_F(OnlineMatch, AFourSeatQuickRoomWithTwoPeopleGetsTwoComputersThatPlayAlike
     for (PlayerController* seat : ann->state.mActivePlayers)
         if (seat->IsBot) nobody += seat->matchPosition == 1 ? 4000 : 0;
     EXPECT_EQ(fees, paid + nobody);
+
+    // The server drew every roll, the computers' too: after the reveal each device checks them all.
+    ASSERT_TRUE(RunAll(all, [&] { return !ann->Gui()->match().dice.seed.empty() && !bob->Gui()->match().dice.seed.empty(); }, 20))
+        << "the seed was not revealed";
+    const std::size_t rolls = std::count_if(ann->record.begin(), ann->record.end(),
+                                            [](const std::string& line) { return line.rfind("roll ", 0) == 0; });
+    for (Client* c : all) {
+        const auto& dice = c->Gui()->match().dice;
+        EXPECT_EQ(dice.contributions.size(), 2u) << c->name << ": both people contributed";
+        const auto verdict = match::fair::Verify(dice.hash, dice.seed, dice.contributions, dice.rolls);
+        EXPECT_TRUE(verdict.ok) << c->name << ": " << verdict.message;
+        EXPECT_EQ(verdict.rolls, rolls) << c->name;
+    }
+    EXPECT_EQ(ann->Gui()->match().dice.seed, bob->Gui()->match().dice.seed);
 }
 
 TEST_F(OnlineMatch, PrivateRoomsByCodeForThreeAndFourPeopleStartAndFinish) {
@@ -312,8 +324,11 @@ TEST_F(OnlineMatch, TheMasterLeavesAndASeatThatStaysAwayIsMarkedLeftAndTheOthers
     std::vector<Client*> two{&bob, &cid};
     RunAll(two, [] { return false; }, 2);
     EXPECT_FALSE(Contains(bob.record, "left " + dee.id())) << "the seat is kept during the allowance";
+    // Each step of the server's clock gives the devices time to finish a move under way: the
+    // departure waits for it.
     EXPECT_TRUE(server_.AdvanceTimersUntil([&] {
-        for (Client* p : two) p->Step(0.05);
+        for (int frame = 0; frame < 5; ++frame)
+            for (Client* p : two) p->Step(0.05);
         return Contains(bob.record, "left " + dee.id()) && Contains(cid.record, "left " + dee.id());
     }, std::chrono::milliseconds(500), std::chrono::milliseconds(15000)));
     ASSERT_TRUE(RunAll(two, [&] { return bob.Finished() && cid.Finished(); }, 6000)) << "the match did not end";

@@ -482,7 +482,8 @@ TEST_F(OnlineMatch, AChallengeRoomIsMadeByTheChallengedAndJoinedByTheChallengerA
     EXPECT_EQ(ann->Gui()->firstPlacePrize, 2 * fee);
     // Once both windows have paid: the winner has the two fees, and a challenge win gives no
     // experience and counts as no two-seat win.
-    RunAll(all, [] { return false; }, 3);
+    ASSERT_TRUE(RunAll(all, [&] { return ann->Gui()->finishWindow->settled() && bob->Gui()->finishWindow->settled(); }, 20))
+        << "the results windows did not pay";
     for (Client* c : all) {
         const bool won = c->Gui()->mPlayers[0]->matchPosition == 1;
         EXPECT_EQ(c->state.PlayerData.Coins(), 10000 - fee + (won ? 2 * fee : 0)) << c->name;

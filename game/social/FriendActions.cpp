@@ -135,14 +135,21 @@ void FriendActions::RejectFriendRequest(const std::string& requesterId) {
     std::erase_if(inbox, [&](const InboxMessage& m) {
         return m.mSender == requesterId && m.Action == InboxEvent::AcceptFriendRequest;
     });
+    // Kept at once: an answered request must not come back after a restart.
+    if (push_) push_->StoreInbox();
 }
 
 void FriendActions::RemoveFriend(const PlayerFriend& f, std::function<void(bool)> done) {
     if (!backend_) return;
-    backend_->RemoveFriend(f.mId, [done, alive = std::weak_ptr<bool>(alive_)](engine::Status s) {
+    backend_->RemoveFriend(f.mId, [this, done, alive = std::weak_ptr<bool>(alive_)](engine::Status s) {
         if (!alive.lock()) return;
-        if (s.ok()) Events::RequestToast.Call("Friend successfully Removed");
-        else spdlog::warn("Error removing friend: {}", s.ToString());
+        if (s.ok()) {
+            Events::RequestToast.Call("Friend successfully Removed");
+            // The list the pages are built from follows, or the next rebuild shows the friend again.
+            if (push_) push_->LoadFriendList();
+        } else {
+            spdlog::warn("Error removing friend: {}", s.ToString());
+        }
         if (done) done(s.ok());
     });
 }

@@ -17,6 +17,7 @@
 #include "game/economy/screens/EconomyArt.h"
 #include "game/social/FriendActions.h"
 #include "game/social/FriendStatus.h"
+#include "game/social/screens/ShellPopup.h"
 
 namespace ludo {
 
@@ -93,17 +94,7 @@ engine::Button* SmallButton(Node* parent, const std::string& name, const std::st
 // A scrolling list in a panel; returns the list.
 engine::ScrollList* List(Node* parent, Vec2 at, Vec2 size) {
     Panel(parent, "ListPanel", at, size);
-    Node* listNode = parent->AddChild("List")->SetRect(at, {size.x - 20, size.y - 20});
-    listNode->AddComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
-    auto* list = listNode->AddComponent<engine::ScrollList>();
-    list->spacing = 12;
-    list->padding = 14;
-    list->content = listNode->AddChild("Content");
-    list->content->anchorMin = {0, 1};
-    list->content->anchorMax = {1, 1};
-    list->content->pivot = {0.5f, 1};
-    list->content->sizeDelta = {0, 0};
-    return list;
+    return VerticalList(parent, "List", at, {size.x - 20, size.y - 20}, 12, 14);
 }
 
 // A row's card inside a list: full width, fixed height.
@@ -236,7 +227,10 @@ void FriendsController::Rebuild() {
                                    {120, 40});
         gift->AddListener([item] {
             if (!Social()) return;
-            if (!Social()->SendFriendRowGift(item->mFriend, [item](bool) { item->RefreshGiftTimer(); }))
+            // The answer may come after the page rebuilt its rows.
+            if (!Social()->SendFriendRowGift(item->mFriend, [item, life = item->LifeToken()](bool) {
+                    if (!life.expired()) item->RefreshGiftTimer();
+                }))
                 item->RefreshGiftTimer();
         });
         auto* remove = SmallButton(row, "Remove", "REMOVE", ButtonStyle::Danger, {330, 0}, {260, 110});
@@ -244,8 +238,8 @@ void FriendsController::Rebuild() {
             Events::RequestConfirmPopup.Call("Confirm!", "Are you sure you want to remove " + f.mName + " from friend list?",
                                              [f, row] {
                                                  if (Social())
-                                                     Social()->RemoveFriend(f, [row](bool ok) {
-                                                         if (ok) row->SetActive(false);
+                                                     Social()->RemoveFriend(f, [row, life = row->LifeToken()](bool ok) {
+                                                         if (ok && !life.expired()) row->SetActive(false);
                                                      });
                                              },
                                              true);
@@ -324,7 +318,10 @@ void FriendsInboxController::Rebuild() {
         if (!request) AddImage(row, "MessageIcon", kIconGift, {-330, -30}, {44, 44});
         auto* act = SmallButton(row, "Act", label, ButtonStyle::Primary, {request ? 250.0f : 340.0f, 0},
                                 {request ? 230.0f : 250.0f, 110});
-        act->AddListener([this, e] { Act(e); });
+        act->AddListener([this, e] {
+            // One answer per entry: a second tap while the first is on its way sends nothing.
+            if (acting_.insert(e.Id).second) Act(e);
+        });
         if (request) {
             auto* reject = SmallButton(row, "Reject", "", ButtonStyle::Danger, {410, 0}, {110, 110});
             AddImage(reject->node(), "X", art::kIconClose, {0, 4}, {70, 70});
@@ -340,13 +337,16 @@ void FriendsInboxController::Act(const InboxMessage& e) {
     switch (e.Action) {
         case InboxEvent::AcceptFriendRequest:
             s->AcceptFriendRequest(e.mSender, [this, e, life = LifeToken()](bool) {
-                if (!life.expired()) RemoveRow(e);
+                if (life.expired()) return;
+                acting_.erase(e.Id);
+                RemoveRow(e);
             });
             break;
         case InboxEvent::AcceptGift: {
             const std::string heading = e.mFriend.mName + " Sent you a Gift";
             s->gifts().Collect(e, [this, heading, e, life = LifeToken()](CollectOutcome o, std::optional<GiftReward> r) {
                 if (life.expired()) return;
+                acting_.erase(e.Id);
                 if (o == CollectOutcome::Failed) return Events::RequestToast.Call("Can't collect at the moment,Try Later");
                 // The collector took the entry out of the inbox with the grant; the row follows.
                 RemoveRow(e);
@@ -364,6 +364,7 @@ void FriendsInboxController::Act(const InboxMessage& e) {
             f.mId = e.mSender;
             s->SendGifts({f}, GiftSource::Answer, [this, e, name = f.mName, life = LifeToken()](bool ok) {
                 if (life.expired()) return;
+                acting_.erase(e.Id);
                 if (!ok) return Events::RequestToast.Call("Can't send at the moment,Try Later");
                 Events::RequestToast.Call("Gift sent to " + name);
                 RemoveRow(e);
@@ -377,10 +378,14 @@ void FriendsInboxController::Reject(const InboxMessage& e) { RemoveRow(e); }
 
 void FriendsInboxController::RemoveRow(const InboxMessage& e) {
     Node* row = container ? container->Find("Entry_" + std::to_string(e.Id)) : nullptr;
-    auto drop = [this, id = e.Id] {
+    // Matched by more than the number: a push that comes while the row slides out may be given
+    // the number this entry freed.
+    auto drop = [this, e] {
         if (FriendActions* s = Social()) {
             auto& inbox = s->Inbox();
-            std::erase_if(inbox, [id](const InboxMessage& m) { return m.Id == id; });
+            std::erase_if(inbox, [&e](const InboxMessage& m) {
+                return m.Id == e.Id && m.Action == e.Action && m.mSender == e.mSender && m.mGiftId == e.mGiftId;
+            });
             if (s->push()) s->push()->StoreInbox();
         }
         Rebuild();
@@ -924,23 +929,10 @@ Node* BuildGifts(Node* page) {
     return n;
 }
 
-// A standard popup of this layer: its layout, the component on its root, the fly and the sounds.
-template <typename T>
-T* MakePopup(Node* canvas, const std::string& name, Vec2 size, PopupLayout& layout) {
-    layout = BuildPopupLayout(canvas, name, size);
-    auto* popup = layout.root->AddComponent<T>();
-    popup->target = layout.frame;
-    popup->m_AudioClipOut = art::kPopupOpenSound;
-    popup->m_AudioClipIn = art::kPopupCloseSound;
-    if (layout.message) layout.message->node()->SetActive(false);
-    return popup;
-}
-
 void BuildSelectForGift(Node* canvas, const Config* config) {
     const Theme& theme = Theme::Current();
     const Vec2 size{920, 1360};
-    PopupLayout layout;
-    auto* popup = MakePopup<SelectForGiftPopup>(canvas, "SelectForGift", size, layout);
+    auto [popup, layout] = ShellPopup<SelectForGiftPopup>(canvas, "SelectForGift", size, "");
     popup->config = config;
     popup->title = layout.title;
     CloseButton(layout.frame, size)->AddListener([popup] { popup->AnimateHide(); });
@@ -966,13 +958,8 @@ void BuildSelectForGift(Node* canvas, const Config* config) {
 void BuildCollectGift(Node* canvas) {
     const Theme& theme = Theme::Current();
     const Vec2 size{900, 1100};
-    PopupLayout layout;
-    auto* popup = MakePopup<CollectGiftCardPopup>(canvas, "CollectGift", size, layout);
-    popup->title = layout.title;
-    layout.title->text = "GIFT";
-    auto* heading = Line(layout.frame, "Heading", "", 40, theme.Color("textDark"), FontRole::Display, {0, 390}, {780, 60});
-    popup->title = heading;
-    layout.title->text = "YOUR GIFT";
+    auto [popup, layout] = ShellPopup<CollectGiftCardPopup>(canvas, "CollectGift", size, "YOUR GIFT");
+    popup->title = Line(layout.frame, "Heading", "", 40, theme.Color("textDark"), FontRole::Display, {0, 390}, {780, 60});
     popup->effect = AddImage(layout.frame, "Glow", art::kIconStar, {0, 60}, {640, 640}, engine::Color{1, 0.85f, 0.4f, 0.35f})->node();
     AddImage(popup->effect, "Inner", art::kIconStar, {0, 0}, {380, 380}, engine::Color{1, 0.9f, 0.5f, 0.35f});
     Node* cardNode = Panel(layout.frame, "Card", {0, 60}, {360, 460}, theme.Color("panel"))->node();
@@ -1023,14 +1010,12 @@ FriendNotification* BuildNotification(Node* canvas, const std::string& name, Fri
 PrivateGameInvitationPopup* BuildInvitation(Node* canvas, const Config* config) {
     const Theme& theme = Theme::Current();
     const Vec2 size{900, 1000};
-    PopupLayout layout;
-    auto* popup = MakePopup<PrivateGameInvitationPopup>(canvas, "PrivateInvitation", size, layout);
+    auto [popup, layout] = ShellPopup<PrivateGameInvitationPopup>(canvas, "PrivateInvitation", size, "PRIVATE ROOM");
     popup->config = config;
     popup->m_AnimationType = PopupAnimation::DOScale;
     popup->mShowVector = {0, 0, 1};
     popup->mHideVector = {0, 0, 1};
     popup->mDuration = 0.3f;
-    layout.title->text = "PRIVATE ROOM";
     auto [avatar, frame] = FriendPicture(layout.frame, {0, 250}, 200);
     popup->avatar = avatar;
     popup->frame = frame;
@@ -1054,10 +1039,8 @@ PrivateGameInvitationPopup* BuildInvitation(Node* canvas, const Config* config) 
 void BuildInviteList(Node* canvas, const Config* config) {
     const Theme& theme = Theme::Current();
     const Vec2 size{920, 1300};
-    PopupLayout layout;
-    auto* popup = MakePopup<InviteFriendsPopup>(canvas, "InviteFriends", size, layout);
+    auto [popup, layout] = ShellPopup<InviteFriendsPopup>(canvas, "InviteFriends", size, "INVITE FRIENDS");
     popup->config = config;
-    layout.title->text = "INVITE FRIENDS";
     CloseButton(layout.frame, size)->AddListener([popup] { popup->AnimateHide(); });
     popup->roomCodeText = Line(layout.frame, "RoomCode", "", 44, theme.Color("textDark"), FontRole::Display, {0, 470},
                                {780, 64});

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ public:
     void Reject(const InboxMessage& entry);
     // The row slides out to the right, then its entry leaves the stored inbox.
     void RemoveRow(const InboxMessage& entry);
+
+private:
+    std::set<int> acting_;  // entries whose answer is on its way
 };
 
 // The gifts page: send gifts, ask for gifts, and what the daily limit allows.

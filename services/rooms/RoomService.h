@@ -99,6 +99,8 @@ public:
     virtual void OnEvent(const RoomEvent& /*event*/) {}
     // The room's dice changed: a new match's seed hash, a contribution, the seed revealed.
     virtual void OnDiceChanged(const RoomDice& /*dice*/) {}
+    // The room refused a roll request (`code`: why, e.g. "roll_not_due"): nothing was drawn.
+    virtual void OnRollRefused(const std::string& /*code*/) {}
 };
 
 // The realtime room service: one connection per device, authenticated by the backend's room

@@ -554,14 +554,24 @@ void ServerRooms::Handle(const Json& frame) {
         Notify([&](RoomListener& l) { l.OnEvent(e); });
     } else if (t == "dice_commit" || t == "dice_contribution" || t == "dice_revealed") {
         if (!inRoom_) return;
-        if (t == "dice_commit") dice_ = RoomDice{};
-        ReadDice(frame, dice_);
+        ReadDice(frame, dice_);  // a new match number starts afresh
         if (t == "dice_commit") dice_.open = true;
-        if (t == "dice_contribution") dice_.contributions.emplace_back(frame.value("user_id", ""), frame.value("value", ""));
+        if (t == "dice_contribution") {
+            // A resume sends the room's dice, then replays what this device missed: a contribution
+            // may come twice, and the key takes one per member.
+            const std::string user = frame.value("user_id", "");
+            const bool known = std::any_of(dice_.contributions.begin(), dice_.contributions.end(),
+                                           [&](const auto& c) { return c.first == user; });
+            if (!known) dice_.contributions.emplace_back(user, frame.value("value", ""));
+        }
         if (t == "dice_revealed") dice_.open = false;
         Notify([&](RoomListener& l) { l.OnDiceChanged(dice_); });
     } else if (t == "error") {
         spdlog::warn("Rooms: {} refused: {} {}", frame.value("in", "?"), frame.value("code", ""), frame.value("message", ""));
+        if (frame.value("in", "") == "roll") {
+            const std::string code = frame.value("code", "");
+            Notify([&](RoomListener& l) { l.OnRollRefused(code); });
+        }
     }
 }
 

@@ -21,9 +21,10 @@ struct Device : services::RoomListener {
     services::BackendService& backend;
     services::ServerRooms& rooms;
     std::vector<fair::PlayedRoll> rolls;
-    int diceChanges = 0, joins = 0;
+    int diceChanges = 0, joins = 0, resumes = 0;
 
-    Device(std::uint16_t port, const std::string& id)
+    // `backgroundTimeout`: how long the room keeps the seat of a lost connection for its resume.
+    Device(std::uint16_t port, const std::string& id, double backgroundTimeout = 0)
         : connection(testing::Into(queue), {"127.0.0.1", port}), backend(*connection.services().backend),
           rooms(connection.rooms()) {
         auto login = Await<services::LoginResult>(
@@ -32,11 +33,12 @@ struct Device : services::RoomListener {
         auto token = Await<std::string>(queue, [&](auto cb) { backend.GetRoomToken(cb); });
         EXPECT_TRUE(token.ok());
         rooms.AddListener(this);
-        rooms.Connect(*token, "1.4", 0);
+        rooms.Connect(*token, "1.4", backgroundTimeout);
         EXPECT_TRUE(testing::PumpUntil(queue, [&] { return rooms.connected(); }));
     }
     ~Device() override { rooms.RemoveListener(this); }
     void OnRoomJoined() override { ++joins; }
+    void OnResumed() override { ++resumes; }
     void OnDiceChanged(const services::RoomDice&) override { ++diceChanges; }
     void OnEvent(const services::RoomEvent& e) override {
         const auto* text = std::get_if<std::string>(&e.content);
@@ -86,6 +88,31 @@ TEST(RoomDice, RollsAskedForComeBackToEveryDeviceAndCheckOutAfterTheReveal) {
         EXPECT_EQ(fair::Verify(hash, d->rooms.dice().seed, contributions, d->rolls).message,
                   "All 40 rolls of this match check out");
     }
+}
+
+TEST(RoomDice, AResumedDeviceKeepsOneContributionPerMember) {
+    test::TestServer server;
+    Device host(server.port(), "dice-host");
+    Device guest(server.port(), "dice-guest", 30);
+    services::RoomOptions options;
+    options.maxPlayers = 2;
+    options.serverDice = true;
+    host.rooms.CreateRoom("", options);
+    ASSERT_TRUE(host.Until([&] { return host.joins == 1; }));
+    guest.rooms.JoinRoom(host.rooms.roomName());
+    ASSERT_TRUE(guest.Until([&] { return guest.joins == 1; }));
+
+    // The host's contribution comes while the guest's connection is gone: the resume hands over
+    // the room's dice with it, and the replayed frame names it again.
+    guest.rooms.DropConnection();
+    host.rooms.ContributeToDice(fair::NewSecret());
+    ASSERT_TRUE(host.Until([&] { return host.rooms.dice().contributions.size() == 1; }));
+    ASSERT_TRUE(guest.Until([&] { return guest.resumes == 1; }));
+    testing::PumpUntil(guest.queue, [] { return false; }, 1);  // whatever the resume replays has come
+    EXPECT_EQ(guest.rooms.dice().contributions, host.rooms.dice().contributions);
+
+    guest.rooms.ContributeToDice(fair::NewSecret());
+    for (Device* d : {&host, &guest}) ASSERT_TRUE(d->Until([&] { return d->rooms.dice().contributions.size() == 2; }));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ namespace {
 constexpr double kMoveEventDelay = 0.5;   // a pawn's move goes out this long after it started
 constexpr double kBubbleSeconds = 3.0;    // a received message stays this long over its seat
 constexpr double kContributionWait = 3.0; // the first roll waits this long at most for contributions
-constexpr double kAskAgainSeconds = 1.0;  // after a resume, a roll still missing is asked again
+constexpr double kAskAgainSeconds = 1.0;  // after a resume or a refusal, a roll still missing is asked again
 
 std::string Text(const services::EventContent& c) {
     if (const auto* s = std::get_if<std::string>(&c)) return *s;
@@ -108,6 +108,7 @@ void MatchRoom::Contribute() {
 }
 
 bool MatchRoom::EveryoneContributed() const {
+    if (rooms_->dice().match != diceMatch_) return false;  // the last match's, before the new seed
     const auto& contributions = rooms_->dice().contributions;
     for (const PlayerController* seat : match_->state->mActivePlayers) {
         if (!seat || seat->IsBot || seat->mId.empty() || !InRoom(seat->mId)) continue;
@@ -133,6 +134,15 @@ void MatchRoom::OnResumed() {
     if (!rollFor_.empty() && rollAsked_) askAgainAt_ = match_->gui->engine().time().unscaledTime + kAskAgainSeconds;
 }
 
+void MatchRoom::OnRollRefused(const std::string& code) {
+    // Asked too soon (the move before it not yet taken) or in a view the room does not share:
+    // asked again in a moment, unless the roll comes meanwhile.
+    if (rollFor_.empty() || !rollAsked_) return;
+    if (code == "match_over" || code == "dice_revealed") return rollFor_.clear();  // nothing left to roll for
+    spdlog::info("The room refused the roll of {} ({}): asking again", rollFor_, code);
+    askAgainAt_ = match_->gui->engine().time().unscaledTime + kAskAgainSeconds;
+}
+
 void MatchRoom::AskForRoll() {
     // Behind whatever waits to go out: the others must have the move before the roll after it.
     if (rollFor_.empty() || restoring_ || !outbox_.empty() || !rooms_ || !rooms_->inRoom()) return;
@@ -145,7 +155,7 @@ void MatchRoom::AskForRoll() {
                     askAgainAt_ = -1;  // it came
                     return;
                 }
-        spdlog::info("Asking again for the roll of {}: nothing came after the resume", rollFor_);
+        spdlog::info("Asking again for the roll of {}: nothing came", rollFor_);
         askAgainAt_ = -1;
     }
     const PlayerController* seat = SeatOf(rollFor_);
@@ -275,6 +285,7 @@ void MatchRoom::Replay() {
         return;  // a turn end or a finish: the match gets there by itself
     }
     restoring_ = false;
+    Contribute();  // held back while rebuilding; sent now unless the room took it before the restart
     spdlog::info("The match of room {} is rebuilt; {} events came meanwhile", roomName_, live_.size());
     for (Incoming& in : live_) inbox_.push_back(std::move(in));
     live_.clear();

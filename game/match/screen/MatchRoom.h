@@ -101,6 +101,7 @@ public:
     void OnMemberLeft(const services::RoomMember& member, const std::string& reason) override;
     void OnDiceChanged(const services::RoomDice& dice) override;
     void OnResumed() override;
+    void OnRollRefused(const std::string& code) override;
 
 private:
     enum class Verdict : std::uint8_t { Apply, Wait, Drop };
@@ -166,7 +167,7 @@ private:
     bool contributed_ = false;
     std::string rollFor_;
     bool rollAsked_ = false;
-    double askAgainAt_ = -1;  // after a resume: asked again unless the roll came meanwhile
+    double askAgainAt_ = -1;  // after a resume or a refusal: asked again unless the roll came meanwhile
     int drawnRolls_ = 0;
     bool revealAsked_ = false;
 };

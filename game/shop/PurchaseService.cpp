@@ -18,8 +18,6 @@ PurchaseService* PurchaseService::instance = nullptr;
 
 namespace {
 
-constexpr std::size_t kGrantedMemory = 512;  // transaction ids kept; each is random, so none returns
-
 std::string Fill(std::string text, const std::string& value) {
     if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
     return text;
@@ -203,8 +201,8 @@ bool PurchaseService::GiveProduct(const std::string& productId, const std::strin
             case ItemType::CHESTS: break;
         }
         if (!known) {
+            // Every one is kept: the server hands its whole record back at each restore.
             granted.push_back(transactionId);
-            if (granted.size() > kGrantedMemory) granted.erase(granted.begin());
             player_.SetKeyValue(kGrantedKey, json(granted).dump());
         }
     }

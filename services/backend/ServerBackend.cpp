@@ -212,6 +212,12 @@ void ServerBackend::VerifyPurchase(const std::string& receipt, const std::string
                                    Callback<VerifiedPurchase> done) {
     http_.Post("/v1/purchases/verify", {{"receipt", receipt}, {"signature", signature}},
                [done = std::move(done)](net::HttpReply reply) {
+                   // Refused for good only where the server judged the receipt itself; a lapsed
+                   // session or any other refusal leaves the paid purchase waiting for the next try.
+                   const bool judged = reply.errorCode == "invalid_receipt" || reply.errorCode == "receipt_used" ||
+                                       (reply.httpStatus == 403 && reply.errorCode == "forbidden");
+                   if (!reply.status.ok() && reply.status.code() == engine::StatusCode::kRejected && !judged)
+                       return done(Status::Unavailable("verifying the purchase: " + reply.status.message()));
                    if (!reply.status.ok()) return done(Failed(reply, "verifying the purchase"));
                    VerifiedPurchase p{Text(reply.body, "transaction_id"), Text(reply.body, "product_id"),
                                       reply.body.value("first", false)};

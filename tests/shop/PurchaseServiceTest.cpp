@@ -48,6 +48,7 @@ struct Install {
     services::StandInStore store{kStoreKey, Prices()};
     std::unique_ptr<PurchaseService> shop;
     std::vector<std::string> alerts;
+    std::string session;  // the session token of the last Start
 
     Install(std::uint16_t port, const std::filesystem::path& file)
         : connection(testing::Into(queue), {"127.0.0.1", port}) {
@@ -70,6 +71,7 @@ struct Install {
         auto login = Await<services::LoginResult>(
             queue, [&](auto cb) { connection.services().backend->LoginWithCustomId(device, kSecret, true, cb); });
         EXPECT_TRUE(login.ok()) << login.status().ToString();
+        if (login.ok()) session = login->sessionToken;
         auto data = Await<services::UserData>(queue, [&](auto cb) { connection.services().backend->GetUserData("", {}, cb); });
         if (data.ok())
             for (const auto& [k, v] : *data)
@@ -212,6 +214,38 @@ TEST_F(PurchaseServiceTest, AdRemovalSurvivesALogOutAFreshInstallAndComesToASeco
     PumpUntil(second.queue, [&] { return restored.has_value(); });
     EXPECT_TRUE(restored.value_or(false));
     EXPECT_EQ(second.player.GetKeyValue(StoredKeys::REMOVE_ADS_KEY), "TRUE");
+}
+
+TEST_F(PurchaseServiceTest, APackPaidWhileTheSessionLapsedWaitsAndIsCreditedOnceAfterTheNextLogin) {
+    const InAppItem& pack = Catalogue().GetInAppItem(Config::IAP_ITEM_INDEX::ludo_gems_pack_1);
+    const auto file = File("lapsed.db");
+    int gems = 0;
+    {
+        Install app(server_->port(), file);
+        app.Start("device-lapsed");
+        gems = app.player.Gems();
+        auto bought = Await<services::Purchase>(app.queue, [&](auto cb) { app.store.Buy(pack.mId, cb); });
+        ASSERT_TRUE(bought.ok());
+        app.player.SetLocal(PurchaseService::kPendingKey,
+                            nlohmann::json::array({{{"product", bought->productId},
+                                                    {"transaction", bought->transactionId},
+                                                    {"receipt", bought->receipt},
+                                                    {"signature", bought->signature}}})
+                                .dump());
+        // The server ends the session; the device still holds it when it verifies.
+        EXPECT_TRUE(server_->Http(app.session).Post("/v1/auth/logout", nlohmann::json::object()).ok());
+        app.shop = std::make_unique<PurchaseService>(app.player, &Catalogue(), &app.store, app.connection.services().backend);
+        std::optional<int> granted;
+        app.shop->Initialize([&](int n) { granted = n; });
+        PumpUntil(app.queue, [&] { return granted.has_value(); });
+        EXPECT_EQ(granted.value_or(-1), 0);
+        EXPECT_EQ(app.shop->Pending().size(), 1u) << "a paid purchase must not be given up";
+        EXPECT_EQ(app.player.Gems(), gems);
+    }
+    Install again(server_->port(), file);
+    EXPECT_EQ(again.Start("device-lapsed"), 1);
+    EXPECT_EQ(again.player.Gems(), gems + pack.mQuantity);
+    EXPECT_TRUE(again.shop->Pending().empty());
 }
 
 TEST_F(PurchaseServiceTest, AReceiptTheServerRefusesGrantsNothing) {

@@ -141,8 +141,6 @@ TEST_F(WayInFixture, MenuBackKeyAsksBeforeLeaving) {
     EXPECT_FALSE(engine.quitRequested());
 }
 
-// Offline the home page shows what the online game will offer, locked; only the computer match and
-// the Home tab work.
 TEST_F(WayInFixture, TheAgeIsAskedOnTheFirstMenuOnlyAndTheAdsWaitForIt) {
     // As the app registers its menu: with the age question.
     RegisterMenuScene(engine, {.seed = 42, .state = nullptr, .clock = testing::MenuClock(), .askAge = true});
@@ -194,6 +192,8 @@ TEST_F(WayInFixture, UnderACapOfOneOnlyTheFirstComputerMatchOfTheRunHasItsInters
     EXPECT_EQ(AdsManager::Instance()->interstitialShown, 1);
 }
 
+// Offline the home page shows what the online game will offer, locked; only the computer match and
+// the Home tab work.
 TEST_F(WayInFixture, OfflineTheMenuShowsItsOnlineEntriesAndTabsLocked) {
     ToMenu();
     const std::string home = "MenuCanvas/MainMenu/Home/Online/";

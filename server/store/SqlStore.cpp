@@ -335,8 +335,8 @@ Status SqlStore::AddAnalytics(const std::string& accountId, const std::vector<An
     });
 }
 
-Result<PurchaseRecord> SqlStore::RecordPurchase(const PurchaseRecord& record) {
-    return pool_->Transaction<PurchaseRecord>([&](SqlConnection& c) -> Result<PurchaseRecord> {
+Result<KeptPurchase> SqlStore::RecordPurchase(const PurchaseRecord& record) {
+    return pool_->Transaction<KeptPurchase>([&](SqlConnection& c) -> Result<KeptPurchase> {
         auto ins = c.Exec("INSERT INTO purchases (transaction_id, account_id, product_id, purchased_at, recorded_at) "
                           "VALUES (?, ?, ?, ?, ?) ON CONFLICT (transaction_id) DO NOTHING",
                           {record.transactionId, record.accountId, record.productId, I(record.purchasedAt),
@@ -347,7 +347,11 @@ Result<PurchaseRecord> SqlStore::RecordPurchase(const PurchaseRecord& record) {
                         {record.transactionId});
         if (!r.ok()) return r.error();
         const auto& row = r->rows.at(0);
-        return PurchaseRecord{AsText(row[0]), AsText(row[1]), AsText(row[2]), AsInt(row[3]), AsInt(row[4])};
+        // The insert kept a row only when the transaction was new: the one way to tell, since
+        // two verifications may carry the same time.
+        return KeptPurchase{
+            PurchaseRecord{AsText(row[0]), AsText(row[1]), AsText(row[2]), AsInt(row[3]), AsInt(row[4])},
+            ins->affected > 0};
     });
 }
 

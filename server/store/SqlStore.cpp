@@ -407,12 +407,12 @@ Result<std::optional<GiftRecord>> SqlStore::ClaimGift(const std::string& giftId,
 Result<bool> SqlStore::RedeemInvitation(const std::string& invitee, const std::string& inviter,
                                         const GiftRecord& reward, std::int64_t now) {
     return pool_->Transaction<bool>([&](SqlConnection& c) -> Result<bool> {
-        auto seen = c.Exec("SELECT inviter_id FROM invitations WHERE invitee_id = ?", {invitee});
-        if (!seen.ok()) return seen.error();
-        if (!seen->rows.empty()) return false;
-        auto ins = c.Exec("INSERT INTO invitations (invitee_id, inviter_id, gift_id, redeemed_at) VALUES (?, ?, ?, ?)",
+        // One statement decides: two redemptions at once cannot both pass a look-up first.
+        auto ins = c.Exec("INSERT INTO invitations (invitee_id, inviter_id, gift_id, redeemed_at) VALUES (?, ?, ?, ?) "
+                          "ON CONFLICT (invitee_id) DO NOTHING",
                           {invitee, inviter, reward.id, I(now)});
         if (!ins.ok()) return ins.error();
+        if (ins->affected == 0) return false;
         if (auto gift = InsertGift(c, reward); !gift.ok()) return gift.error();
         for (const auto& [a, b] : {std::pair{invitee, inviter}, std::pair{inviter, invitee}}) {
             auto f = c.Exec("INSERT INTO friends (account_id, friend_id, created_at) VALUES (?, ?, ?) "

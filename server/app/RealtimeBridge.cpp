@@ -92,13 +92,7 @@ void RealtimeBridge::KeepDiceRecord(DiceRecord record) {
     ++inFlight_;
     asio::post(workers_, [this, record = std::move(record)] {
         Guarded("dice record", [&] {
-            Json contributions = Json::array();
-            for (const auto& c : record.contributions) contributions.push_back({{"user_id", c.playerId}, {"value", c.value}});
-            Json rolls = Json::array();
-            for (const auto& r : record.rolls) rolls.push_back({{"seat", r.seat}, {"value", r.value}});
-            const Json text = {{"room", record.room}, {"match", record.match},   {"hash", record.hash},
-                               {"seed", record.seed}, {"contributions", contributions}, {"rolls", rolls}};
-            auto kept = store_.KeepDiceRecord(record.hash, text.dump(), record.members, clock_.NowMs());
+            auto kept = store_.KeepDiceRecord(record.hash, DiceRecordJson(record).dump(), record.members, clock_.NowMs());
             if (!kept.ok()) spdlog::error("dice record not kept hash={} error={}", record.hash, LogValue(kept.error().message));
         });
         --inFlight_;

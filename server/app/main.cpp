@@ -203,6 +203,9 @@ int main(int argc, char** argv) {
         std::getline(in, cfg.storeReceiptKey);
         if (!in && cfg.storeReceiptKey.empty())
             return BadSetting("--store-receipt-key-file: cannot read " + storeKeyFile);
+        // A file written on another system or by hand may end the line with '\r' or spaces:
+        // they are no part of the key.
+        cfg.storeReceiptKey.erase(cfg.storeReceiptKey.find_last_not_of(" \t\r\n\f\v") + 1);
     } else if (const char* key = std::getenv("LUDO_STORE_RECEIPT_KEY")) {
         cfg.storeReceiptKey = key;
     }

@@ -43,12 +43,13 @@ Result<Json> Api::VerifyPurchase(const HttpRequest&, const std::string& caller, 
     const std::int64_t now = clock_.NowMs();
     auto kept = store_.RecordPurchase({*transaction, caller, *product, *at, now});
     if (!kept.ok()) return kept.error();
-    if (kept->accountId != caller) return Conflict("receipt_used", "this receipt was recorded for another account");
-    if (kept->productId != *product) return Conflict("receipt_used", "this transaction was recorded for another product");
-    Json answer = PurchaseJson(*kept);
+    const PurchaseRecord& record = kept->record;
+    if (record.accountId != caller) return Conflict("receipt_used", "this receipt was recorded for another account");
+    if (record.productId != *product) return Conflict("receipt_used", "this transaction was recorded for another product");
+    Json answer = PurchaseJson(record);
     // A second verification by the same account (an answer lost on the way, a restart before the
     // grant) is answered again, marked, so the client's own record decides whether it granted.
-    answer["first"] = kept->recordedAt == now;
+    answer["first"] = kept->inserted;
     return answer;
 }
 

@@ -130,69 +130,67 @@ Result<Json> Api::CallFunction(const HttpRequest& request, const std::string& ca
 }
 
 Result<Json> Api::SendGifts(const std::string& caller, const Json& params) {
-    {
-        auto it = params.find("Data");
-        if (it == params.end()) return BadRequest("missing_field", "missing field \"Data\"");
-        if (!it->is_array() || it->empty() || it->size() > kMaxGifts)
-            return BadRequest("invalid_field", "field \"Data\" must be a list of 1 to 100 gifts");
-        // Check every gift before sending any, so a bad list sends nothing.
-        struct Out {
-            std::string target, code, title, message;
-            Json gift;
-        };
-        std::vector<Out> outs;
-        for (const auto& g : *it) {
-            if (!g.is_object()) return BadRequest("invalid_field", "each gift is an object");
-            auto target = GetString(g, "mTargetId", 64);
-            if (!target.ok()) return target.error();
-            auto code = GetString(g, "mMessageCode", 32);
-            if (!code.ok()) return code.error();
-            if (*code != "SEND_GIFT" && *code != "SEND_GIFT_REQUEST")
-                return BadRequest("invalid_field", "mMessageCode must be SEND_GIFT or SEND_GIFT_REQUEST");
-            Out o{*target, *code, "", "", Json::object()};
-            for (const char* f : {"mSenderName", "mTitle", "mMessage"}) {
-                auto v = OptionalText(g, f, 256);
-                if (!v.ok()) return v.error();
-                o.gift[f] = *v;
-            }
-            o.title = o.gift["mTitle"];
-            o.message = o.gift["mMessage"];
-            o.gift = Json{{"SenderId", caller},          {"mTargetId", *target},
-                          {"mSenderName", o.gift["mSenderName"]}, {"mTitle", o.title},
-                          {"mMessage", o.message},       {"mMessageCode", *code}};
-            outs.push_back(std::move(o));
+    auto it = params.find("Data");
+    if (it == params.end()) return BadRequest("missing_field", "missing field \"Data\"");
+    if (!it->is_array() || it->empty() || it->size() > kMaxGifts)
+        return BadRequest("invalid_field", "field \"Data\" must be a list of 1 to 100 gifts");
+    // Check every gift before sending any, so a bad list sends nothing.
+    struct Out {
+        std::string target, code, title, message;
+        Json gift;
+    };
+    std::vector<Out> outs;
+    for (const auto& g : *it) {
+        if (!g.is_object()) return BadRequest("invalid_field", "each gift is an object");
+        auto target = GetString(g, "mTargetId", 64);
+        if (!target.ok()) return target.error();
+        auto code = GetString(g, "mMessageCode", 32);
+        if (!code.ok()) return code.error();
+        if (*code != "SEND_GIFT" && *code != "SEND_GIFT_REQUEST")
+            return BadRequest("invalid_field", "mMessageCode must be SEND_GIFT or SEND_GIFT_REQUEST");
+        Out o{*target, *code, "", "", Json::object()};
+        for (const char* f : {"mSenderName", "mTitle", "mMessage"}) {
+            auto v = OptionalText(g, f, 256);
+            if (!v.ok()) return v.error();
+            o.gift[f] = *v;
         }
-        if (!TakeSenderBudget(caller, static_cast<double>(outs.size()))) return SenderLimited();
-        std::size_t delivered = 0;
-        Json skipped = Json::array();
-        for (auto& o : outs) {
-            // Only friends get gifts (an unknown account or oneself is never one).
-            auto keeps = KeepsFriend(caller, o.target);
-            if (keeps.ok() && *keeps) keeps = KeepsFriend(o.target, caller);
-            if (!keeps.ok()) return keeps.error();
-            if (!*keeps) {
-                skipped.push_back(o.target);
-                continue;
-            }
-            std::optional<Json> giftData;
-            if (o.code == "SEND_GIFT") {
-                // Kept under its own id, so that it is collected once, whichever device claims it.
-                GiftRecord record{RandomHex(20), caller, o.target, o.code, clock_.NowMs(), "", 0};
-                LUDO_TRY(store_.RecordGifts({record}));
-                o.gift["GiftId"] = record.id;
-                giftData = o.gift;
-            }
-            auto sent = SendPush(o.target, Json{{"SenderId", caller}, {"MessageCode", o.code}}, giftData, o.title, o.message);
-            if (!sent.ok() && !TargetFull(sent.error())) return sent.error();
-            if (!sent.ok()) {
-                skipped.push_back(o.target);
-                continue;
-            }
-            ++delivered;
-        }
-        if (delivered == 0) return FunctionError("not_a_friend", "no gift went to a friend");
-        return Json{{"ok", true}, {"result", {{"delivered_to", delivered}, {"skipped", skipped}}}};
+        o.title = o.gift["mTitle"];
+        o.message = o.gift["mMessage"];
+        o.gift = Json{{"SenderId", caller},          {"mTargetId", *target},
+                      {"mSenderName", o.gift["mSenderName"]}, {"mTitle", o.title},
+                      {"mMessage", o.message},       {"mMessageCode", *code}};
+        outs.push_back(std::move(o));
     }
+    if (!TakeSenderBudget(caller, static_cast<double>(outs.size()))) return SenderLimited();
+    std::size_t delivered = 0;
+    Json skipped = Json::array();
+    for (auto& o : outs) {
+        // Only friends get gifts (an unknown account or oneself is never one).
+        auto keeps = KeepsFriend(caller, o.target);
+        if (keeps.ok() && *keeps) keeps = KeepsFriend(o.target, caller);
+        if (!keeps.ok()) return keeps.error();
+        if (!*keeps) {
+            skipped.push_back(o.target);
+            continue;
+        }
+        std::optional<Json> giftData;
+        if (o.code == "SEND_GIFT") {
+            // Kept under its own id, so that it is collected once, whichever device claims it.
+            GiftRecord record{RandomHex(20), caller, o.target, o.code, clock_.NowMs(), "", 0};
+            LUDO_TRY(store_.RecordGifts({record}));
+            o.gift["GiftId"] = record.id;
+            giftData = o.gift;
+        }
+        auto sent = SendPush(o.target, Json{{"SenderId", caller}, {"MessageCode", o.code}}, giftData, o.title, o.message);
+        if (!sent.ok() && !TargetFull(sent.error())) return sent.error();
+        if (!sent.ok()) {
+            skipped.push_back(o.target);
+            continue;
+        }
+        ++delivered;
+    }
+    if (delivered == 0) return FunctionError("not_a_friend", "no gift went to a friend");
+    return Json{{"ok", true}, {"result", {{"delivered_to", delivered}, {"skipped", skipped}}}};
 }
 
 Result<Json> Api::RedeemInvite(const std::string& caller, const Json& params) {

@@ -3,6 +3,7 @@
 // once the match is over. The room events themselves keep their form.
 #include <spdlog/spdlog.h>
 
+#include "game/match/Bots.h"
 #include "server/auth/Crypto.h"
 #include "server/realtime/HubState.h"
 #include "server/realtime/RoomDice.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr int kDiceRollCode = 50;
 constexpr int kBeginPrivateGameCode = 171;
 constexpr int kStartGameCode = 174;
-constexpr std::string_view kComputerSeatPrefix = "_BOT_";
 }  // namespace
 
 bool Hub::DiceRefuses(Peer& peer, int code, const Json& msg) {
@@ -69,7 +69,7 @@ void Hub::DiceRoll(Peer& peer, const Json& msg) {
     auto seat = GetOptString(msg, "seat", 64, peer.userId);
     if (!seat.ok()) return SendError(peer.conn, msg, "invalid_field", "seat is a player id");
     // A member rolls for itself; the computer seats' rolls are asked for by the master client.
-    const bool computer = seat->rfind(kComputerSeatPrefix, 0) == 0;
+    const bool computer = match::IsBotId(*seat);
     if (*seat != peer.userId && !(computer && room->master == peer.actor)) {
         ++metrics_.eventsForged;
         spdlog::warn("roll for another seat refused user={} room={} seat={}", peer.userId, room->name, *seat);

@@ -75,6 +75,17 @@ Json RoomDice::State() const {
     return state;
 }
 
+Json DiceRecordJson(const DiceRecord& record) {
+    Json rolls = Json::array();
+    for (const auto& r : record.rolls) rolls.push_back({{"seat", r.seat}, {"value", r.value}});
+    return {{"room", record.room},
+            {"match", record.match},
+            {"hash", record.hash},
+            {"seed", record.seed},
+            {"contributions", ContributionsJson(record.contributions)},
+            {"rolls", rolls}};
+}
+
 DiceRecord RoomDice::Record() const {
     DiceRecord r{room_, match_, hash_, revealed_ ? seed_ : std::string(), contributions_, rolls_, {}};
     r.members.assign(members_.begin(), members_.end());

@@ -21,6 +21,10 @@ struct DiceRecord {
     std::vector<std::string> members;  // every member that took part, who may read the record
 };
 
+// The record as it is kept and handed back to a member: room, match, hash, seed, contributions
+// and rolls (the members are who may read it, not part of it).
+Json DiceRecordJson(const DiceRecord& record);
+
 // The dice of one room's match as the server draws them: a seed committed by its hash, the
 // members' contributions until the first roll, every roll in order, the reveal once every member
 // still there has asked for it. No I/O: the hub sends what this decides.

@@ -335,8 +335,8 @@ Status SqlStore::AddAnalytics(const std::string& accountId, const std::vector<An
     });
 }
 
-Result<PurchaseRecord> SqlStore::RecordPurchase(const PurchaseRecord& record) {
-    return pool_->Transaction<PurchaseRecord>([&](SqlConnection& c) -> Result<PurchaseRecord> {
+Result<KeptPurchase> SqlStore::RecordPurchase(const PurchaseRecord& record) {
+    return pool_->Transaction<KeptPurchase>([&](SqlConnection& c) -> Result<KeptPurchase> {
         auto ins = c.Exec("INSERT INTO purchases (transaction_id, account_id, product_id, purchased_at, recorded_at) "
                           "VALUES (?, ?, ?, ?, ?) ON CONFLICT (transaction_id) DO NOTHING",
                           {record.transactionId, record.accountId, record.productId, I(record.purchasedAt),
@@ -347,7 +347,11 @@ Result<PurchaseRecord> SqlStore::RecordPurchase(const PurchaseRecord& record) {
                         {record.transactionId});
         if (!r.ok()) return r.error();
         const auto& row = r->rows.at(0);
-        return PurchaseRecord{AsText(row[0]), AsText(row[1]), AsText(row[2]), AsInt(row[3]), AsInt(row[4])};
+        // The insert kept a row only when the transaction was new: the one way to tell, since
+        // two verifications may carry the same time.
+        return KeptPurchase{
+            PurchaseRecord{AsText(row[0]), AsText(row[1]), AsText(row[2]), AsInt(row[3]), AsInt(row[4])},
+            ins->affected > 0};
     });
 }
 
@@ -403,12 +407,12 @@ Result<std::optional<GiftRecord>> SqlStore::ClaimGift(const std::string& giftId,
 Result<bool> SqlStore::RedeemInvitation(const std::string& invitee, const std::string& inviter,
                                         const GiftRecord& reward, std::int64_t now) {
     return pool_->Transaction<bool>([&](SqlConnection& c) -> Result<bool> {
-        auto seen = c.Exec("SELECT inviter_id FROM invitations WHERE invitee_id = ?", {invitee});
-        if (!seen.ok()) return seen.error();
-        if (!seen->rows.empty()) return false;
-        auto ins = c.Exec("INSERT INTO invitations (invitee_id, inviter_id, gift_id, redeemed_at) VALUES (?, ?, ?, ?)",
+        // One statement decides: two redemptions at once cannot both pass a look-up first.
+        auto ins = c.Exec("INSERT INTO invitations (invitee_id, inviter_id, gift_id, redeemed_at) VALUES (?, ?, ?, ?) "
+                          "ON CONFLICT (invitee_id) DO NOTHING",
                           {invitee, inviter, reward.id, I(now)});
         if (!ins.ok()) return ins.error();
+        if (ins->affected == 0) return false;
         if (auto gift = InsertGift(c, reward); !gift.ok()) return gift.error();
         for (const auto& [a, b] : {std::pair{invitee, inviter}, std::pair{inviter, invitee}}) {
             auto f = c.Exec("INSERT INTO friends (account_id, friend_id, created_at) VALUES (?, ?, ?) "

@@ -63,7 +63,7 @@ public:
 
     Status AddAnalytics(const std::string& accountId, const std::vector<AnalyticsEvent>& events,
                         std::int64_t now) override;
-    Result<PurchaseRecord> RecordPurchase(const PurchaseRecord& record) override;
+    Result<KeptPurchase> RecordPurchase(const PurchaseRecord& record) override;
     Result<std::vector<PurchaseRecord>> ListPurchases(const std::string& accountId) override;
     Status RecordGifts(const std::vector<GiftRecord>& gifts) override;
     Result<std::optional<GiftRecord>> ClaimGift(const std::string& giftId, const std::string& targetId,

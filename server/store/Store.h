@@ -62,6 +62,12 @@ struct PurchaseRecord {
     std::int64_t recordedAt = 0;
 };
 
+// The record RecordPurchase kept, and whether this call's insert was the one that kept it.
+struct KeptPurchase {
+    PurchaseRecord record;
+    bool inserted = false;
+};
+
 // Something of value sent to one player (a friend's gift, an invitation's reward), kept so that
 // it is collected once: by the first device of its target that claims it.
 struct GiftRecord {
@@ -162,9 +168,9 @@ public:
                                 std::int64_t now) = 0;
 
     // Purchases. RecordPurchase keeps the first record of a transaction and returns whichever
-    // record is kept: the caller's own when it was new, the earlier one (maybe another account's)
-    // when the transaction was recorded before.
-    virtual Result<PurchaseRecord> RecordPurchase(const PurchaseRecord& record) = 0;
+    // record is kept: the caller's own when it was new (inserted), the earlier one (maybe another
+    // account's) when the transaction was recorded before.
+    virtual Result<KeptPurchase> RecordPurchase(const PurchaseRecord& record) = 0;
     virtual Result<std::vector<PurchaseRecord>> ListPurchases(const std::string& accountId) = 0;
 
     // Gifts. ClaimGift gives the gift to `device` when nobody claimed it yet and returns the record
